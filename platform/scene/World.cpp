@@ -181,6 +181,7 @@ void World::DestroyNow(Entity* e) {
         for (Node* c : x->node_.children_) stack.push_back(&c->entity());
     }
     for (Entity* x : subtree) x->destroying_ = true;
+    flushPending_ = true;
     for (Entity* x : subtree) {
         for (auto& c : x->components_) {
             if (c->live_) {
@@ -221,6 +222,8 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::FlushDestroyed() {
     // Delete entities marked destroying (whole subtrees are marked), children first.
+    if (!flushPending_) return;
+    flushPending_ = false;
     bool any = false;
     for (auto it = entities_.rbegin(); it != entities_.rend(); ++it)
         if (*it && (*it)->destroying_) {

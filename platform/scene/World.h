@@ -147,6 +147,7 @@ private:
     std::vector<Invocation> invokes_;
     uint64_t invokeSeq_ = 0;
     std::vector<Handle> destroyQueue_;
+    bool flushPending_ = false;
     std::vector<Handle> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::string sceneName_;
