@@ -84,6 +84,13 @@ public:
 
 /// The resolved layout of any entity: its RectTransform's, its canvas's when it is a root
 /// canvas, or its parent's rectangle when it has neither (the whole screen at the top).
+/// Walks up to the canvas: O(depth).
 ElementFrame FrameOf(const Entity& e);
+/// The whole screen at one unit per pixel.
+ElementFrame ScreenFrame();
+/// A root canvas's own frame: the screen in canvas units.
+ElementFrame CanvasFrame(const Canvas& canvas);
+/// An element laid out inside its parent's frame (for walking a tree top-down in one pass).
+ElementFrame LayoutIn(const RectTransform& element, const ElementFrame& parent);
 
 }  // namespace cr::ui

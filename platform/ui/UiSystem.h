@@ -25,8 +25,8 @@ class Slider;
 
 /// One thing to draw, resolved: everything the renderer needs, in screen pixels.
 struct DrawItem {
-    enum class Kind { Image, Text } kind;
-    const Graphic* graphic;   // the Image or Text component
+    enum class Kind { Image, Text } kind = Kind::Image;
+    const Graphic* graphic = nullptr;  // the Image or Text component
     Rect screenRect;          // pixels from the bottom-left of the screen
     Vec2 scale;               // pixels per canvas unit (canvas scale times node scales): font size x scale.y
     Color color;              // final colour: the graphic's colour with the groups' alpha
