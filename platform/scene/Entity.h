@@ -82,6 +82,29 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+/// A weak reference to an entity read as its node: `NodeRef spawnPoint; spawnPoint->position()`.
+/// Null once the entity is destroyed, like Ref<T>.
+class NodeRef {
+public:
+    NodeRef() = default;
+    NodeRef(std::nullptr_t) {}
+    NodeRef(Node* n) : entity_(n ? &n->entity() : nullptr) {}
+    NodeRef(Entity* e) : entity_(e) {}
+    NodeRef(Node& n) : entity_(&n.entity()) {}
+    Node* get() const {
+        Entity* e = entity_.get();
+        return e ? &e->node() : nullptr;
+    }
+    Node* operator->() const { return get(); }
+    Node& operator*() const { return *get(); }
+    explicit operator bool() const { return entity_.get() != nullptr; }
+    bool operator==(const NodeRef& o) const { return get() == o.get(); }
+    Entity* entity() const { return entity_.get(); }
+
+private:
+    Ref<Entity> entity_;
+};
+
 namespace detail {
 template <class T>
 constexpr uint8_t PhasesOf() {
