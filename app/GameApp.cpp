@@ -1,0 +1,86 @@
+#include "app/GameApp.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/log/Debug.h"
+#include "platform/random/Random.h"
+#include "platform/storage/StoredSettings.h"
+#include "platform/threading/MainThread.h"
+#include "scenes/Scenes.h"
+
+namespace cr {
+
+GameApp::GameApp(AppOptions options, std::ostream& out)
+    : options_(std::move(options)), out_(out), console_(out) {
+    MainThread::Claim();
+    Random::Seed(options_.seed);
+    StoredSettings::Open(options_.dataDir.empty() ? StoredSettings::DefaultDataDir()
+                                                  : options_.dataDir);
+    world_ = std::make_unique<World>();
+    console_.SetStrict(options_.strict);
+    RegisterScenes();
+    RegisterCoreCommands(*this);
+}
+
+GameApp::~GameApp() {
+    world_.reset();
+    StoredSettings::Close();
+}
+
+void GameApp::Quit(int code) {
+    quit_ = true;
+    exitCode_ = code;
+}
+
+void GameApp::StepFrame() {
+    float dt = frameDt();
+    world_->Step(dt);
+    runSeconds_ += dt;
+    console_.FrameDone(dt);
+    if (afterFrame) afterFrame();
+}
+
+bool GameApp::LoadScripts() {
+    for (auto& file : options_.execFiles) {
+        std::ifstream in(file);
+        if (!in) {
+            console_.Print("error: --exec: cannot read \"" + file + "\"");
+            return false;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        console_.Enqueue(ss.str());
+    }
+    for (auto& c : options_.commands) console_.Enqueue(c);
+    return true;
+}
+
+int GameApp::RunHeadless() {
+    std::string first = options_.scene.empty() ? std::string(kBootScene) : options_.scene;
+    if (!world_->LoadSceneNow(first)) {
+        console_.Print("error: --scene: no scene named \"" + first + "\"");
+        return 2;
+    }
+    if (!LoadScripts()) return 2;
+    bool limited = options_.seconds >= 0;
+    while (!quit_) {
+        console_.Pump();
+        if (console_.failed()) return 2;
+        if (quit_) break;
+        if (limited && runSeconds_ + 1e-9 >= options_.seconds) break;
+        if (!console_.Busy() && !limited) break;  // script done and no time limit
+        StepFrame();
+        if (!options_.screenshotPath.empty() && options_.screenshotAt >= 0 &&
+            runSeconds_ >= options_.screenshotAt) {
+            if (!screenshot || !screenshot(options_.screenshotPath))
+                console_.Print("error: --screenshot-at: no renderer in this build");
+            options_.screenshotAt = -1;
+        }
+    }
+    return console_.failed() ? 2 : exitCode_;
+}
+
+int GameApp::Run() { return RunHeadless(); }
+
+}  // namespace cr

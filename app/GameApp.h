@@ -1,0 +1,76 @@
+#pragma once
+// The game as a process: options from the command line, the world, the console, and the frame
+// loop — headless (fixed frame time, repeatable) or in a window.
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Console.h"
+#include "platform/scene/World.h"
+
+namespace cr {
+
+struct AppOptions {
+    bool headless = false;
+    std::string scene;       // empty: the boot scene
+    std::string character;   // Tommy, Megan, RopeHero
+    uint64_t seed = 1;
+    int fps = 60;
+    std::string dataDir;
+    std::string remoteConfig;
+    std::vector<std::string> execFiles;
+    std::vector<std::string> commands;
+    bool strict = false;
+    double seconds = -1;     // < 0: no limit
+    bool demo = false;
+    int width = 1280, height = 720;
+    std::string screenshotPath;
+    double screenshotAt = -1;
+};
+
+class GameApp {
+public:
+    explicit GameApp(AppOptions options, std::ostream& out = std::cout);
+    ~GameApp();
+
+    /// Runs to the end; returns the process exit code.
+    int Run();
+
+    World& world() { return *world_; }
+    Console& console() { return console_; }
+    const AppOptions& options() const { return options_; }
+    std::ostream& out() { return out_; }
+
+    /// Ends the run after this frame with `code`.
+    void Quit(int code = 0);
+    bool quitting() const { return quit_; }
+    /// Real seconds simulated (headless) or elapsed (windowed) since start.
+    double runSeconds() const { return runSeconds_; }
+    /// One frame: the fixed frame time headless, real time in a window.
+    void StepFrame();
+    float frameDt() const { return 1.f / static_cast<float>(options_.fps); }
+
+    /// Hooks the window (when built) uses: called once per frame after the world stepped.
+    std::function<void()> afterFrame;
+    std::function<bool(const std::string& png)> screenshot;
+
+private:
+    bool LoadScripts();
+    int RunHeadless();
+
+    AppOptions options_;
+    std::ostream& out_;
+    std::unique_ptr<World> world_;
+    Console console_;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    double runSeconds_ = 0;
+};
+
+/// Registers the console commands and state sections of every subsystem (app/commands/).
+void RegisterCoreCommands(GameApp& app);
+
+}  // namespace cr

@@ -1,0 +1,12 @@
+// Every subsystem's console commands, registered in one place.
+#include "app/GameApp.h"
+
+namespace cr {
+
+void RegisterEngineCommands(GameApp& app);
+
+void RegisterCoreCommands(GameApp& app) {
+    RegisterEngineCommands(app);
+}
+
+}  // namespace cr

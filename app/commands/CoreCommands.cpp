@@ -1,0 +1,128 @@
+// Console commands of the engine itself: frames and time, state, scenes, stored settings, log.
+#include "app/GameApp.h"
+#include "platform/log/Debug.h"
+#include "platform/storage/StoredSettings.h"
+
+namespace cr {
+namespace {
+
+std::string SettingsSet(const std::string& key, const std::string& value) {
+    long i;
+    double f;
+    if (ParseLong(value, i)) {
+        if (i < INT32_MIN || i > INT32_MAX) return "integer out of range: " + value;
+        StoredSettings::SetInt(key, static_cast<int>(i));
+    } else if (value.find('.') != std::string::npos && ParseDouble(value, f)) {
+        StoredSettings::SetFloat(key, static_cast<float>(f));
+    } else {
+        StoredSettings::SetString(key, value);
+    }
+    return "";
+}
+
+Json SettingsJson() {
+    Json j = Json::object();
+    for (auto& e : StoredSettings::All()) {
+        switch (e.type) {
+            case StoredSettings::Entry::Int: j[e.key] = e.i; break;
+            case StoredSettings::Entry::Float: j[e.key] = Rounded(e.f, 4); break;
+            default: j[e.key] = e.s; break;
+        }
+    }
+    return j;
+}
+
+}  // namespace
+
+void RegisterEngineCommands(GameApp& app) {
+    Console& c = app.console();
+    World& w = app.world();
+
+    c.Register("help", "help", [&c](const Console::Args&) {
+        std::string line = "commands:";
+        for (auto& n : c.CommandNames()) line += " " + n;
+        c.Print(line);
+        return std::string();
+    });
+    c.Register("wait", "wait SECONDS", [&c](const Console::Args& a) {
+        double s;
+        if (a.size() != 2 || !ParseDouble(a[1], s) || s < 0) return std::string("expected seconds >= 0");
+        c.WaitSeconds(s);
+        return std::string();
+    });
+    c.Register("frames", "frames N", [&c](const Console::Args& a) {
+        long n;
+        if (a.size() != 2 || !ParseLong(a[1], n) || n < 0) return std::string("expected a frame count >= 0");
+        c.WaitFrames(n);
+        return std::string();
+    });
+    c.Register("state", "state [SECTION]", [&c](const Console::Args& a) {
+        if (a.size() > 2) return std::string("expected at most one section");
+        if (a.size() == 1) {
+            c.Print(c.State().dump());
+            return std::string();
+        }
+        auto j = c.StateSection(a[1]);
+        if (j.is_null()) {
+            std::string known;
+            for (auto& s : c.StateSections()) known += (known.empty() ? "" : ", ") + s;
+            return "unknown section \"" + a[1] + "\" (known: " + known + ")";
+        }
+        c.Print(j.dump());
+        return std::string();
+    });
+    c.Register("load", "load SCENE", [&w, &c](const Console::Args& a) {
+        if (a.size() != 2) return std::string("expected a scene name");
+        if (!World::HasScene(a[1])) return "no scene named \"" + a[1] + "\"";
+        w.LoadScene(a[1]);
+        c.WaitFrames(1);  // loaded at the end of the next frame
+        return std::string();
+    });
+    c.Register("timescale", "timescale X", [&w](const Console::Args& a) {
+        double s;
+        if (a.size() != 2 || !ParseDouble(a[1], s) || s < 0 || s > 100)
+            return std::string("expected a scale from 0 to 100");
+        w.clock().SetTimeScale(static_cast<float>(s));
+        return std::string();
+    });
+    c.Register("settings", "settings get KEY | settings set KEY VALUE", [&c](const Console::Args& a) {
+        if (a.size() == 3 && a[1] == "get") {
+            auto all = StoredSettings::All();
+            for (auto& e : all)
+                if (e.key == a[2]) {
+                    std::string v = e.type == StoredSettings::Entry::Int ? std::to_string(e.i)
+                                    : e.type == StoredSettings::Entry::Float
+                                        ? Json(Rounded(e.f, 4)).dump()
+                                        : e.s;
+                    c.Print(a[2] + " = " + v);
+                    return std::string();
+                }
+            c.Print(a[2] + " is not set");
+            return std::string();
+        }
+        if (a.size() == 4 && a[1] == "set") return SettingsSet(a[2], a[3]);
+        return std::string("expected `get KEY` or `set KEY VALUE`");
+    });
+    c.Register("log", "log on|off", [](const Console::Args& a) {
+        if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
+        Debug::SetMirror(a[1] == "on");
+        return std::string();
+    });
+    c.Register("quit", "quit", [&app](const Console::Args&) {
+        app.Quit(0);
+        return std::string();
+    });
+
+    c.RegisterState("scene", [&w] { return Json(w.sceneName()); });
+    c.RegisterState("time", [&w] {
+        auto& k = w.clock();
+        return Json{{"game", Rounded(k.time())},
+                              {"real", Rounded(k.realtimeSinceStartup())},
+                              {"frame", k.frameCount()},
+                              {"timeScale", Rounded(k.timeScale())}};
+    });
+    c.RegisterState("settings", [] { return SettingsJson(); });
+    c.RegisterState("log", [] { return Json(Debug::Tail(20)); });
+}
+
+}  // namespace cr

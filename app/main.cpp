@@ -1,0 +1,46 @@
+// cityrush: the game. Without --headless it opens a window when one can be shown.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+    cr::AppOptions o;
+    CLI::App cli{"CityRush: an open-world action game"};
+    cli.set_version_flag("--version", std::string("cityrush ") + CITYRUSH_VERSION);
+    cli.add_flag("--headless", o.headless, "run without a window (fixed frame time)");
+    cli.add_option("--scene", o.scene, "start in this scene (default: the boot scene)");
+    cli.add_option("--character", o.character, "Tommy, Megan or RopeHero")
+        ->check(CLI::IsMember({"Tommy", "Megan", "RopeHero"}));
+    cli.add_option("--seed", o.seed, "random seed");
+    cli.add_option("--fps", o.fps, "headless frames per second")->check(CLI::Range(1, 1000));
+    cli.add_option("--data-dir", o.dataDir, "stored settings folder");
+    cli.add_option("--remote-config", o.remoteConfig, "remote configuration JSON file");
+    cli.add_option("--exec", o.execFiles, "run console commands from a file");
+    cli.add_option("-e", o.commands, "run console commands (separated by ';')");
+    cli.add_flag("--strict", o.strict, "the first console error ends the run with code 2");
+    cli.add_option("--seconds", o.seconds, "end a headless run after S seconds")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--demo", o.demo, "play the open world on autopilot");
+    cli.add_option("--width", o.width, "window width")->check(CLI::Range(320, 8192));
+    cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 8192));
+    std::vector<std::string> shot;
+    cli.add_option("--screenshot-at", shot, "save a screenshot: SECONDS FILE.png")->expected(2);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (shot.size() == 2) {
+        try {
+            o.screenshotAt = std::stod(shot[0]);
+        } catch (...) {
+            std::cerr << "error: --screenshot-at: expected SECONDS FILE.png\n";
+            return 2;
+        }
+        o.screenshotPath = shot[1];
+    }
+    cr::GameApp app(std::move(o));
+    return app.Run();
+}

@@ -1,0 +1,25 @@
+#include "scenes/Scenes.h"
+
+#include "platform/graphics/Camera.h"
+#include "platform/scene/World.h"
+
+namespace cr {
+namespace {
+// Until a scene's own content exists it holds a camera, so that it can be entered and drawn.
+void EmptyScene(World& w) {
+    Entity* cam = w.CreateEntity("Main Camera");
+    cam->tag = "MainCamera";
+    cam->node().SetPosition({0, 10, -20});
+    cam->node().LookAt({0, 0, 0});
+    cam->AddComponent<Camera>();
+}
+}  // namespace
+
+void RegisterScenes() {
+    World::RegisterScene(kBootScene, EmptyScene);
+    World::RegisterScene(kMainMenuScene, EmptyScene);
+    World::RegisterScene(kTutorialScene, EmptyScene);
+    World::RegisterScene(kOpenWorldScene, EmptyScene);
+}
+
+}  // namespace cr

@@ -1,0 +1,102 @@
+// The game driven as a player or a script would: the cityrush binary, headless, with a
+// temporary data directory.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Outcome {
+    int code;
+    std::string out;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/cityrush-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome Game(const std::string& args) {
+        std::string cmd = std::string(CITYRUSH_BIN) + " --headless --data-dir " + dir + " " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        int status = pclose(p);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    }
+    std::string dir;
+};
+}  // namespace
+
+TEST_F(CommandLine, SameSeedAndScriptGiveTheSameState) {
+    const std::string args = "--seed 7 --scene OpenWorld -e \"wait 1.5; frames 10; state\"";
+    Outcome a = Game(args), b = Game(args);
+    EXPECT_EQ(a.code, 0) << a.out;
+    EXPECT_NE(a.out.find("\"scene\":\"OpenWorld\""), std::string::npos) << a.out;
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(CommandLine, BadCommandsReportAndGoOnUnlessStrict) {
+    Outcome r = Game("--scene OpenWorld -e \"wiat 1; timescale fast; state scene\"");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("error: wiat: unknown command"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: timescale:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"scene\":\"OpenWorld\"}"), std::string::npos) << r.out;
+
+    Outcome s = Game("--strict --scene OpenWorld -e \"wiat 1; state scene\"");
+    EXPECT_EQ(s.code, 2);
+    EXPECT_EQ(s.out.find("\"scene\""), std::string::npos) << s.out;
+
+    EXPECT_EQ(Game("--scene Nowhere").code, 2);
+    EXPECT_NE(Game("--exec /nonexistent/script.txt").code, 0);
+}
+
+TEST_F(CommandLine, SettingsAreDurableAcrossRuns) {
+    Outcome w = Game("--scene OpenWorld -e \"settings set coins 1500; settings set volume 0.5; settings set name Tommy\"");
+    EXPECT_EQ(w.code, 0) << w.out;
+    Outcome r = Game("--scene OpenWorld -e \"settings get coins; settings get volume; settings get name; settings get nothing; state settings\"");
+    EXPECT_NE(r.out.find("coins = 1500"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("volume = 0.5"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("name = Tommy"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("nothing is not set"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"coins\":1500"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandLine, DamagedSettingsFileIsSetAsideAndTheGameStarts) {
+    fs::create_directories(dir);
+    {
+        std::ofstream f(dir + "/settings.db", std::ios::binary);
+        f << std::string(4096, '\x5a');
+    }
+    Outcome r = Game("--scene OpenWorld -e \"settings get coins; settings set coins 3; settings get coins\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("coins is not set"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("coins = 3"), std::string::npos) << r.out;
+    bool setAside = false;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find("damaged") != std::string::npos) setAside = true;
+    EXPECT_TRUE(setAside);
+}
+
+TEST_F(CommandLine, TimeScaleAndSecondsLimit) {
+    Outcome r = Game("--scene OpenWorld --seconds 2 -e \"timescale 0.5; wait 1; state time\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("\"game\":0.5"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"real\":1"), std::string::npos) << r.out;
+    Outcome v = Game("--version");
+    EXPECT_NE(v.out.find("cityrush "), std::string::npos);
+}
