@@ -1,0 +1,130 @@
+#pragma once
+// The third-person character: a capsule moved by sweeps against the physics world (never by
+// forces), so he walks up steps and slopes, slides along walls and cannot pass through the
+// ground or a building. The player's character reads the input axes relative to the camera;
+// other characters are steered through SetMoveInput or WalkTo.
+//
+// The node's origin is at the feet; the capsule stands `height` tall with radius `radius`.
+// The locomotion keeps a kinematic rigid body and a capsule collider on its entity (it adds
+// them when the template has none) so that triggers, contacts and queries see the character.
+// Moving happens at the fixed step. Main thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Entity.h"
+
+namespace cr {
+
+class Collider;
+class Health;
+
+enum class CharacterMode { OnFoot, Seated, Dead };
+
+class CharacterLocomotion : public Component {
+public:
+    // --- Tuning (scene values; metres, seconds, degrees) ---
+    float walkSpeed = 2.f;
+    float runSpeed = 6.f;
+    /// Stick magnitude from which the character runs (below it he walks, scaled).
+    float runThreshold = 0.6f;
+    float acceleration = 30.f;  // m/s² toward the wanted horizontal velocity
+    float turnSpeed = 720.f;    // degrees per second
+    float jumpSpeed = 6.f;      // initial upward speed of a jump
+    float gravity = 20.f;
+    float radius = 0.35f;
+    float height = 1.8f;
+    float stepHeight = 0.4f;
+    float maxSlopeAngle = 50.f;
+    /// Layers the capsule collides with while moving (default: all).
+    uint32_t solidMask = ~0u;
+    /// The player's character reads "Horizontal", "Vertical" and "jump" every frame.
+    bool useInput = false;
+    /// The look source: the entity whose view the character's movement and aim follow (the
+    /// third-person camera). Drive sources switch it off while the player drives.
+    Ref<Entity> lookSource;
+
+    // --- State ---
+    CharacterMode mode() const { return mode_; }
+    bool isGrounded() const { return grounded_; }
+    const Vec3& velocity() const { return velocity_; }
+    /// Horizontal speed, m/s.
+    float speed() const;
+    Health* health() const;
+
+    // --- Steering ---
+    /// Wanted movement in world space (x, z; magnitude 0..1 picks walk or run). Cleared by input
+    /// when useInput is set.
+    void SetMoveInput(const Vec3& worldDirection);
+    void Jump();
+    /// Walks along the navigation mesh to `target` (or straight when there is no mesh). False,
+    /// with a log line, when no walkable point lies within 5 units of the target.
+    bool WalkTo(const Vec3& target, bool run = true, float stopDistance = 0.4f);
+    void CancelWalk();
+    bool isWalking() const { return !path_.empty(); }
+    /// The last WalkTo ended at its target (false while walking or after a cancel).
+    bool arrived() const { return arrived_; }
+
+    /// Teleports (keeps nothing of the old velocity).
+    void SetPosition(const Vec3& position);
+    void SetRotation(const Quat& rotation);
+    void SetYaw(float degrees);
+    float yaw() const;
+
+    // --- Colliders ---
+    /// The character's own colliders (every collider of its subtree, gathered on Start).
+    const std::vector<Ref<Collider>>& colliders() const { return colliders_; }
+    void RefreshColliders();
+    /// Colliders the capsule passes through (a vehicle's, while seated in it).
+    void AddIgnoredColliders(const std::vector<Ref<Collider>>& list);
+    void RemoveIgnoredColliders(const std::vector<Ref<Collider>>& list);
+    bool IsIgnored(const Collider* c) const;
+    size_t ignoredColliderCount() const { return ignored_.size(); }
+
+    // --- Abilities (components on the same entity) ---
+    template <class T>
+    T* GetAbility() const {
+        return entity().GetComponent<T>();
+    }
+
+    /// Set by the drive abilities: a seated character does not move by himself.
+    void SetSeated(bool seated);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    Vec3 WantedVelocity();
+    Vec3 ViewRelative(float h, float v) const;
+    void Move(float dt);
+    Vec3 SlideHorizontal(const Vec3& from, Vec3 delta);
+    bool ProbeGround(const Vec3& feet, float below, Vec3& groundPoint, Vec3& normal) const;
+    bool SweepSpheres(const Vec3& feet, const Vec3& dir, float dist, float& hitDist,
+                      Vec3& hitNormal) const;
+    void FollowPath();
+    void TurnToward(const Vec3& dir, float dt);
+    void FeedAnimator();
+    void OnDied();
+
+    CharacterMode mode_ = CharacterMode::OnFoot;
+    bool grounded_ = false;
+    bool jumpRequested_ = false;
+    Vec3 velocity_{};
+    Vec3 moveInput_{};
+    Vec3 lastSafePosition_{};
+    bool haveSafePosition_ = false;
+    std::vector<Vec3> path_;
+    size_t pathIndex_ = 0;
+    bool pathRun_ = true;
+    float pathStopDistance_ = 0.4f;
+    bool arrived_ = false;
+    std::vector<Ref<Collider>> colliders_;
+    std::vector<Ref<Collider>> ignored_;
+};
+
+}  // namespace cr
