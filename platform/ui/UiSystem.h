@@ -12,16 +12,16 @@
 
 #include "platform/math/Math.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace cr::ui {
 
-class Button;
 class Canvas;
 class Graphic;
-class Slider;
 
 /// One thing to draw, resolved: everything the renderer needs, in screen pixels.
 struct DrawItem {
