@@ -1,0 +1,465 @@
+#include "render/GameWindow.h"
+
+#include <SDL2/SDL.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/log/Debug.h"
+#include "platform/scene/World.h"
+#include "render/ConsoleOverlay.h"
+#include "render/Gl.h"
+#include "render/Hud.h"
+#include "render/ImGuiLayer.h"
+#include "render/PauseState.h"
+#include "render/SceneRenderer.h"
+#include "render/Screenshot.h"
+#include "render/TouchControls.h"
+
+namespace cr {
+
+struct GameWindow::Impl {
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool sdlStarted = false;
+    int width = 0, height = 0;  // drawable pixels
+
+    // Hidden windows draw into this.
+    GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+    int fboW = 0, fboH = 0;
+
+    render::SceneRenderer scene;
+    render::ImGuiLayer imgui;
+    render::Hud hud;
+    render::TouchControls touch;
+    render::ConsoleOverlay console;
+    render::PauseState pause;
+    bool frameTimeOverlay = true;
+    bool inBackground = false, focusLost = false, minimised = false;
+    bool mouseLeftDown = false;
+    std::vector<std::pair<SDL_FingerID, int>> fingerIds;  // SDL finger -> our pointer id
+    int nextPointer = 1;
+
+    uint64_t lastCounter = 0;
+    World* lastWorld = nullptr;
+    bool imguiFrameOpen = false;
+    WindowFrameStats stats;
+    std::vector<float> frameTimes;  // ring of the last 120 frames, ms
+    size_t frameSlot = 0;
+    uint64_t frameStart = 0;
+
+    bool CreateGraphics();
+    void DestroyGraphics();
+    bool EnsureOffscreen();
+    void BindTarget();
+    void UpdateSize();
+    int PointerFor(SDL_FingerID f, bool create);
+    Vec2 FingerPoint(float nx, float ny) const {
+        return {nx * float(width), float(height) - ny * float(height)};
+    }
+    Vec2 MousePoint(int x, int y) const;
+    void Background(World& world, bool lost);
+    void RenderFrame(World& world, bool newImguiFrame);
+};
+
+GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
+GameWindow::~GameWindow() { Close(); }
+
+bool DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wl || !*wl)) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_GetNumVideoDisplays() > 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool ok = SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
+bool GameWindow::Open(const WindowOptions& options) {
+    Impl& m = *impl_;
+    if (m.window) Close();
+    m.options = options;
+    m.options.width = std::clamp(options.width, 64, 16384);
+    m.options.height = std::clamp(options.height, 64, 16384);
+    // Fingers are ours: SDL must not turn them into mouse events (nor the mouse into touches).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Debug::LogError(std::string("render: cannot start the video system: ") + SDL_GetError());
+        return false;
+    }
+    m.sdlStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (m.options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    m.window = SDL_CreateWindow(m.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, m.options.width, m.options.height, flags);
+    if (!m.window) {
+        Debug::LogError(std::string("render: cannot open the window: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    m.context = SDL_GL_CreateContext(m.window);
+    if (!m.context) {
+        Debug::LogError(std::string("render: no OpenGL 3.3 core context: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(m.window, m.context);
+    SDL_GL_SetSwapInterval(m.options.vsync ? 1 : 0);
+    if (!gl::Load()) {
+        Close();
+        return false;
+    }
+    m.imgui.Init();
+    if (!m.CreateGraphics()) {
+        Close();
+        return false;
+    }
+    m.UpdateSize();
+    SDL_StartTextInput();
+    m.lastCounter = 0;
+    m.frameTimes.assign(120, 0.f);
+    Debug::Log(std::string("render: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) +
+               ", " + std::to_string(m.width) + "x" + std::to_string(m.height));
+    return true;
+}
+
+bool GameWindow::isOpen() const { return impl_->window != nullptr; }
+
+bool GameWindow::Impl::CreateGraphics() {
+    if (!scene.Create()) return false;
+    if (!imgui.CreateDevice()) return false;
+    fboW = fboH = 0;
+    return true;
+}
+
+void GameWindow::Impl::DestroyGraphics() {
+    scene.Destroy();
+    imgui.DestroyDevice();
+    if (fbo) gl::DeleteFramebuffers(1, &fbo);
+    if (fboColor) gl::DeleteRenderbuffers(1, &fboColor);
+    if (fboDepth) gl::DeleteRenderbuffers(1, &fboDepth);
+    fbo = fboColor = fboDepth = 0;
+    fboW = fboH = 0;
+}
+
+bool GameWindow::Impl::EnsureOffscreen() {
+    if (fbo && fboW == width && fboH == height) return true;
+    if (fbo) gl::DeleteFramebuffers(1, &fbo);
+    if (fboColor) gl::DeleteRenderbuffers(1, &fboColor);
+    if (fboDepth) gl::DeleteRenderbuffers(1, &fboDepth);
+    gl::GenFramebuffers(1, &fbo);
+    gl::GenRenderbuffers(1, &fboColor);
+    gl::GenRenderbuffers(1, &fboDepth);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, fboColor);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, fboDepth);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+    bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) Debug::LogError("render: the offscreen frame buffer is incomplete");
+    fboW = width;
+    fboH = height;
+    return ok;
+}
+
+void GameWindow::Impl::BindTarget() {
+    if (options.hidden && EnsureOffscreen()) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    } else {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+void GameWindow::Impl::UpdateSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (options.hidden) {
+        // A hidden window may report nothing useful: draw at the size asked for.
+        SDL_GetWindowSize(window, &w, &h);
+        if (w <= 0 || h <= 0) w = options.width, h = options.height;
+    }
+    width = std::max(1, w);
+    height = std::max(1, h);
+    Screen::SetSize(width, height);
+}
+
+Vec2 GameWindow::Impl::MousePoint(int x, int y) const {
+    // Mouse coordinates are in window points; the drawable may be larger (high-DPI).
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    float sx = float(width) / float(std::max(1, ww)), sy = float(height) / float(std::max(1, wh));
+    return {float(x) * sx, float(height) - float(y) * sy};
+}
+
+int GameWindow::Impl::PointerFor(SDL_FingerID f, bool create) {
+    for (auto& [finger, id] : fingerIds)
+        if (finger == f) return id;
+    if (!create) return -1;
+    fingerIds.push_back({f, nextPointer});
+    int id = nextPointer++;
+    if (nextPointer > 1'000'000) nextPointer = 1;
+    return id;
+}
+
+void GameWindow::Impl::Background(World& world, bool away) {
+    bool wasAway = pause.paused();
+    if (away && !wasAway) {
+        pause.Pause(world);
+        touch.ReleaseAll(world);
+        fingerIds.clear();
+        mouseLeftDown = false;
+        world.System<InputSystem>().ClearSource(InputSource::Keyboard);
+        world.System<InputSystem>().ClearSource(InputSource::Mouse);
+    } else if (!away && wasAway) {
+        pause.Resume(world);
+    }
+}
+
+bool GameWindow::ProcessEvents(World& world) {
+    Impl& m = *impl_;
+    if (!m.window) return false;
+    m.frameStart = SDL_GetPerformanceCounter();
+    bool quit = false;
+    bool rebuild = false;
+    bool consoleKeys = m.console.open();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        bool imguiKeyboard = m.console.open();
+        m.imgui.ProcessEvent(e, imguiKeyboard);
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: quit = true; break;
+            case SDL_APP_WILLENTERBACKGROUND: m.inBackground = true; break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                m.inBackground = false;
+                rebuild = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: m.UpdateSize(); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: m.focusLost = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: m.focusLost = false; break;
+                    case SDL_WINDOWEVENT_MINIMIZED: m.minimised = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (m.minimised) rebuild = true;
+                        m.minimised = false;
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.scancode == SDL_SCANCODE_GRAVE && !e.key.repeat) {
+                    m.console.Toggle();
+                    world.System<InputSystem>().ClearSource(InputSource::Keyboard);
+                }
+                break;
+            case SDL_FINGERDOWN: {
+                int id = m.PointerFor(e.tfinger.fingerId, true);
+                Vec2 p = m.FingerPoint(e.tfinger.x, e.tfinger.y);
+                if (m.console.open() && m.imgui.wantsPointer()) {
+                    m.imgui.SetPointer(p.x, float(m.height) - p.y, true, true);
+                    break;
+                }
+                m.touch.PointerDown(world, id, p);
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                int id = m.PointerFor(e.tfinger.fingerId, false);
+                if (id >= 0) m.touch.PointerMove(world, id, m.FingerPoint(e.tfinger.x, e.tfinger.y));
+                break;
+            }
+            case SDL_FINGERUP: {
+                int id = m.PointerFor(e.tfinger.fingerId, false);
+                if (id >= 0) m.touch.PointerUp(world, id, m.FingerPoint(e.tfinger.x, e.tfinger.y));
+                std::erase_if(m.fingerIds, [&](auto& f) { return f.first == e.tfinger.fingerId; });
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                Vec2 p = m.MousePoint(e.button.x, e.button.y);
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    if (down && m.imgui.wantsPointer()) break;  // on the console window
+                    if (down) m.touch.PointerDown(world, render::TouchControls::kMousePointer, p);
+                    else m.touch.PointerUp(world, render::TouchControls::kMousePointer, p);
+                    m.mouseLeftDown = down;
+                } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                    world.System<InputSystem>().SetButton(InputSource::Mouse, "zoom", down);
+                }
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                m.touch.PointerMove(world, render::TouchControls::kMousePointer,
+                                    m.MousePoint(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEWHEEL: m.imgui.SetWheel(float(e.wheel.y)); break;
+            default: break;
+        }
+    }
+    if (rebuild) RebuildGraphics();
+    m.Background(world, m.inBackground || m.focusLost || m.minimised);
+
+    // The keyboard, read as held keys (no missed "up" when focus moves away mid-press).
+    InputSystem& input = world.System<InputSystem>();
+    if (!m.console.open() && !m.pause.paused()) {
+        const Uint8* k = SDL_GetKeyboardState(nullptr);
+        auto held = [&](SDL_Scancode a, SDL_Scancode b = SDL_SCANCODE_UNKNOWN) {
+            return k[a] || (b != SDL_SCANCODE_UNKNOWN && k[b]);
+        };
+        input.SetAxis(InputSource::Keyboard, "Horizontal",
+                      float(held(SDL_SCANCODE_D)) - float(held(SDL_SCANCODE_A)));
+        input.SetAxis(InputSource::Keyboard, "Vertical",
+                      float(held(SDL_SCANCODE_W)) - float(held(SDL_SCANCODE_S)));
+        input.SetAxis(InputSource::Keyboard, "Mouse X",
+                      float(held(SDL_SCANCODE_RIGHT)) - float(held(SDL_SCANCODE_LEFT)));
+        input.SetAxis(InputSource::Keyboard, "Mouse Y",
+                      float(held(SDL_SCANCODE_UP)) - float(held(SDL_SCANCODE_DOWN)));
+        input.SetButton(InputSource::Keyboard, "action", held(SDL_SCANCODE_E));
+        input.SetButton(InputSource::Keyboard, "fire", held(SDL_SCANCODE_F));
+        input.SetButton(InputSource::Keyboard, "jump", held(SDL_SCANCODE_SPACE));
+    } else if (consoleKeys != m.console.open() || m.console.open()) {
+        input.ClearSource(InputSource::Keyboard);
+    }
+    m.touch.Apply(world);
+    return !quit;
+}
+
+float GameWindow::FrameSeconds() {
+    Impl& m = *impl_;
+    uint64_t now = SDL_GetPerformanceCounter();
+    float dt = m.lastCounter == 0
+                   ? 1.f / 60.f
+                   : float(double(now - m.lastCounter) / double(SDL_GetPerformanceFrequency()));
+    m.lastCounter = now;
+    return dt;
+}
+
+void GameWindow::Impl::RenderFrame(World& world, bool newImguiFrame) {
+    BindTarget();
+    scene.Draw(Camera::Active(), width, height);
+    if (newImguiFrame) {
+        float dt = float(world.clock().unscaledDeltaTime());
+        imgui.NewFrame(width, height, dt);
+        hud.Draw(world, *ImGui::GetBackgroundDrawList(), imgui.hudFont(), width, height, touch);
+        if (frameTimeOverlay) {
+            const auto& s = scene.stats();
+            char line[160];
+            std::snprintf(line, sizeof line, "%.1f ms (median %.1f)  %d calls  %d shapes  %d culled",
+                          stats.frameMs, stats.medianFrameMs, s.drawCalls, s.instances, s.culled);
+            ImGui::GetForegroundDrawList()->AddText(ImVec2(9, 7), IM_COL32(0, 0, 0, 160), line);
+            ImGui::GetForegroundDrawList()->AddText(ImVec2(8, 6), IM_COL32(255, 255, 255, 230), line);
+        }
+        console.Draw();
+        imgui.Render();
+    } else {
+        imgui.RenderAgain();
+    }
+}
+
+void GameWindow::Draw(World& world) {
+    Impl& m = *impl_;
+    if (!m.window) return;
+    m.lastWorld = &world;
+    // Pointer for the console window: the mouse, as ImGui expects it (y down).
+    int mx = 0, my = 0;
+    Uint32 buttons = SDL_GetMouseState(&mx, &my);
+    Vec2 mp = m.MousePoint(mx, my);
+    m.imgui.SetPointer(mp.x, float(m.height) - mp.y, buttons & SDL_BUTTON_LMASK,
+                       SDL_GetMouseFocus() == m.window);
+    m.RenderFrame(world, true);
+    const auto& s = m.scene.stats();
+    m.stats.drawCalls = s.drawCalls;
+    m.stats.shapes = s.instances;
+    m.stats.culled = s.culled;
+    if (!m.options.hidden) SDL_GL_SwapWindow(m.window);
+    else gl::Finish();
+
+    uint64_t end = SDL_GetPerformanceCounter();
+    if (m.frameStart != 0) {
+        m.stats.frameMs =
+            float(double(end - m.frameStart) * 1000.0 / double(SDL_GetPerformanceFrequency()));
+    }
+    m.frameTimes[m.frameSlot] = m.stats.frameMs;
+    m.frameSlot = (m.frameSlot + 1) % m.frameTimes.size();
+    std::vector<float> sorted;
+    for (float t : m.frameTimes)
+        if (t > 0) sorted.push_back(t);
+    if (!sorted.empty()) {
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        m.stats.medianFrameMs = sorted[sorted.size() / 2];
+    }
+}
+
+bool GameWindow::SaveScreenshot(const std::string& path) {
+    Impl& m = *impl_;
+    if (!m.window || !m.lastWorld) {
+        Debug::LogError("render: screenshot " + path + ": nothing has been drawn yet");
+        return false;
+    }
+    // The back buffer is undefined after a swap: draw the frame again, read it, do not show it.
+    m.RenderFrame(*m.lastWorld, false);
+    return render::WriteFramebufferPng(path, m.width, m.height);
+}
+
+void GameWindow::SetConsole(std::function<std::string(const std::string&)> run) {
+    impl_->console.SetRunner(std::move(run));
+}
+bool GameWindow::consoleOpen() const { return impl_->console.open(); }
+void GameWindow::SetFrameTimeOverlay(bool on) { impl_->frameTimeOverlay = on; }
+bool GameWindow::paused() const { return impl_->pause.paused(); }
+const WindowFrameStats& GameWindow::stats() const { return impl_->stats; }
+int GameWindow::drawableWidth() const { return impl_->width; }
+int GameWindow::drawableHeight() const { return impl_->height; }
+
+bool GameWindow::RebuildGraphics() {
+    Impl& m = *impl_;
+    if (!m.window) return false;
+    SDL_GL_MakeCurrent(m.window, m.context);
+    m.DestroyGraphics();
+    bool ok = m.CreateGraphics();
+    if (!ok) Debug::LogError("render: graphics could not be rebuilt");
+    return ok;
+}
+
+void GameWindow::Close() {
+    Impl& m = *impl_;
+    if (m.context) {
+        SDL_GL_MakeCurrent(m.window, m.context);
+        m.DestroyGraphics();
+        m.imgui.Shutdown();
+        SDL_GL_DeleteContext(m.context);
+        m.context = nullptr;
+    }
+    if (m.window) {
+        SDL_DestroyWindow(m.window);
+        m.window = nullptr;
+    }
+    if (m.sdlStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        m.sdlStarted = false;
+    }
+    m.lastWorld = nullptr;
+}
+
+}  // namespace cr

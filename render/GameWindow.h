@@ -1,0 +1,87 @@
+#pragma once
+// The windowed game: an SDL2 window with an OpenGL 3.3 context, the 3D scene and the HUD drawn
+// every frame, touch / mouse / keyboard fed into the world's input, the console overlay and
+// screenshots. The app's main loop drives it:
+//
+//   cr::GameWindow window;
+//   if (!window.Open({})) return 1;
+//   while (window.ProcessEvents(world)) {   // false: the player closed the window
+//       world.Step(window.FrameSeconds());
+//       window.Draw(world);
+//   }
+//
+// When the window loses focus or the app goes to the background the game pauses (time scale
+// 0, global volume 0) and comes back as it was; GL resources are rebuilt on return.
+// Headless runs never link this (tests, benchmarks, `--headless`).
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace cr {
+
+class World;
+
+struct WindowOptions {
+    int width = 1280, height = 720;
+    /// No window on screen: the frame is drawn into an offscreen buffer (screenshots still
+    /// work).
+    bool hidden = false;
+    bool vsync = true;
+    std::string title = "CityRush";
+};
+
+struct WindowFrameStats {
+    float frameMs = 0;        // this frame, wall clock
+    float medianFrameMs = 0;  // over the last 120 frames
+    int drawCalls = 0;
+    int shapes = 0;
+    int culled = 0;
+};
+
+class GameWindow {
+public:
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    /// Opens the window and the GL context. False (with a "render: ..." log line) when there
+    /// is no display or no OpenGL 3.3.
+    bool Open(const WindowOptions& options);
+    bool isOpen() const;
+    /// Handles the window's events and feeds the controls into `world`'s input. Call once per
+    /// frame, before World::Step. False when the player asked to quit.
+    bool ProcessEvents(World& world);
+    /// Draws the frame (scene through the active camera, HUD, overlays) and shows it.
+    void Draw(World& world);
+    /// Real seconds since the previous call (the first call gives 1/60).
+    float FrameSeconds();
+    /// Writes the last drawn frame of the world to a PNG file. The world passed to the last
+    /// Draw must still exist. False (with a log line) when the file cannot be written.
+    bool SaveScreenshot(const std::string& pngPath);
+    /// The console overlay (back-quote key) runs each line through `run` and shows what it
+    /// returns.
+    void SetConsole(std::function<std::string(const std::string&)> run);
+    bool consoleOpen() const;
+    /// Shows the small frame-time overlay (on by default).
+    void SetFrameTimeOverlay(bool on);
+    /// Paused because the window is not in front (focus lost, minimised, app in background).
+    bool paused() const;
+    /// Throws away and recreates every GL resource (done by itself when the app comes back
+    /// from the background).
+    bool RebuildGraphics();
+    const WindowFrameStats& stats() const;
+    int drawableWidth() const;
+    int drawableHeight() const;
+    void Close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Whether a window can be opened here (a display to talk to), for choosing between the
+/// windowed game and the headless demo.
+bool DisplayAvailable();
+
+}  // namespace cr

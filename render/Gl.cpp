@@ -1,0 +1,72 @@
+#include "render/Gl.h"
+
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "platform/log/Debug.h"
+
+namespace cr::gl {
+
+#define CR_GL_DEFINE(type, name, symbol) type name = nullptr;
+CR_GL_FUNCTIONS(CR_GL_DEFINE)
+#undef CR_GL_DEFINE
+
+bool Load() {
+#define CR_GL_LOAD(type, name, symbol)                                              \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#symbol));                 \
+    if (!name) {                                                                    \
+        Debug::LogError("render: the OpenGL driver has no " #symbol);               \
+        return false;                                                               \
+    }
+    CR_GL_FUNCTIONS(CR_GL_LOAD)
+#undef CR_GL_LOAD
+    return true;
+}
+
+namespace {
+GLuint Compile(GLenum kind, const char* source) {
+    GLuint s = CreateShader(kind);
+    ShaderSource(s, 1, &source, nullptr);
+    CompileShader(s);
+    GLint ok = 0;
+    GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        GetShaderInfoLog(s, sizeof log, nullptr, log);
+        Debug::LogError(std::string("render: shader does not compile: ") + log);
+        DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+GLuint BuildProgram(const char* vs, const char* fs, const char* const* attributeNames,
+                    int attributeCount) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs);
+    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs) : 0;
+    if (!v || !f) {
+        if (v) DeleteShader(v);
+        return 0;
+    }
+    GLuint p = CreateProgram();
+    AttachShader(p, v);
+    AttachShader(p, f);
+    for (int i = 0; i < attributeCount; ++i) BindAttribLocation(p, i, attributeNames[i]);
+    LinkProgram(p);
+    DeleteShader(v);
+    DeleteShader(f);
+    GLint ok = 0;
+    GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        GetProgramInfoLog(p, sizeof log, nullptr, log);
+        Debug::LogError(std::string("render: shader program does not link: ") + log);
+        DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace cr::gl

@@ -1,0 +1,209 @@
+#include "render/Hud.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "platform/scene/World.h"
+#include "platform/ui/UiSystem.h"
+#include "render/TouchControls.h"
+
+namespace cr::render {
+namespace {
+
+ImU32 ToImColor(const Color& c) {
+    auto u = [](float v) { return int(std::lround(mathf::Clamp01(v) * 255.f)); };
+    return IM_COL32(u(c.r), u(c.g), u(c.b), u(c.a));
+}
+
+bool Contains(const std::string& haystack, const char* needle) {
+    std::string lower = haystack;
+    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return lower.find(needle) != std::string::npos;
+}
+
+// Where a ray from `p` at `angle` (radians, y up) leaves the rectangle.
+Vec2 RayToRect(Vec2 p, float angle, Vec2 min, Vec2 max) {
+    float dx = std::cos(angle), dy = std::sin(angle);
+    float t = FLT_MAX;
+    if (dx > 1e-6f) t = std::min(t, (max.x - p.x) / dx);
+    if (dx < -1e-6f) t = std::min(t, (min.x - p.x) / dx);
+    if (dy > 1e-6f) t = std::min(t, (max.y - p.y) / dy);
+    if (dy < -1e-6f) t = std::min(t, (min.y - p.y) / dy);
+    if (t == FLT_MAX || t < 0) t = 0;
+    return {p.x + dx * t, p.y + dy * t};
+}
+
+}  // namespace
+
+std::vector<Vec2> Hud::FillPolygon(Vec2 min, Vec2 max, int method, int origin, bool clockwise,
+                                   float amount) {
+    amount = mathf::Clamp01(amount);
+    if (amount <= 0 || max.x <= min.x || max.y <= min.y) return {};
+    origin = ((origin % 4) + 4) % 4;
+    auto fm = static_cast<ui::FillMethod>(method);
+    if (fm == ui::FillMethod::Horizontal) {
+        float w = (max.x - min.x) * amount;
+        if (origin == 1) return {{max.x - w, min.y}, {max.x, min.y}, {max.x, max.y}, {max.x - w, max.y}};
+        return {{min.x, min.y}, {min.x + w, min.y}, {min.x + w, max.y}, {min.x, max.y}};
+    }
+    if (fm == ui::FillMethod::Vertical) {
+        float h = (max.y - min.y) * amount;
+        if (origin == 1) return {{min.x, max.y - h}, {max.x, max.y - h}, {max.x, max.y}, {min.x, max.y}};
+        return {{min.x, min.y}, {max.x, min.y}, {max.x, min.y + h}, {min.x, min.y + h}};
+    }
+    // Radial: a pivot, the direction the sweep starts from and the full sweep angle.
+    Vec2 c{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
+    Vec2 pivot;
+    float start, total;  // degrees, counter-clockwise from +x
+    if (fm == ui::FillMethod::Radial90) {
+        const Vec2 corners[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+        pivot = corners[origin];
+        start = 90.f * origin;
+        total = 90.f;
+    } else if (fm == ui::FillMethod::Radial180) {
+        const Vec2 edges[4] = {{c.x, min.y}, {max.x, c.y}, {c.x, max.y}, {min.x, c.y}};
+        pivot = edges[origin];
+        start = 90.f * origin;
+        total = 180.f;
+    } else {
+        pivot = c;
+        start = -90.f + 90.f * origin;  // bottom, right, top, left
+        total = 360.f;
+    }
+    float sweep = total * amount;
+    float a0 = clockwise ? start + total : start;
+    if (fm == ui::FillMethod::Radial360) a0 = start;
+    float dir = clockwise ? -1.f : 1.f;
+    std::vector<Vec2> poly{pivot};
+    int steps = std::max(2, int(std::ceil(sweep / 7.5f)));
+    for (int i = 0; i <= steps; ++i) {
+        float a = (a0 + dir * sweep * float(i) / float(steps)) * kDeg2Rad;
+        poly.push_back(RayToRect(pivot, a, min, max));
+    }
+    return poly;
+}
+
+void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int height,
+               const TouchControls& touch) {
+    stats_ = {};
+    const float H = float(height);
+    auto toIm = [H](Vec2 p) { return ImVec2(p.x, H - p.y); };
+
+    for (const ui::DrawItem& item : ui::BuildDrawList(world)) {
+        Vec2 mn = item.screenRect.min, mx = item.screenRect.max;
+        if (mx.x < 0 || mn.x > width || mx.y < 0 || mn.y > height) continue;
+        if (item.kind == ui::DrawItem::Kind::Image && item.image) {
+            ++stats_.images;
+            const ui::Image& img = *item.image;
+            ImU32 col = ToImColor(item.color);
+            if (img.type == ui::ImageType::Filled && img.fillAmount() < 1.f) {
+                auto poly = FillPolygon(mn, mx, int(img.fillMethod), img.fillOrigin,
+                                        img.fillClockwise, img.fillAmount());
+                if (poly.size() < 3) continue;
+                // A fan from the first point, one triangle at a time: convex or not, it fills.
+                for (size_t i = 1; i + 1 < poly.size(); ++i)
+                    list.AddTriangleFilled(toIm(poly[0]), toIm(poly[i]), toIm(poly[i + 1]), col);
+                continue;
+            }
+            Vec2 c = item.screenRect.center();
+            float r = std::min(mx.x - mn.x, mx.y - mn.y) * 0.5f;
+            if (Contains(img.sprite, "star")) {
+                ImVec2 pts[10];
+                for (int i = 0; i < 10; ++i) {
+                    float a = (90.f + 36.f * i) * kDeg2Rad;
+                    float rr = i % 2 ? r * 0.45f : r;
+                    pts[i] = toIm({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
+                }
+                for (int i = 0; i < 10; ++i)
+                    list.AddTriangleFilled(toIm(c), pts[i], pts[(i + 1) % 10], col);
+            } else if (Contains(img.sprite, "circle") || Contains(img.sprite, "round") ||
+                       Contains(img.sprite, "knob")) {
+                list.AddCircleFilled(toIm(c), r, col, 32);
+            } else {
+                float rounding = img.sprite.empty() ? 0.f : std::min(r * 0.3f, 10.f);
+                list.AddRectFilled(toIm({mn.x, mx.y}), toIm({mx.x, mn.y}), col, rounding);
+            }
+        } else if (item.kind == ui::DrawItem::Kind::Text && item.text && font) {
+            ++stats_.texts;
+            const ui::Text& t = *item.text;
+            // Lay the runs out in words, wrapping at the rectangle's width.
+            struct Piece {
+                std::string text;
+                const ui::TextRun* run;
+                float size, w;
+                bool newline;
+            };
+            std::vector<Piece> pieces;
+            for (const ui::TextRun& run : item.runs) {
+                float size = std::max(1.f, run.style.size * item.scale.y);
+                size_t i = 0;
+                while (i < run.text.size()) {
+                    if (run.text[i] == '\n') {
+                        pieces.push_back({"", &run, size, 0, true});
+                        ++i;
+                        continue;
+                    }
+                    size_t j = i;
+                    while (j < run.text.size() && run.text[j] != ' ' && run.text[j] != '\n') ++j;
+                    while (j < run.text.size() && run.text[j] == ' ') ++j;
+                    std::string word = run.text.substr(i, j - i);
+                    float w = font->CalcTextSizeA(size, FLT_MAX, 0, word.c_str()).x;
+                    pieces.push_back({word, &run, size, w, false});
+                    i = j;
+                }
+            }
+            struct Line {
+                std::vector<const Piece*> pieces;
+                float w = 0, h = 0;
+            };
+            std::vector<Line> lines(1);
+            float maxW = mx.x - mn.x;
+            for (const Piece& p : pieces) {
+                if (p.newline) {
+                    if (lines.back().h == 0) lines.back().h = p.size;
+                    lines.emplace_back();
+                    continue;
+                }
+                if (!lines.back().pieces.empty() && lines.back().w + p.w > maxW + 0.5f)
+                    lines.emplace_back();
+                lines.back().pieces.push_back(&p);
+                lines.back().w += p.w;
+                lines.back().h = std::max(lines.back().h, p.size);
+            }
+            float total = 0;
+            for (const Line& l : lines) total += l.h;
+            int a = int(t.alignment);
+            int col3 = a % 3, row3 = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+            float y = row3 == 0 ? mx.y : row3 == 1 ? (mn.y + mx.y + total) * 0.5f : mn.y + total;
+            list.PushClipRect(toIm({mn.x - 2, mx.y + 2}), toIm({mx.x + 2, mn.y - 2}), true);
+            for (const Line& l : lines) {
+                float x = col3 == 0 ? mn.x : col3 == 1 ? (mn.x + mx.x - l.w) * 0.5f : mx.x - l.w;
+                for (const Piece* p : l.pieces) {
+                    ImU32 c = ToImColor(p->run->style.color);
+                    ImVec2 at = toIm({x, y});
+                    at.y += l.h - p->size;  // words of a smaller size sit on the baseline
+                    list.AddText(font, p->size, at, c, p->text.c_str());
+                    if (p->run->style.bold || t.fontStyle == ui::FontStyle::Bold ||
+                        t.fontStyle == ui::FontStyle::BoldAndItalic)
+                        list.AddText(font, p->size, ImVec2(at.x + 1, at.y), c, p->text.c_str());
+                    x += p->w;
+                }
+                y -= l.h;
+            }
+            list.PopClipRect();
+        }
+    }
+    TouchControls::StickView s = touch.stick();
+    if (s.active) {
+        list.AddCircleFilled(toIm(s.center), s.radius, IM_COL32(255, 255, 255, 40), 40);
+        list.AddCircle(toIm(s.center), s.radius, IM_COL32(255, 255, 255, 110), 40, 2.f);
+        list.AddCircleFilled(toIm(s.knob), s.radius * 0.42f, IM_COL32(255, 255, 255, 150), 28);
+    }
+}
+
+}  // namespace cr::render

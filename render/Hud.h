@@ -1,0 +1,42 @@
+#pragma once
+// Draws the UI model (panels, buttons, text, filled images, sliders, groups, dialogs, the
+// busted bar, stars and clock the scenes build) into ImGui's background draw list, plus the
+// touch stick and the minimap markers. Everything is generic: the HUD is whatever UI entities
+// the scene holds. Private to render/.
+#include <vector>
+
+#include "platform/math/Math.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace cr {
+class World;
+}
+
+namespace cr::render {
+
+struct HudStats {
+    int images = 0;
+    int texts = 0;
+};
+
+class TouchControls;
+
+class Hud {
+public:
+    /// The screen is `width` x `height` pixels.
+    void Draw(World& world, ImDrawList& list, ImFont* font, int width, int height,
+              const TouchControls& touch);
+    const HudStats& stats() const { return stats_; }
+
+    /// The polygon (screen pixels, y up) of a rectangle cut by a fill; empty when nothing shows.
+    /// Exposed for tests: the busted bar and radial timers depend on it.
+    static std::vector<Vec2> FillPolygon(Vec2 min, Vec2 max, int method, int origin,
+                                         bool clockwise, float amount);
+
+private:
+    HudStats stats_;
+};
+
+}  // namespace cr::render

@@ -1,0 +1,71 @@
+#pragma once
+// Draws the 3D scene seen by a camera: the sky, every live shape in one instanced call per
+// kind, flat-shaded under a directional sun, with distance fog that ends just inside the
+// camera's far clip (so that the governor's shorter far clip hides the city in haze rather
+// than cutting it off). Needs a current GL 3.3 context. Private to render/.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "render/Gl.h"
+#include "render/SceneCollector.h"
+
+namespace cr {
+class Camera;
+}
+
+namespace cr::render {
+
+struct SceneLight {
+    Vec3 towardSun = Vec3{0.35f, 0.85f, -0.4f}.Normalized();
+    Color sun{1.f, 0.96f, 0.88f, 1};
+    Color skyAmbient{0.42f, 0.47f, 0.56f, 1};
+    Color groundAmbient{0.22f, 0.2f, 0.18f, 1};
+    Color zenith{0.22f, 0.42f, 0.78f, 1};
+};
+
+struct SceneDrawStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int culled = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer() { Destroy(); }
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Creates the GL objects (again after Destroy, e.g. when the app comes back to the
+    /// foreground with a new context).
+    bool Create();
+    void Destroy();
+    bool ready() const { return program_ != 0; }
+
+    /// Draws the scene into the bound framebuffer of `width` x `height` pixels. Without a
+    /// camera only the clear colour is drawn.
+    void Draw(const Camera* camera, int width, int height);
+
+    SceneLight light;
+    const SceneDrawStats& stats() const { return stats_; }
+
+private:
+    struct KindMesh {
+        GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+        GLsizei indexCount = 0;
+        size_t capacity = 0;  // instances the buffer holds
+    };
+    void DrawKind(KindMesh& mesh, const std::vector<Instance>& list);
+
+    GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
+    GLint uViewProj_ = -1, uEye_ = -1, uTowardSun_ = -1, uSun_ = -1, uSkyAmb_ = -1,
+          uGroundAmb_ = -1, uFogColor_ = -1, uFogRange_ = -1;
+    GLint uSkyInvViewProj_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1;
+    std::array<KindMesh, kMeshKindCount> meshes_{};
+    SceneCollector collector_;
+    SceneDrawStats stats_;
+};
+
+}  // namespace cr::render
