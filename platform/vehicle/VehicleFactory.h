@@ -1,0 +1,63 @@
+#pragma once
+// Ready-made vehicles in one call, for scenes, tests and the console's `give KIND`.
+//
+// A car, tank or bike entity is built as:
+//   <name>                 Rigidbody, BoxCollider (the body; lowered centre of mass),
+//                          CarController / BikeController, CarCameraConfig (disabled),
+//                          MeshRenderer (the body box)
+//     Wheel_FL, Wheel_FR,  WheelCollider + CarWheel   (a bike has Wheel_F and Wheel_R)
+//     Wheel_RL, Wheel_RR
+//       Mesh               MeshRenderer (wheel), posed by its CarWheel each frame
+//     Seat                 where the driver sits (the drive source's DriverLocation)
+// The vehicle stands on its wheels at `position` (the body's bottom `groundClearance` above
+// the ground below `position`); it is on layer `layer` and starts with the engine off and
+// `activeControl` clear, as a parked car. Nothing is added for the game's own roles (drive
+// sources, health, traffic components): scenes add those.
+#include <string>
+#include <string_view>
+
+#include "platform/math/Math.h"
+
+namespace cr {
+
+class Entity;
+class World;
+
+enum class VehicleKind { Car, Tank, Bike, Motorcycle };
+
+struct VehicleParams {
+    std::string name = "Car";
+    Vec3 position{};
+    float yaw = 0;  // degrees about y
+    /// Body box, units (x width, y height, z length). A zero size takes the kind's default.
+    Vec3 bodySize{};
+    /// Kilograms; 0 takes the kind's default.
+    float mass = 0;
+    /// 0 takes the kind's default.
+    float wheelRadius = 0;
+    float groundClearance = 0.25f;
+    Color color{0.8f, 0.1f, 0.1f, 1.f};
+    bool useNOS = false;
+    int layer = 0;
+};
+
+/// Builds a vehicle of `kind`. Returns the root entity (never null).
+Entity* BuildVehicle(World& world, VehicleKind kind, const VehicleParams& params = {});
+inline Entity* BuildCar(World& w, const VehicleParams& p = {}) {
+    return BuildVehicle(w, VehicleKind::Car, p);
+}
+inline Entity* BuildTank(World& w, const VehicleParams& p = {}) {
+    return BuildVehicle(w, VehicleKind::Tank, p);
+}
+inline Entity* BuildBike(World& w, const VehicleParams& p = {}) {
+    return BuildVehicle(w, VehicleKind::Bike, p);
+}
+inline Entity* BuildMotorcycle(World& w, const VehicleParams& p = {}) {
+    return BuildVehicle(w, VehicleKind::Motorcycle, p);
+}
+
+/// "car", "tank", "bike", "motorcycle" (the console's names); false for anything else.
+bool ParseVehicleKind(std::string_view text, VehicleKind& kind);
+const char* VehicleKindName(VehicleKind kind);
+
+}  // namespace cr
