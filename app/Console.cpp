@@ -124,6 +124,18 @@ void Console::Enqueue(std::string_view script) {
 void Console::Print(std::string_view line) {
     out_ << line << '\n';
     out_.flush();
+    if (capture_) {
+        *capture_ += line;
+        *capture_ += '\n';
+    }
+}
+
+std::string Console::RunCaptured(std::string_view line) {
+    std::string captured;
+    capture_ = &captured;
+    RunNow(line);
+    capture_ = nullptr;
+    return captured;
 }
 
 bool Console::Execute(const Args& args) {

@@ -49,6 +49,9 @@ public:
     void Print(std::string_view line);
     /// Runs one command line at once (no waiting): the overlay and tests.
     bool RunNow(std::string_view line);
+    /// Runs one line like RunNow and returns what it printed (the in-game overlay). A `wait`
+    /// or `frames` it asks for holds the queued script, as if typed into it.
+    std::string RunCaptured(std::string_view line);
 
     /// With strict on, the first error stops the run (the app reads `failed()`).
     void SetStrict(bool strict) { strict_ = strict; }
@@ -69,6 +72,7 @@ private:
     bool Execute(const Args& args);
 
     std::ostream& out_;
+    std::string* capture_ = nullptr;
     std::map<std::string, Command, std::less<>> commands_;
     std::vector<std::pair<std::string, StateFn>> state_;
     std::vector<Args> queue_;

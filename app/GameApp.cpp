@@ -36,9 +36,33 @@ void GameApp::Quit(int code) {
 void GameApp::StepFrame() {
     float dt = frameDt();
     world_->Step(dt);
+    FrameDone(dt);
+}
+
+void GameApp::FrameDone(float dt) {
     runSeconds_ += dt;
     console_.FrameDone(dt);
-    if (afterFrame) afterFrame();
+    if (!options_.screenshotPath.empty() && options_.screenshotAt >= 0 &&
+        runSeconds_ + 1e-9 >= options_.screenshotAt) {
+        if (!screenshot) console_.Print("error: --screenshot-at: no renderer in this run");
+        else if (!screenshot(options_.screenshotPath))
+            console_.Print("error: --screenshot-at: cannot write \"" + options_.screenshotPath + "\"");
+        options_.screenshotAt = -1;
+    }
+}
+
+bool GameApp::ShouldStop() const {
+    if (quit_ || console_.failed()) return true;
+    return options_.seconds >= 0 && runSeconds_ + 1e-9 >= options_.seconds;
+}
+
+bool GameApp::Begin() {
+    std::string first = options_.scene.empty() ? std::string(kBootScene) : options_.scene;
+    if (!world_->LoadSceneNow(first)) {
+        console_.Print("error: --scene: no scene named \"" + first + "\"");
+        return false;
+    }
+    return LoadScripts();
 }
 
 bool GameApp::LoadScripts() {
@@ -57,30 +81,24 @@ bool GameApp::LoadScripts() {
 }
 
 int GameApp::RunHeadless() {
-    std::string first = options_.scene.empty() ? std::string(kBootScene) : options_.scene;
-    if (!world_->LoadSceneNow(first)) {
-        console_.Print("error: --scene: no scene named \"" + first + "\"");
-        return 2;
-    }
-    if (!LoadScripts()) return 2;
+    if (!Begin()) return 2;
     bool limited = options_.seconds >= 0;
-    while (!quit_) {
+    for (;;) {
         console_.Pump();
-        if (console_.failed()) return 2;
-        if (quit_) break;
-        if (limited && runSeconds_ + 1e-9 >= options_.seconds) break;
+        if (ShouldStop()) break;
         if (!console_.Busy() && !limited) break;  // script done and no time limit
         StepFrame();
-        if (!options_.screenshotPath.empty() && options_.screenshotAt >= 0 &&
-            runSeconds_ >= options_.screenshotAt) {
-            if (!screenshot || !screenshot(options_.screenshotPath))
-                console_.Print("error: --screenshot-at: no renderer in this build");
-            options_.screenshotAt = -1;
-        }
     }
-    return console_.failed() ? 2 : exitCode_;
+    return exitCode();
 }
 
-int GameApp::Run() { return RunHeadless(); }
+int GameApp::Run() {
+    if (!options_.headless && windowRunner) {
+        int code = windowRunner(*this);
+        if (code >= 0) return code;
+        console_.Print("No window could be opened: running headless.");
+    }
+    return RunHeadless();
+}
 
 }  // namespace cr

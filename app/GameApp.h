@@ -53,9 +53,19 @@ public:
     void StepFrame();
     float frameDt() const { return 1.f / static_cast<float>(options_.fps); }
 
-    /// Hooks the window (when built) uses: called once per frame after the world stepped.
-    std::function<void()> afterFrame;
+    /// Set by the windowed build: runs the game in a window. Returns -1 when no window could
+    /// be opened (the game then runs headless).
+    std::function<int(GameApp&)> windowRunner;
+    /// Saves the current frame (set while a renderer exists).
     std::function<bool(const std::string& png)> screenshot;
+
+    /// Loads the first scene and queues the scripts; false (after printing why) on failure.
+    bool Begin();
+    /// Called once per frame by the runner after the world stepped `dt` seconds of real time.
+    void FrameDone(float dt);
+    /// The run ends now (time limit, script done, quit, strict failure).
+    bool ShouldStop() const;
+    int exitCode() const { return console_.failed() ? 2 : exitCode_; }
 
 private:
     bool LoadScripts();

@@ -4,6 +4,9 @@
 #include <iostream>
 
 #include "app/GameApp.h"
+#ifdef CITYRUSH_WINDOWED
+#include "app/WindowRunner.h"
+#endif
 
 int main(int argc, char** argv) {
     cr::AppOptions o;
@@ -25,12 +28,22 @@ int main(int argc, char** argv) {
     cli.add_flag("--demo", o.demo, "play the open world on autopilot");
     cli.add_option("--width", o.width, "window width")->check(CLI::Range(320, 8192));
     cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 8192));
+    bool hasWindow = false;
+    cli.add_flag("--has-window", hasWindow, "exit 0 when a window can be opened here")
+        ->group("");
     std::vector<std::string> shot;
     cli.add_option("--screenshot-at", shot, "save a screenshot: SECONDS FILE.png")->expected(2);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
+    }
+    if (hasWindow) {
+#ifdef CITYRUSH_WINDOWED
+        return cr::WindowAvailable() ? 0 : 1;
+#else
+        return 1;
+#endif
     }
     if (shot.size() == 2) {
         try {
@@ -42,5 +55,8 @@ int main(int argc, char** argv) {
         o.screenshotPath = shot[1];
     }
     cr::GameApp app(std::move(o));
+#ifdef CITYRUSH_WINDOWED
+    app.windowRunner = cr::RunInWindow;
+#endif
     return app.Run();
 }

@@ -1,0 +1,35 @@
+#include "app/WindowRunner.h"
+
+#include "app/GameApp.h"
+#include "render/GameWindow.h"
+
+namespace cr {
+
+bool WindowAvailable() { return DisplayAvailable(); }
+
+int RunInWindow(GameApp& app) {
+    if (!DisplayAvailable()) return -1;
+    GameWindow window;
+    WindowOptions wo;
+    wo.width = app.options().width;
+    wo.height = app.options().height;
+    if (!window.Open(wo)) return -1;
+    window.SetConsole([&app](const std::string& line) { return app.console().RunCaptured(line); });
+    app.screenshot = [&window](const std::string& png) { return window.SaveScreenshot(png); };
+    if (!app.Begin()) return 2;
+    World& world = app.world();
+    while (!app.ShouldStop()) {
+        if (!window.ProcessEvents(world)) break;
+        app.console().Pump();
+        if (app.ShouldStop()) break;
+        float dt = window.FrameSeconds();
+        world.Step(dt);
+        window.Draw(world);
+        app.FrameDone(dt);
+    }
+    app.screenshot = nullptr;
+    window.Close();
+    return app.exitCode();
+}
+
+}  // namespace cr
