@@ -4,9 +4,11 @@
 namespace cr {
 
 void RegisterEngineCommands(GameApp& app);
+void RegisterInputUiCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
     RegisterEngineCommands(app);
+    RegisterInputUiCommands(app);
 }
 
 }  // namespace cr
