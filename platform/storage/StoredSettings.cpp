@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -66,6 +67,23 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// A key as it may appear in a log line: quoted, printable, bounded.
+std::string Quoted(std::string_view key) {
+    constexpr size_t kShown = 80;
+    std::string text = "\"";
+    for (unsigned char c : key.substr(0, kShown)) {
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            text += hex;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    text += key.size() > kShown ? "...\"" : "\"";
+    return text;
+}
+
 // Every function below runs with the store's lock held.
 
 void DropIfForked(Store& s) {
@@ -118,7 +136,7 @@ void Write(std::string_view key, StoredSettings::Entry entry) {
     entry.key = key;
     s.values.insert_or_assign(std::string(key), std::move(entry));
     s.dirty.emplace(key);
-    Save(s, "\"" + std::string(key) + "\"");
+    Save(s, Quoted(key));
 }
 
 template <class Fn>
@@ -288,7 +306,7 @@ void StoredSettings::DeleteKey(std::string_view key) {
     DropIfForked(s);
     if (auto it = s.values.find(key); it != s.values.end()) s.values.erase(it);
     s.dirty.emplace(key);
-    Save(s, "the removal of \"" + std::string(key) + "\"");
+    Save(s, "the removal of " + Quoted(key));
 }
 
 void StoredSettings::DeleteAll() {
