@@ -79,12 +79,21 @@ std::vector<Vec2> Hud::FillPolygon(Vec2 min, Vec2 max, int method, int origin, b
     float a0 = clockwise ? start + total : start;
     if (fm == ui::FillMethod::Radial360) a0 = start;
     float dir = clockwise ? -1.f : 1.f;
-    std::vector<Vec2> poly{pivot};
-    int steps = std::max(2, int(std::ceil(sweep / 7.5f)));
-    for (int i = 0; i <= steps; ++i) {
-        float a = (a0 + dir * sweep * float(i) / float(steps)) * kDeg2Rad;
-        poly.push_back(RayToRect(pivot, a, min, max));
+    // The edge of the cut is straight between the rectangle's corners: the start, every
+    // corner the sweep passes, and the end make the exact shape.
+    std::vector<std::pair<float, Vec2>> along;  // (degrees into the sweep, point)
+    along.push_back({0.f, RayToRect(pivot, a0 * kDeg2Rad, min, max)});
+    for (Vec2 q : {min, Vec2{max.x, min.y}, max, Vec2{min.x, max.y}}) {
+        Vec2 d = q - pivot;
+        if (d.Length() < 1e-4f) continue;
+        float t = mathf::Repeat(dir * (std::atan2(d.y, d.x) * kRad2Deg - a0), 360.f);
+        if (t > 1e-3f && t < sweep - 1e-3f) along.push_back({t, q});
     }
+    along.push_back({sweep, RayToRect(pivot, (a0 + dir * sweep) * kDeg2Rad, min, max)});
+    std::sort(along.begin(), along.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<Vec2> poly{pivot};
+    for (const auto& [t, q] : along) poly.push_back(q);
     return poly;
 }
 

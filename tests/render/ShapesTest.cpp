@@ -1,1 +1,127 @@
+// Unit meshes, shape placement and what the camera collects: no GL needed.
 #include <gtest/gtest.h>
+
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/scene/World.h"
+#include "render/Primitives.h"
+#include "render/SceneCollector.h"
+
+namespace cr::render {
+namespace {
+
+Vec3 Stretched(const MeshVertex& v, float stretch) { return v.position + Vec3{0, v.cap * stretch, 0}; }
+
+// Every triangle of a closed kind must face out (seen from outside: counter-clockwise, which in
+// our left-handed frame means the edge cross product points inward), or culling eats it.
+TEST(Primitives, ClosedShapesFaceOutwardAndStayInTheUnitBox) {
+    for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder,
+                          MeshKind::Wheel}) {
+        MeshData m = BuildPrimitive(kind);
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        ASSERT_GE(m.indices.size(), 36u) << MeshKindName(kind);
+        float stretch = kind == MeshKind::Capsule ? 1.f : 0.f;
+        float limit = kind == MeshKind::Capsule ? 2.f : 0.5f;
+        int inward = 0;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            Vec3 a = Stretched(m.vertices[m.indices[i]], stretch);
+            Vec3 b = Stretched(m.vertices[m.indices[i + 1]], stretch);
+            Vec3 c = Stretched(m.vertices[m.indices[i + 2]], stretch);
+            Vec3 n = Cross(b - a, c - a);
+            if (n.SqrLength() < 1e-12f) continue;
+            if (Dot(n, (a + b + c) / 3.f) > 0) ++inward;
+        }
+        EXPECT_EQ(inward, 0) << MeshKindName(kind);
+        for (const MeshVertex& v : m.vertices) {
+            Vec3 p = Stretched(v, stretch);
+            EXPECT_LE(std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}), limit + 1e-5f)
+                << MeshKindName(kind);
+        }
+    }
+}
+
+TEST(Primitives, MeshSoupShowsFromBothSidesAndSkipsBadIndices) {
+    std::vector<Vec3> v{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    MeshData m = BuildTwoSided(v, {0, 1, 2, 0, 1, 7, 2, 1});
+    ASSERT_EQ(m.indices.size(), 6u) << "one good triangle, both windings; the rest is dropped";
+    EXPECT_EQ((std::vector<uint32_t>(m.indices.begin(), m.indices.end())),
+              (std::vector<uint32_t>{0, 1, 2, 0, 2, 1}));
+}
+
+TEST(MeshRendererPlacement, CapsuleCapsStayRoundUnderNodeScale) {
+    World world;
+    Entity* e = world.CreateEntity("Tall");
+    e->node().SetPosition({1, 2, 3});
+    e->node().SetLocalScale({2, 3, 1});
+    auto* mr = e->AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.5f, 2, 0.5f}, Color::White());
+    // World radius 0.5 (0.25 * the larger cross scale 2), half height 3: the top vertex of the
+    // unit capsule (y = 1 + stretch) lands 3 above the centre.
+    Mat4 m = mr->ShapeToWorld();
+    float stretch = mr->CapsuleStretch();
+    EXPECT_NEAR(stretch, (3.f - 0.5f) / 0.5f, 1e-5f);
+    Vec3 top = m.TransformPoint({0, 1 + stretch, 0});
+    Vec3 side = m.TransformPoint({1, 0, 0});
+    EXPECT_NEAR(top.y, 5.f, 1e-4f);
+    EXPECT_NEAR(Distance(side, {1, 2, 3}), 0.5f, 1e-4f);
+    EXPECT_GE(mr->WorldRadius(), 3.f);
+}
+
+class CollectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Entity* cam = world.CreateEntity("Camera");
+        camera = cam->AddComponent<Camera>();
+        camera->farClipPlane = 100;
+        world.Step(1.f / 60);
+    }
+    MeshRenderer* Add(const char* name, Vec3 pos, Color color = Color::White(), int layer = 0) {
+        Entity* e = world.CreateEntity(name);
+        e->node().SetPosition(pos);
+        e->SetLayer(layer);
+        return e->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{1, 1, 1}, color);
+    }
+    const CollectStats& Collect() {
+        world.Step(1.f / 60);
+        ViewInfo v{camera->ProjectionMatrix(16.f / 9) * camera->ViewMatrix(),
+                   camera->node().position(), camera->farClipPlane, camera->cullingMask};
+        collector.Collect(v);
+        return collector.stats();
+    }
+    World world;
+    Camera* camera = nullptr;
+    SceneCollector collector;
+};
+
+TEST_F(CollectorTest, OnlyWhatTheCameraCanSeeIsDrawn) {
+    Add("ahead", {0, 0, 10});
+    Add("behind", {0, 0, -10});
+    Add("past the far clip", {0, 0, 150});
+    Add("just inside the far clip", {0, 0, 99});
+    Add("far to the side", {500, 0, 10});
+    Add("hidden", {0, 0, 5})->visible = false;
+    Add("masked", {0, 0, 5}, Color::White(), 12);
+    Add("clear", {0, 0, 5}, Color::Clear());
+    Add("glass", {1, 0, 5}, Color{1, 1, 1, 0.5f});
+    Entity* off = world.CreateEntity("inactive");
+    off->AddComponent<MeshRenderer>();
+    off->SetActive(false);
+    camera->cullingMask = ~(1u << 12);
+
+    const CollectStats& s = Collect();
+    EXPECT_EQ(s.considered, 9);
+    EXPECT_EQ(s.drawn, 3);
+    EXPECT_EQ(collector.Opaque(MeshKind::Box).size(), 2u);
+    EXPECT_EQ(collector.Transparent(MeshKind::Box).size(), 1u);
+    EXPECT_FLOAT_EQ(collector.Opaque(MeshKind::Box)[0].model[14], 10.f);
+}
+
+TEST_F(CollectorTest, ShorterFarClipDropsTheFarCity) {
+    for (int i = 1; i <= 10; ++i) Add("block", {0, 0, i * 30.f});
+    camera->farClipPlane = 1000;
+    EXPECT_EQ(Collect().drawn, 10);
+    camera->farClipPlane = 150;
+    EXPECT_EQ(Collect().drawn, 5);
+}
+
+}  // namespace
+}  // namespace cr::render
