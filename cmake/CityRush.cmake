@@ -37,3 +37,13 @@ function(cr_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# cr_game_sources(SOURCES ... DEPS ...): adds a game folder's sources (and the libraries they
+# need) to the one game library, cr_game.
+function(cr_game_sources)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  foreach(src ${A_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY CR_GAME_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY CR_GAME_DEPS ${A_DEPS})
+endfunction()
