@@ -67,8 +67,9 @@ public:
     /// The last WalkTo ended at its target (false while walking or after a cancel).
     bool arrived() const { return arrived_; }
 
-    /// Teleports (keeps nothing of the old velocity).
-    void SetPosition(const Vec3& position);
+    /// Teleports (keeps nothing of the old velocity). With snapToGround the feet are put on
+    /// the ground found within 2 units above or below `position`.
+    void SetPosition(const Vec3& position, bool snapToGround = false);
     void SetRotation(const Quat& rotation);
     void SetYaw(float degrees);
     float yaw() const;
@@ -99,6 +100,8 @@ public:
     void OnDestroy() override;
 
 private:
+    /// True for the character's own colliders and the ignored ones.
+    bool Passes(const Collider* c) const;
     Vec3 WantedVelocity();
     Vec3 ViewRelative(float h, float v) const;
     void Move(float dt);
@@ -106,10 +109,11 @@ private:
     bool ProbeGround(const Vec3& feet, float below, Vec3& groundPoint, Vec3& normal) const;
     bool SweepSpheres(const Vec3& feet, const Vec3& dir, float dist, float& hitDist,
                       Vec3& hitNormal) const;
-    void FollowPath();
+    Vec3 FollowPath();
     void TurnToward(const Vec3& dir, float dt);
     void FeedAnimator();
     void OnDied();
+    void OnRevived();
 
     CharacterMode mode_ = CharacterMode::OnFoot;
     bool grounded_ = false;
@@ -123,6 +127,11 @@ private:
     bool pathRun_ = true;
     float pathStopDistance_ = 0.4f;
     bool arrived_ = false;
+    float stuckTime_ = 0;
+    struct Skip {
+        const CharacterLocomotion* self;
+        bool operator()(const Collider* c) const { return self->Passes(c); }
+    } skip_{this};
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<Collider>> ignored_;
 };

@@ -88,8 +88,8 @@ protected:
 
 private:
     Task Ride();
-    Task ExitRide();
-    Task Animate(Vec3 from, Vec3 to, float duration, bool entering);
+    /// Moves the character between the door and the seat, raising the door events.
+    Task Animate(bool entering);
     Vec3 EntryPoint() const;
     void KeepSeated();
     void FinishOnFoot(const Vec3& at);

@@ -46,6 +46,8 @@ public:
     int pendingSet() const { return pending_; }
 
     void Start() override;
+    /// An equip cut short by deactivation completes on reactivation.
+    void OnEnable() override;
 
 private:
     Task Equip(int index);

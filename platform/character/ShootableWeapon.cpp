@@ -1,0 +1,104 @@
+#include "platform/character/ShootableWeapon.h"
+
+#include "platform/character/CharacterLocomotion.h"
+#include "platform/character/Health.h"
+#include "platform/character/internal/Sweep.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/time/Time.h"
+
+namespace cr {
+
+void ShootableWeapon::Awake() { bullets_ = magazineSize; }
+
+void ShootableWeapon::OnEnable() {
+    reloading_ = false;
+    if (Entity* flash = muzzleFlash.get()) flash->SetActive(false);
+}
+
+Entity* ShootableWeapon::owner() const {
+    for (const Node* n = &node(); n; n = n->parent())
+        if (n->entity().GetComponent<CharacterLocomotion>()) return &n->entity();
+    return nullptr;
+}
+
+void ShootableWeapon::Update() {
+    if (!useInput || !Input::GetButton("fire")) return;
+    Entity* who = owner();
+    auto* loco = who ? who->GetComponent<CharacterLocomotion>() : nullptr;
+    if (loco && loco->useInput) Fire();
+}
+
+ShotResult ShootableWeapon::Fire() {
+    Entity* who = owner();
+    auto* loco = who ? who->GetComponent<CharacterLocomotion>() : nullptr;
+    if (loco && loco->mode() != CharacterMode::OnFoot) return {};
+    if (reloading_ || Time::time() < nextShotTime_) return {};
+    if (magazineSize > 0 && bullets_ <= 0) {
+        StartTask("Reload", Reload());
+        return {};
+    }
+    nextShotTime_ = Time::time() + (fireRate > 0 ? 1.0 / fireRate : 0.0);
+    if (magazineSize > 0) --bullets_;
+    ShotResult r = Shoot();
+    if (magazineSize > 0 && bullets_ <= 0) StartTask("Reload", Reload());
+    return r;
+}
+
+ShotResult ShootableWeapon::Shoot() {
+    Entity* who = owner();
+    auto* loco = who ? who->GetComponent<CharacterLocomotion>() : nullptr;
+    Vec3 origin, dir;
+    if (Entity* view = loco ? loco->lookSource.get() : nullptr; view && view->activeInHierarchy()) {
+        origin = view->node().position();
+        dir = view->node().forward();
+        Vec3 flat{dir.x, 0, dir.z};
+        if (flat.SqrLength() > 1e-6f) loco->SetRotation(Quat::LookRotation(flat.Normalized()));
+    } else {
+        const Node& from = who ? who->node() : node();
+        origin = from.position() + Vec3::Up() * 1.4f;
+        dir = from.forward();
+    }
+    if (Entity* flash = muzzleFlash.get()) {
+        flash->SetActive(true);
+        CancelInvoke("HideMuzzleFlash");
+        Ref<Entity> keep = flash;
+        Invoke("HideMuzzleFlash", muzzleFlashTime, [keep] {
+            if (Entity* f = keep.get()) f->SetActive(false);
+        });
+    }
+
+    Node* ownerNode = who ? &who->node() : nullptr;
+    auto own = [ownerNode](const Collider* c) {
+        return c && ownerNode && (&c->node() == ownerNode || c->node().IsChildOf(ownerNode));
+    };
+    ShotResult result;
+    float d;
+    Vec3 normal;
+    Collider* col = nullptr;
+    if (!sweep::Cast(own, origin, 0.f, dir, range, hitMask, d, normal, &col) || !col)
+        return result;
+    result.hit = true;
+    result.point = origin + dir * d;
+    result.normal = normal;
+    result.entity = &col->entity();
+    if (Health* h = col->entity().GetComponentInParent<Health>(); h && h->IsAlive()) {
+        float before = h->value();
+        h->Damage(damage, result.point, dir * force, who);
+        result.damaged = h->value() < before || !h->IsAlive();
+    }
+    if (Rigidbody* body = col->attachedRigidbody(); body && !body->isKinematic())
+        body->AddForceAtPosition(dir * force, result.point, ForceMode::Impulse);
+    return result;
+}
+
+Task ShootableWeapon::Reload() {
+    reloading_ = true;
+    co_await Seconds(reloadTime);
+    bullets_ = magazineSize;
+    reloading_ = false;
+}
+
+}  // namespace cr
