@@ -6,8 +6,14 @@
 // turns while it is ridden (a bike's drive source also freezes its rotation about z).
 //
 // The rider takes the controls while `activeControl` is set: "Vertical" throttle and brake
-// (reverse from a stop), "Horizontal" steering, "boost" nitro when `useNOS`. `player` is the
-// rider model shown while the bike is ridden (the drive source switches it); it may be unset.
+// (reverse from a stop), "Horizontal" steering, "boost" nitro when `useNOS`. Setting
+// `activeControl` starts the engine; StopEngine() stops it and releases the controls (clears
+// `activeControl`), as the rider getting off does. `player` is the rider model shown while the
+// bike is ridden (the drive source switches it); it may be unset.
+//
+// The frame itself stays upright (roll held at zero, so the raycast wheels keep pushing straight
+// down); the lean into turns is shown by tilting `leanModel`, the visible body, about the
+// bike's forward axis.
 //
 // Speeds as for cars: speed() in km/h, velocityMagnitude() in units per second.
 #include <string>
@@ -32,9 +38,10 @@ struct BikeTuning {
     float maxSteerAngle = 30.f;
     float highSpeedSteerAngle = 6.f;
     float steerSpeed = 160.f;     // degrees per second
-    /// Lean into a full-lock turn at speed, degrees, and how stiffly the frame follows it.
+    /// Shown lean into a full-lock turn at speed, degrees.
     float maxLeanAngle = 30.f;
-    float uprightStiffness = 12.f;  // 1/s: roll error closed per second
+    /// How hard the frame is held upright: share of the roll error closed per second.
+    float uprightStiffness = 12.f;
     float reverseEngageSpeed = 3.f;
     float nosTorqueMultiplier = 1.6f;
     float nosSpeedMultiplier = 1.25f;
@@ -57,6 +64,8 @@ public:
     float nosAmount = 1.f;
     /// The rider model (may be unset).
     Ref<Entity> player;
+    /// The visible frame, leaned into turns (may be unset).
+    Ref<Entity> leanModel;
 
     std::string throttleAxis = "Vertical";
     std::string steerAxis = "Horizontal";
@@ -70,10 +79,12 @@ public:
     float forwardSpeed() const;
     float velocityMagnitude() const;
     float steerAngle() const { return steerAngle_; }
-    /// Current lean of the frame, degrees (+ right).
-    float leanAngle() const;
+    /// Lean shown by `leanModel`, degrees (+ right).
+    float leanAngle() const { return lean_; }
+    /// Roll of the physical frame, degrees (+ right); held near zero.
+    float rollAngle() const;
     const DriveInputs& appliedInputs() const { return applied_; }
-    Rigidbody* rigidbody() const { return body_.get(); }
+    Rigidbody* rigidbody() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -82,12 +93,14 @@ public:
 
 private:
     DriveInputs ReadInputs() const;
-    void KeepUpright(float targetLean, float dt);
+    void KeepUpright(float dt);
 
     Ref<Rigidbody> body_;
     DriveInputs applied_{};
     float steerAngle_ = 0;
+    float lean_ = 0;
     bool engineRunning_ = false;
+    bool reversing_ = false;
 };
 
 /// The motorcycle: a BikeController with its own tuning (heavier, faster).

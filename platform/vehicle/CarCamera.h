@@ -10,8 +10,9 @@
 // `orbitReturnDelay` seconds after the drag ends, unless that delay is negative.
 //
 // Distance and height come from, in order: the car's CarCameraConfig when that component is
-// enabled; the car's size when `autoFocus` is set (the camera backs off until the whole body
-// fits in view); the camera's own `distance` and `height` otherwise.
+// enabled; the car's size when `autoFocus` is set (fitted to the body's box colliders when the
+// target is set: a tank gets a longer, higher view than a hatchback); the camera's own
+// `distance` and `height` otherwise.
 #include <string>
 
 #include "platform/math/Math.h"
@@ -48,7 +49,7 @@ public:
 
     void SetTarget(CarController* car);
     /// The car followed, or null.
-    CarController* target() const { return target_.get(); }
+    CarController* target() const;
 
     /// Distance and height in use for the current target (after the config / auto-focus rule).
     float currentDistance() const;
@@ -67,6 +68,8 @@ private:
     float heading_ = 0;
     float orbit_ = 0;
     float sinceOrbit_ = 1e9f;
+    float autoDistance_ = 6.5f;  // fitted to the target's body when it is set
+    float autoHeight_ = 2.2f;
     bool placed_ = false;
 };
 

@@ -24,6 +24,7 @@
 // enabling it again (even moments later, as a driver who gets back in does) resumes exactly as
 // before with the engine state it had.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -136,7 +137,7 @@ public:
     /// lifted by `lift` units, velocities zeroed.
     void ResetUpright(float lift = 1.f);
 
-    Rigidbody* rigidbody() const { return body_.get(); }
+    Rigidbody* rigidbody() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -148,8 +149,14 @@ private:
     void ApplyToWheels(const DriveInputs& in, float dt);
     void ApplyBodyForces(float dt);
     void ParkWheels();
+    void MeasureWheels();
 
     Ref<Rigidbody> body_;
+    // Wheel layout, measured once in the car's frame: left/right pairs across each axle and
+    // the distance between the front and rear axles.
+    std::vector<std::pair<int, int>> axles_;
+    float wheelbase_ = 2.6f;
+    size_t measuredWheels_ = ~size_t{0};
     DriveInputs external_{};
     DriveInputs applied_{};
     float steerAngle_ = 0;

@@ -32,14 +32,14 @@ public:
     /// Share of the car's motor and brake torque.
     float torqueMultiplier = 1.f;
 
-    /// Rolling angle accumulated since creation, degrees (grows forward, wraps at 360000):
-    /// a tank's track texture scrolls with it.
+    /// Rolling angle accumulated by the physics wheel, degrees (grows rolling forward),
+    /// refreshed every frame: a tank's track texture scrolls with it.
     float wheelRotation = 0.f;
 
     /// Revolutions per minute of the physics wheel (0 without one).
     float rpm() const;
     /// The physics wheel collider, or null.
-    WheelCollider* collider() const { return wheelCollider.get(); }
+    WheelCollider* collider() const;
     /// Whether the tyre touches the ground now.
     bool isGrounded() const;
 

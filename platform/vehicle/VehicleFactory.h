@@ -9,9 +9,9 @@
 //     Wheel_RL, Wheel_RR
 //       Mesh               MeshRenderer (wheel), posed by its CarWheel each frame
 //     Seat                 where the driver sits (the drive source's DriverLocation)
-// The vehicle stands on its wheels at `position` (the body's bottom `groundClearance` above
-// the ground below `position`); it is on layer `layer` and starts with the engine off and
-// `activeControl` clear, as a parked car. Nothing is added for the game's own roles (drive
+// `position` is the point on the ground under the vehicle's middle: the vehicle is placed with
+// its wheels resting there and its body's bottom `groundClearance` above it. Everything is on
+// layer `layer`; the engine is off and `activeControl` clear, as for a parked car. Nothing is added for the game's own roles (drive
 // sources, health, traffic components): scenes add those.
 #include <string>
 #include <string_view>
@@ -27,7 +27,7 @@ enum class VehicleKind { Car, Tank, Bike, Motorcycle };
 
 struct VehicleParams {
     std::string name = "Car";
-    Vec3 position{};
+    Vec3 position{};  // on the ground
     float yaw = 0;  // degrees about y
     /// Body box, units (x width, y height, z length). A zero size takes the kind's default.
     Vec3 bodySize{};

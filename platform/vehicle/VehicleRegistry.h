@@ -17,7 +17,7 @@ public:
 
     void RegisterPlayerVehicle(CarController* car, bool controllable = true);
     /// The registered car, or null (none yet, or destroyed).
-    CarController* playerVehicle() const { return player_.get(); }
+    CarController* playerVehicle() const;
 
     void SceneUnloaded() override { player_.reset(); }
 
