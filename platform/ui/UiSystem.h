@@ -13,6 +13,8 @@
 #include "platform/math/Math.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -20,8 +22,6 @@
 
 namespace cr::ui {
 
-class Canvas;
-class Graphic;
 
 /// One thing to draw, resolved: everything the renderer needs, in screen pixels.
 struct DrawItem {
