@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -81,8 +82,23 @@ bool DisplayAvailable() {
     return ok;
 }
 
+namespace {
+// Software GL (llvmpipe) starts one raster thread per processor of the machine, not of the
+// cores we may run on: on 2 of 15 cores that oversubscription cost half the frame rate. Tell
+// it how many we have, unless the user already did.
+void MatchSoftwareRasterThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    int n = CPU_COUNT(&set);
+    if (n > 0) setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+}
+}  // namespace
+
 bool GameWindow::Open(const WindowOptions& options) {
     Impl& m = *impl_;
+    MatchSoftwareRasterThreads();
     if (m.window) Close();
     m.options = options;
     m.options.width = std::clamp(options.width, 64, 16384);

@@ -8,9 +8,15 @@
 #include <cmath>
 #include <string>
 
+#include "platform/graphics/Camera.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
 #include "render/TouchControls.h"
+
+#if CR_RENDER_WITH_MINIMAP
+#include "platform/minimap/MinimapMarker.h"
+#endif
 
 namespace cr::render {
 namespace {
@@ -97,13 +103,81 @@ std::vector<Vec2> Hud::FillPolygon(Vec2 min, Vec2 max, int method, int origin, b
     return poly;
 }
 
+void Hud::DrawMinimap(World& world, Entity& map, ImDrawList& list) {
+    if (!map.activeInHierarchy()) return;
+    ui::Rect r = ui::FrameOf(map).ScreenRect();
+    const float H = float(Screen::height());
+    auto toIm = [H](Vec2 p) { return ImVec2(p.x, H - p.y); };
+    Vec2 c = r.center();
+    float rpx = std::min(r.width(), r.height()) * 0.5f;
+    if (rpx < 4) return;
+    if (!map.GetComponent<ui::Graphic>())
+        list.AddCircleFilled(toIm(c), rpx, IM_COL32(20, 28, 36, 170), 48);
+    // The map turns with the player: his heading is the map's up.
+    Vec3 centre;
+    float yaw = 0;
+    if (Entity* player = world.FindWithTag("Player")) {
+        centre = player->node().position();
+        yaw = player->node().eulerAngles().y;
+    } else if (Camera* cam = Camera::Active()) {
+        centre = cam->node().position();
+        yaw = cam->node().eulerAngles().y;
+    }
+#if CR_RENDER_WITH_MINIMAP
+    float pixelScale = float(Screen::height()) / 720.f;
+    for (const minimap::MarkView& m : minimap::Visible(world)) {
+        minimap::MapPoint mp = minimap::ToMap(m.position, centre, yaw, minimapRadius, m.clampToBorder);
+        if (!mp.inside && !m.clampToBorder) continue;
+        Vec2 p = c + mp.point * (rpx - 4);
+        float half = std::max(2.f, m.size * pixelScale * 0.5f);
+        ImU32 col = ToImColor(m.color);
+        ImU32 edge = IM_COL32(0, 0, 0, 200);
+        if (Contains(m.icon, "car")) {
+            // Pointing where the car heads, relative to the player's heading.
+            float a = (90.f - (m.yaw - yaw)) * kDeg2Rad;
+            Vec2 f{std::cos(a), std::sin(a)}, side{-f.y, f.x};
+            list.AddTriangleFilled(toIm(p + f * half), toIm(p - f * half + side * (half * 0.7f)),
+                                   toIm(p - f * half - side * (half * 0.7f)), col);
+        } else if (Contains(m.icon, "dealer")) {
+            list.AddQuadFilled(toIm(p + Vec2{0, half}), toIm(p + Vec2{half, 0}),
+                               toIm(p - Vec2{0, half}), toIm(p - Vec2{half, 0}), col);
+        } else if (Contains(m.icon, "target")) {
+            list.AddRectFilled(toIm(p + Vec2{-half, half}), toIm(p + Vec2{half, -half}), col);
+            list.AddRect(toIm(p + Vec2{-half, half}), toIm(p + Vec2{half, -half}), edge);
+        } else {
+            list.AddCircleFilled(toIm(p), half, col, 16);
+            list.AddCircle(toIm(p), half, edge, 16);
+        }
+    }
+#endif
+    // The player in the middle, facing up.
+    float s = std::max(4.f, rpx * 0.07f);
+    list.AddTriangleFilled(toIm(c + Vec2{0, s}), toIm(c + Vec2{s * 0.7f, -s * 0.7f}),
+                           toIm(c + Vec2{-s * 0.7f, -s * 0.7f}), IM_COL32(255, 255, 255, 235));
+}
+
 void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int height,
                const TouchControls& touch) {
     stats_ = {};
     const float H = float(height);
     auto toIm = [H](Vec2 p) { return ImVec2(p.x, H - p.y); };
 
-    for (const ui::DrawItem& item : ui::BuildDrawList(world)) {
+    std::vector<ui::DrawItem> items = ui::BuildDrawList(world);
+    // The minimap's marks go right over the map's own pictures, under whatever lies above it.
+    Entity* map = world.Find("Minimap");
+    size_t afterMap = items.size();
+    if (map)
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Node& n = items[i].graphic->node();
+            if (&n == &map->node() || n.IsChildOf(&map->node())) afterMap = i;
+        }
+    bool mapDrawn = false;
+    for (size_t index = 0; index < items.size(); ++index) {
+        if (map && !mapDrawn && index > afterMap && afterMap < items.size()) {
+            DrawMinimap(world, *map, list);
+            mapDrawn = true;
+        }
+        const ui::DrawItem& item = items[index];
         Vec2 mn = item.screenRect.min, mx = item.screenRect.max;
         if (mx.x < 0 || mn.x > width || mx.y < 0 || mn.y > height) continue;
         if (item.kind == ui::DrawItem::Kind::Image && item.image) {
@@ -207,6 +281,8 @@ void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int heig
             list.PopClipRect();
         }
     }
+    if (map && !mapDrawn) DrawMinimap(world, *map, list);
+
     TouchControls::StickView s = touch.stick();
     if (s.active) {
         list.AddCircleFilled(toIm(s.center), s.radius, IM_COL32(255, 255, 255, 40), 40);

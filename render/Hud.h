@@ -1,8 +1,9 @@
 #pragma once
 // Draws the UI model (panels, buttons, text, filled images, sliders, groups, dialogs, the
 // busted bar, stars and clock the scenes build) into ImGui's background draw list, plus the
-// touch stick and the minimap markers. Everything is generic: the HUD is whatever UI entities
-// the scene holds. Private to render/.
+// touch stick and the minimap: the UI entity named "Minimap" gets the marks of the minimap
+// package drawn over it, turning with the player (the entity tagged "Player"). Everything is
+// generic: the HUD is whatever UI entities the scene holds. Private to render/.
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -11,8 +12,9 @@ struct ImDrawList;
 struct ImFont;
 
 namespace cr {
+class Entity;
 class World;
-}
+}  // namespace cr
 
 namespace cr::render {
 
@@ -35,7 +37,11 @@ public:
     static std::vector<Vec2> FillPolygon(Vec2 min, Vec2 max, int method, int origin,
                                          bool clockwise, float amount);
 
+    /// World units from the player to the minimap's rim.
+    float minimapRadius = 150.f;
+
 private:
+    void DrawMinimap(World& world, Entity& map, ImDrawList& list);
     HudStats stats_;
 };
 

@@ -1,8 +1,10 @@
 #include "render/SceneCollector.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/scene/Entity.h"
+#include "render/ColliderShapes.h"
 
 namespace cr::render {
 
@@ -27,21 +29,18 @@ bool SceneCollector::SphereVisible(const std::array<Vec4, 6>& planes, const Vec3
     return true;
 }
 
-void SceneCollector::Add(MeshKind kind, const Mat4& model, const Color& color, float stretch) {
-    Instance in;
-    std::memcpy(in.model, model.m, sizeof in.model);
-    in.color[0] = color.r;
-    in.color[1] = color.g;
-    in.color[2] = color.b;
-    in.color[3] = color.a;
-    in.stretch = stretch;
-    (color.a < 0.999f ? transparent_ : opaque_)[int(kind)].push_back(in);
+SceneCollector::SceneCollector() = default;
+SceneCollector::~SceneCollector() = default;
+
+void SceneCollector::AddInstance(MeshKind kind, const Instance& in) {
+    (in.color[3] < 0.999f ? transparent_ : opaque_)[int(kind)].push_back(in);
     ++stats_.drawn;
 }
 
-void SceneCollector::Collect(const ViewInfo& view) {
+void SceneCollector::Collect(const ViewInfo& view, World* world) {
     for (auto& v : opaque_) v.clear();
     for (auto& v : transparent_) v.clear();
+    meshes_.clear();
     stats_ = {};
     auto planes = FrustumPlanes(view.viewProjection);
     for (MeshRenderer* mr : MeshRenderer::AllLive()) {
@@ -57,7 +56,44 @@ void SceneCollector::Collect(const ViewInfo& view) {
             ++stats_.culled;
             continue;
         }
-        Add(mr->kind, mr->ShapeToWorld(), mr->color, mr->CapsuleStretch());
+        Instance in;
+        Mat4 model = mr->ShapeToWorld();
+        std::memcpy(in.model, model.m, sizeof in.model);
+        in.color[0] = mr->color.r;
+        in.color[1] = mr->color.g;
+        in.color[2] = mr->color.b;
+        in.color[3] = mr->color.a;
+        in.stretch = mr->CapsuleStretch();
+        AddInstance(mr->kind, in);
+    }
+    if (world) {
+        ColliderCollectStats cs;
+        CollectColliders(*world, view, *this, meshes_, cs);
+        stats_.considered += cs.considered;
+        stats_.colliders = cs.drawn;
+        stats_.drawn += int(meshes_.size());
+    }
+    // Near to far, so that the depth test rejects hidden fragments before they are shaded
+    // (software GL spends most of the frame shading); see-through shapes far to near so
+    // that they blend over each other correctly.
+    auto distance = [&](const Instance& in) {
+        float dx = in.model[12] - view.eye.x, dy = in.model[13] - view.eye.y,
+              dz = in.model[14] - view.eye.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    for (auto* lists : {&opaque_, &transparent_}) {
+        bool farFirst = lists == &transparent_;
+        for (auto& list : *lists) {
+            if (list.size() < 2) continue;
+            sortKeys_.clear();
+            for (uint32_t i = 0; i < list.size(); ++i) sortKeys_.push_back({distance(list[i]), i});
+            std::sort(sortKeys_.begin(), sortKeys_.end(), [farFirst](const auto& a, const auto& b) {
+                return farFirst ? a.first > b.first : a.first < b.first;
+            });
+            sorted_.clear();
+            for (const auto& k : sortKeys_) sorted_.push_back(list[k.second]);
+            list.swap(sorted_);
+        }
     }
 }
 

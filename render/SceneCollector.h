@@ -4,10 +4,16 @@
 // Pure CPU work over the scene model; no GL here.
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/math/Math.h"
+
+namespace cr {
+class World;
+struct TriangleMesh;
+}  // namespace cr
 
 namespace cr::render {
 
@@ -31,11 +37,22 @@ struct CollectStats {
     int considered = 0;  // live shapes looked at
     int culled = 0;      // outside the view, beyond the far clip, hidden or masked out
     int drawn = 0;
+    int colliders = 0;   // colliders drawn (they count in `drawn` too)
 };
+
+/// One mesh collider's triangles, drawn with the given instance.
+struct MeshItem;
 
 class SceneCollector {
 public:
-    void Collect(const ViewInfo& view);
+    SceneCollector();
+    ~SceneCollector();
+    /// Every live MeshRenderer, then (with a world) the colliders that stand for objects
+    /// without a mesh of their own.
+    void Collect(const ViewInfo& view, World* world = nullptr);
+    /// Files one shape under its kind (see-through when its alpha is below 1).
+    void AddInstance(MeshKind kind, const Instance& instance);
+    const std::vector<MeshItem>& meshes() const { return meshes_; }
 
     const std::vector<Instance>& Opaque(MeshKind k) const { return opaque_[int(k)]; }
     /// Shapes whose colour has alpha < 1, drawn after the opaque ones, blended.
@@ -47,9 +64,10 @@ public:
     static std::array<Vec4, 6> FrustumPlanes(const Mat4& viewProjection);
 
 private:
-    void Add(MeshKind kind, const Mat4& model, const Color& color, float stretch);
-
     std::array<std::vector<Instance>, kMeshKindCount> opaque_, transparent_;
+    std::vector<std::pair<float, uint32_t>> sortKeys_;
+    std::vector<Instance> sorted_;
+    std::vector<MeshItem> meshes_;
     CollectStats stats_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Camera.h"
 #include "platform/scene/Entity.h"
+#include "render/ColliderShapes.h"
 #include "render/Primitives.h"
 
 namespace cr::render {
@@ -86,6 +87,53 @@ const char* kAttributes[] = {"aPos", "aShade", "aCap", "aM0", "aM1",
 
 }  // namespace
 
+SceneRenderer::KindMesh SceneRenderer::Upload(const MeshData& data) {
+    KindMesh m;
+    gl::GenVertexArrays(1, &m.vao);
+    gl::BindVertexArray(m.vao);
+    gl::GenBuffers(1, &m.vertices);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+                   data.vertices.data(), GL_STATIC_DRAW);
+    const GLsizei vs = sizeof(MeshVertex);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, position));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, shade));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, cap));
+    gl::GenBuffers(1, &m.indices);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                   data.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = GLsizei(data.indices.size());
+
+    gl::GenBuffers(1, &m.instances);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m.instances);
+    const GLsizei is = sizeof(Instance);
+    for (int c = 0; c < 4; ++c) {
+        gl::EnableVertexAttribArray(3 + c);
+        gl::VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, is,
+                                (void*)(offsetof(Instance, model) + c * 4 * sizeof(float)));
+        gl::VertexAttribDivisor(3 + c, 1);
+    }
+    gl::EnableVertexAttribArray(7);
+    gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, is, (void*)offsetof(Instance, color));
+    gl::VertexAttribDivisor(7, 1);
+    gl::EnableVertexAttribArray(8);
+    gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, is, (void*)offsetof(Instance, stretch));
+    gl::VertexAttribDivisor(8, 1);
+    gl::BindVertexArray(0);
+    return m;
+}
+
+void SceneRenderer::Release(KindMesh& m) {
+    if (m.vao) gl::DeleteVertexArrays(1, &m.vao);
+    GLuint buffers[3] = {m.vertices, m.indices, m.instances};
+    if (m.vertices) gl::DeleteBuffers(3, buffers);
+    m = {};
+}
+
 bool SceneRenderer::Create() {
     Destroy();
     program_ = gl::BuildProgram(kShapeVertex, kShapeFragment, kAttributes, 9);
@@ -107,55 +155,15 @@ bool SceneRenderer::Create() {
     uSkyZenith_ = gl::GetUniformLocation(skyProgram_, "uZenith");
     gl::GenVertexArrays(1, &skyVao_);
 
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        MeshData data = BuildPrimitive(static_cast<MeshKind>(k));
-        KindMesh& m = meshes_[k];
-        gl::GenVertexArrays(1, &m.vao);
-        gl::BindVertexArray(m.vao);
-        gl::GenBuffers(1, &m.vertices);
-        gl::BindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
-                       data.vertices.data(), GL_STATIC_DRAW);
-        const GLsizei vs = sizeof(MeshVertex);
-        gl::EnableVertexAttribArray(0);
-        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, position));
-        gl::EnableVertexAttribArray(1);
-        gl::VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, shade));
-        gl::EnableVertexAttribArray(2);
-        gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, cap));
-        gl::GenBuffers(1, &m.indices);
-        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                       data.indices.data(), GL_STATIC_DRAW);
-        m.indexCount = GLsizei(data.indices.size());
-
-        gl::GenBuffers(1, &m.instances);
-        gl::BindBuffer(GL_ARRAY_BUFFER, m.instances);
-        const GLsizei is = sizeof(Instance);
-        for (int c = 0; c < 4; ++c) {
-            gl::EnableVertexAttribArray(3 + c);
-            gl::VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, is,
-                                    (void*)(offsetof(Instance, model) + c * 4 * sizeof(float)));
-            gl::VertexAttribDivisor(3 + c, 1);
-        }
-        gl::EnableVertexAttribArray(7);
-        gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, is, (void*)offsetof(Instance, color));
-        gl::VertexAttribDivisor(7, 1);
-        gl::EnableVertexAttribArray(8);
-        gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, is, (void*)offsetof(Instance, stretch));
-        gl::VertexAttribDivisor(8, 1);
-    }
+    for (int k = 0; k < kMeshKindCount; ++k) meshes_[k] = Upload(BuildPrimitive(MeshKind(k)));
     gl::BindVertexArray(0);
     return true;
 }
 
 void SceneRenderer::Destroy() {
-    for (KindMesh& m : meshes_) {
-        if (m.vao) gl::DeleteVertexArrays(1, &m.vao);
-        GLuint buffers[3] = {m.vertices, m.indices, m.instances};
-        if (m.vertices) gl::DeleteBuffers(3, buffers);
-        m = {};
-    }
+    for (KindMesh& m : meshes_) Release(m);
+    for (auto& [key, cached] : meshCache_) Release(cached.gl);
+    meshCache_.clear();
     if (skyVao_) gl::DeleteVertexArrays(1, &skyVao_);
     if (program_) gl::DeleteProgram(program_);
     if (skyProgram_) gl::DeleteProgram(skyProgram_);
@@ -178,7 +186,39 @@ void SceneRenderer::DrawKind(KindMesh& m, const std::vector<Instance>& list) {
     stats_.instances += int(list.size());
 }
 
-void SceneRenderer::Draw(const Camera* camera, int width, int height) {
+void SceneRenderer::DrawMeshColliders() {
+    ++frame_;
+    const auto& items = collector_.meshes();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TriangleMesh* key = items[i].mesh.get();
+        bool first = true;
+        for (size_t j = 0; j < i; ++j)
+            if (items[j].mesh.get() == key) first = false;
+        if (!first) continue;
+        // One call per distinct mesh, with every collider that shares it as an instance.
+        meshInstances_.clear();
+        for (size_t j = i; j < items.size(); ++j)
+            if (items[j].mesh.get() == key) meshInstances_.push_back(items[j].instance);
+        CachedMesh& c = meshCache_[key];
+        if (c.source.lock() != items[i].mesh) {
+            Release(c.gl);
+            c.gl = Upload(MeshItemData(items[i]));
+            c.source = items[i].mesh;
+        }
+        c.lastFrame = frame_;
+        DrawKind(c.gl, meshInstances_);
+    }
+    for (auto it = meshCache_.begin(); it != meshCache_.end();) {
+        if (it->second.source.expired() || frame_ - it->second.lastFrame > 600) {
+            Release(it->second.gl);
+            it = meshCache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::Draw(const Camera* camera, int width, int height, World* world) {
     stats_ = {};
     gl::Viewport(0, 0, width, height);
     Color bg = camera ? camera->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
@@ -190,7 +230,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     float aspect = float(width) / float(height > 0 ? height : 1);
     Mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
     Vec3 eye = camera->node().position();
-    collector_.Collect({viewProj, eye, camera->farClipPlane, camera->cullingMask});
+    collector_.Collect({viewProj, eye, camera->farClipPlane, camera->cullingMask}, world);
     stats_.culled = collector_.stats().culled;
 
     gl::Enable(GL_DEPTH_TEST);
@@ -217,6 +257,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
 
     for (int k = 0; k < kMeshKindCount; ++k)
         DrawKind(meshes_[k], collector_.Opaque(static_cast<MeshKind>(k)));
+    if (!collector_.meshes().empty()) DrawMeshColliders();
 
     // The sky fills what is left before the see-through shapes blend over it.
     gl::UseProgram(skyProgram_);

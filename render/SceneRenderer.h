@@ -5,6 +5,8 @@
 // than cutting it off). Needs a current GL 3.3 context. Private to render/.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -13,9 +15,13 @@
 
 namespace cr {
 class Camera;
-}
+class World;
+struct TriangleMesh;
+}  // namespace cr
 
 namespace cr::render {
+
+struct MeshData;
 
 struct SceneLight {
     Vec3 towardSun = Vec3{0.35f, 0.85f, -0.4f}.Normalized();
@@ -45,8 +51,8 @@ public:
     bool ready() const { return program_ != 0; }
 
     /// Draws the scene into the bound framebuffer of `width` x `height` pixels. Without a
-    /// camera only the clear colour is drawn.
-    void Draw(const Camera* camera, int width, int height);
+    /// camera only the clear colour is drawn. With a world its colliders are drawn too.
+    void Draw(const Camera* camera, int width, int height, World* world = nullptr);
 
     SceneLight light;
     const SceneDrawStats& stats() const { return stats_; }
@@ -57,7 +63,15 @@ private:
         GLsizei indexCount = 0;
         size_t capacity = 0;  // instances the buffer holds
     };
+    struct CachedMesh {
+        std::weak_ptr<const TriangleMesh> source;
+        KindMesh gl;
+        uint64_t lastFrame = 0;
+    };
+    static KindMesh Upload(const MeshData& data);
+    static void Release(KindMesh& mesh);
     void DrawKind(KindMesh& mesh, const std::vector<Instance>& list);
+    void DrawMeshColliders();
 
     GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
     GLint uViewProj_ = -1, uEye_ = -1, uTowardSun_ = -1, uSun_ = -1, uSkyAmb_ = -1,
@@ -65,6 +79,11 @@ private:
     GLint uSkyInvViewProj_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1;
     std::array<KindMesh, kMeshKindCount> meshes_{};
     SceneCollector collector_;
+    // Mesh colliders' triangles on the GPU, by the mesh they come from; dropped once the
+    // mesh is gone or has not been seen for a while.
+    std::unordered_map<const TriangleMesh*, CachedMesh> meshCache_;
+    std::vector<Instance> meshInstances_;
+    uint64_t frame_ = 0;
     SceneDrawStats stats_;
 };
 
