@@ -44,6 +44,7 @@ private:
     Ref<TrafficCarAI> car_;
     bool fired_ = false;
     bool valid_ = false;
+    double nextLookup_ = 0;
 };
 
 }  // namespace cr

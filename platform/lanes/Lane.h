@@ -37,6 +37,18 @@ struct PointRef {
     constexpr bool operator==(const PointRef&) const = default;
 };
 
+/// Cells of a junction's floor (up to 16 x 16), one bit each.
+struct JunctionCells {
+    uint64_t bits[4] = {0, 0, 0, 0};
+    bool Intersects(const JunctionCells& o) const {
+        return (bits[0] & o.bits[0]) | (bits[1] & o.bits[1]) | (bits[2] & o.bits[2]) |
+               (bits[3] & o.bits[3]);
+    }
+    bool empty() const { return !(bits[0] | bits[1] | bits[2] | bits[3]); }
+    int Count() const;
+};
+
+
 /// Points a reserve operation took, in driving order. The holder must hand them to a vehicle
 /// (TrafficCarAI::TakeReservedPoints) or give them back (Release).
 struct ReservedPoints {
@@ -106,10 +118,12 @@ public:
     const std::vector<int>& next() const { return next_; }
     /// Junction this lane runs through (index into the graph's junctions), -1 for none.
     int junction() const { return junction_; }
+    /// For a connector: the junction cells its vehicles sweep.
+    const JunctionCells& cells() const { return cells_; }
 
 private:
     friend class LaneGraph;
-    friend class TrafficCarAI;
+    friend struct TrafficDrive;
     void AddVehicle() { vehicles_.fetch_add(1, std::memory_order_relaxed); }
     void RemoveVehicle() { vehicles_.fetch_sub(1, std::memory_order_relaxed); }
     bool BlockedAt(int i) const;
@@ -125,7 +139,7 @@ private:
     std::atomic<int> blockFrom_{-1}, blockTo_{-1};
     std::vector<int> next_;
     int junction_ = -1;
-    uint64_t cells_[4] = {0, 0, 0, 0};  // junction cells this lane sweeps
+    JunctionCells cells_;
 };
 
 }  // namespace cr

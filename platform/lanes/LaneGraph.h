@@ -18,16 +18,6 @@
 
 namespace cr {
 
-struct JunctionCells {
-    uint64_t bits[4] = {0, 0, 0, 0};
-    bool Intersects(const JunctionCells& o) const {
-        return (bits[0] & o.bits[0]) | (bits[1] & o.bits[1]) | (bits[2] & o.bits[2]) |
-               (bits[3] & o.bits[3]);
-    }
-    bool empty() const { return !(bits[0] | bits[1] | bits[2] | bits[3]); }
-    int Count() const;
-};
-
 class Junction {
 public:
     Junction(int index, Vec3 center, Vec2 halfExtents);
@@ -44,8 +34,10 @@ public:
     /// the priority (or the cells do not touch the priority holder's way). Thread-safe.
     bool TryTake(const JunctionCells& cells, int32_t vehicleId);
     void Give(const JunctionCells& cells);
-    /// A waiting vehicle asks for priority; true when it holds it (now or already).
-    bool TakePriority(int32_t vehicleId, const JunctionCells& wants, double now);
+    /// A vehicle that has waited long asks for priority: while it holds it, nobody else takes
+    /// cells its way needs. True when it holds it (now or already). The holder drops it once
+    /// through, or after a while, so priority never blocks a junction for good.
+    bool TakePriority(int32_t vehicleId, const JunctionCells& wants);
     void DropPriority(int32_t vehicleId);
     /// Cells taken right now (tests, debugging).
     JunctionCells Taken() const;
@@ -68,10 +60,11 @@ private:
     JunctionCells taken_;
     int32_t priority_ = 0;
     JunctionCells priorityWants_;
-    double priorityUntil_ = 0;
 };
 
-class LaneGraph {
+/// Owned by a shared pointer (the manager's), so vehicles that outlive the manager at a scene
+/// unload can still give their points back.
+class LaneGraph : public std::enable_shared_from_this<LaneGraph> {
 public:
     LaneGraph() = default;
     LaneGraph(const LaneGraph&) = delete;
@@ -109,6 +102,9 @@ public:
     /// every lane can be left towards a lane admitting each of its vehicle kinds (so vehicles
     /// go on for ever). False with a one-line reason.
     bool Validate(std::string* error = nullptr) const;
+
+    /// Frees points that were reserved but never handed to a vehicle.
+    void Release(ReservedPoints& reserved);
 
     /// The lane point nearest to `p` among lanes admitting `type` (a linear search, for tools
     /// and tests). False when there is no such lane.

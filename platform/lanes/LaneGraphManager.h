@@ -15,7 +15,7 @@ public:
     LaneGraph& lanes() { return *graph_; }
     const LaneGraph& lanes() const { return *graph_; }
     /// Replaces the graph (scene building, before any vehicle drives on it).
-    void SetGraph(std::unique_ptr<LaneGraph> graph);
+    void SetGraph(std::shared_ptr<LaneGraph> graph);
 
     /// The last manager created in the current world, or null.
     static LaneGraphManager* Instance();
@@ -23,7 +23,7 @@ public:
     void OnDestroy() override;
 
 private:
-    std::unique_ptr<LaneGraph> graph_;
+    std::shared_ptr<LaneGraph> graph_;
 };
 
 }  // namespace cr

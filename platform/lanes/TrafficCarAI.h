@@ -91,6 +91,8 @@ public:
     void ReservedPointsSnapshot(std::vector<PointRef>& out) const;
     /// Number of fixed steps in which it moved; a stalled vehicle stops counting.
     uint64_t movingSteps() const;
+    /// Current speed, units per second: the speed query's forward component when one is set.
+    float speed() const;
 
     // --- Operations ---
     /// Offset added to every lane point position (the spawner's global point offset).
@@ -121,15 +123,21 @@ public:
     void FixedStep(float dt);
 
     void Awake() override;
+    void Start() override;
     void FixedUpdate() override;
     void OnDestroy() override;
 
 private:
+    friend class TrafficVolume;
     void ApplyPose();
     void FinishDisable(bool deactivateEntity, uint64_t generation);
 
     int32_t id_;
     std::shared_ptr<TrafficDrive> drive_;
+    Ref<SimpleVehicle> mover_;
+    TrafficPose applied_;
+    uint32_t appliedVersion_ = 0;
+    float upsideDownFor_ = 0;
 };
 
 }  // namespace cr

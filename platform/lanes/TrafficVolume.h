@@ -31,6 +31,7 @@ public:
     int VehicleCount() const;
 
     void Awake() override;
+    void Start() override;
     void FixedUpdate() override;
 
 private:

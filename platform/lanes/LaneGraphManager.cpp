@@ -1,0 +1,28 @@
+#include "platform/lanes/LaneGraphManager.h"
+
+#include "platform/scene/World.h"
+
+namespace cr {
+namespace {
+LaneGraphManager* gInstance = nullptr;
+}
+
+LaneGraphManager::LaneGraphManager() : graph_(std::make_shared<LaneGraph>()) {}
+
+void LaneGraphManager::SetGraph(std::shared_ptr<LaneGraph> graph) {
+    graph_ = graph ? std::move(graph) : std::make_shared<LaneGraph>();
+}
+
+LaneGraphManager* LaneGraphManager::Instance() {
+    if (gInstance) return gInstance;
+    World* w = World::Current();
+    return w ? w->FindObjectOfType<LaneGraphManager>(true) : nullptr;
+}
+
+void LaneGraphManager::Awake() { gInstance = this; }
+
+void LaneGraphManager::OnDestroy() {
+    if (gInstance == this) gInstance = nullptr;
+}
+
+}  // namespace cr
