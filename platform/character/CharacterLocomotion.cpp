@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/animation/Animator.h"
 #include "platform/character/CharacterEvents.h"
@@ -100,7 +101,8 @@ void CharacterLocomotion::SetMoveInput(const Vec3& worldDirection) {
 
 void CharacterLocomotion::Jump() { jumpRequested_ = true; }
 
-bool CharacterLocomotion::WalkTo(const Vec3& target, bool run, float stopDistance) {
+bool CharacterLocomotion::WalkTo(const Vec3& target, bool run, float stopDistance,
+                                 bool straightIfOffMesh) {
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
         Debug::LogError("character: " + entity().name + " cannot walk to a point that is not finite");
         return false;
@@ -109,13 +111,18 @@ bool CharacterLocomotion::WalkTo(const Vec3& target, bool run, float stopDistanc
     std::vector<Vec3> corners;
     NavMeshHit self, goal;
     bool onMesh = NavMesh::SamplePosition(from, self, 5.f, NavMesh::AllAreas);
-    if (onMesh) {
-        if (!NavMesh::SamplePosition(target, goal, 5.f, NavMesh::AllAreas)) {
-            Debug::LogError("character: no walkable point within 5 units of (" +
-                            std::to_string(target.x) + ", " + std::to_string(target.y) + ", " +
-                            std::to_string(target.z) + ")");
+    if (onMesh && !NavMesh::SamplePosition(target, goal, 5.f, NavMesh::AllAreas)) {
+        if (!straightIfOffMesh) {
+            char where[96];
+            std::snprintf(where, sizeof where, "(%.1f, %.1f, %.1f)", target.x, target.y,
+                          target.z);
+            Debug::LogError(std::string("character: no walkable point within 5 units of ") +
+                            where);
             return false;
         }
+        onMesh = false;
+    }
+    if (onMesh) {
         NavMeshPath path;
         if (NavMesh::CalculatePath(self.position, goal.position, NavMesh::AllAreas, path) &&
             path.corners.size() >= 2)

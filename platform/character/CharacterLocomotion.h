@@ -60,8 +60,10 @@ public:
     void SetMoveInput(const Vec3& worldDirection);
     void Jump();
     /// Walks along the navigation mesh to `target` (or straight when there is no mesh). False,
-    /// with a log line, when no walkable point lies within 5 units of the target.
-    bool WalkTo(const Vec3& target, bool run = true, float stopDistance = 0.4f);
+    /// with a log line, when no walkable point lies within 5 units of the target; with
+    /// `straightIfOffMesh` it walks straight there instead, quietly.
+    bool WalkTo(const Vec3& target, bool run = true, float stopDistance = 0.4f,
+                bool straightIfOffMesh = false);
     void CancelWalk();
     bool isWalking() const { return !path_.empty(); }
     /// The last WalkTo ended at its target (false while walking or after a cancel).

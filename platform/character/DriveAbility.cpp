@@ -18,6 +18,8 @@ namespace {
 constexpr float kSideEntryOffset = 1.5f;
 // Close enough to the entry point to start the enter animation (horizontal distance).
 constexpr float kEntryTolerance = 0.6f;
+// Seconds between two new walks toward a door that moved or could not be reached.
+constexpr double kReplanInterval = 0.5;
 
 float SmoothStep01(float t) {
     t = mathf::Clamp01(t);
@@ -58,7 +60,7 @@ void DriveAbilityBase::Awake() {
     }
 }
 
-Entity* DriveAbilityBase::FindNearestVehicle(float radius) {
+Entity* DriveAbilityBase::FindNearestVehicle(float radius, float* distance) {
     Entity* best = nullptr;
     float bestDistance = radius;
     Vec3 me = node().position();
@@ -73,6 +75,7 @@ Entity* DriveAbilityBase::FindNearestVehicle(float radius) {
         }
     }
     if (!best) OnStartCheckFoundNothing();
+    if (distance) *distance = bestDistance;
     return best;
 }
 
@@ -126,15 +129,19 @@ Task DriveAbilityBase::Ride() {
     // Walk to the door.
     auto* loco = GetComponent<CharacterLocomotion>();
     Vec3 entry = EntryPoint();
-    if (loco) loco->WalkTo(entry, true, kEntryTolerance * 0.5f);
+    if (loco) loco->WalkTo(entry, true, kEntryTolerance * 0.5f, true);
     double giveUp = Time::time() + approachTimeout;
+    double nextPlan = Time::time() + kReplanInterval;
     while (vehicle_ && source_ && HorizontalDistance(node().position(), entry) > kEntryTolerance &&
            Time::time() < giveUp) {
         co_await NextFrame();
         Vec3 now = EntryPoint();
-        if (loco && (Distance(now, entry) > 0.5f || !loco->isWalking())) {
-            entry = now;  // the vehicle moved, or the walk ended short: walk again
-            loco->WalkTo(entry, true, kEntryTolerance * 0.5f);
+        // The vehicle moved, or the walk ended short of the door: walk again (not every frame).
+        if (loco && Time::time() >= nextPlan &&
+            (Distance(now, entry) > 0.5f || !loco->isWalking())) {
+            entry = now;
+            loco->WalkTo(entry, true, kEntryTolerance * 0.5f, true);
+            nextPlan = Time::time() + kReplanInterval;
         }
     }
     if (!vehicle_ || !source_) {
@@ -179,7 +186,7 @@ Task DriveAbilityBase::Ride() {
     Vec3 out = EntryPoint();
     exitedCalled_ = true;
     Component* source = source_.get();
-    FinishOnFoot(out);
+    FinishOnFoot(out, true);
     if (source) CallExited(source, me);
 }
 
@@ -219,15 +226,16 @@ void DriveAbilityBase::KeepSeated() {
     if (seat) node().SetPositionAndRotation(seat->position(), seat->rotation());
 }
 
-void DriveAbilityBase::FinishOnFoot(const Vec3& at) {
+void DriveAbilityBase::FinishOnFoot(const Vec3& at, bool place) {
     phase_ = RidePhase::None;
     SetAnimatorDriving(entity(), false);
     Quat upright = YawOnly(node().rotation());
-    if (auto* loco = GetComponent<CharacterLocomotion>()) {
-        loco->SetSeated(false);
+    auto* loco = GetComponent<CharacterLocomotion>();
+    if (loco) loco->SetSeated(false);
+    if (place && loco) {
         loco->SetPosition(at, true);
         loco->SetRotation(upright);
-    } else {
+    } else if (place) {
         node().SetPositionAndRotation(at, upright);
     }
     vehicle_.reset();
@@ -239,12 +247,14 @@ void DriveAbilityBase::StopRide() {
     if (IsTaskRunning("Ride")) StopTask("Ride");
     Entity* me = &entity();
     Component* source = source_.get();
+    // Torn down with the scene (or the vehicle going away): nobody to tell.
+    if (me->destroyed() || !vehicle_ || vehicle_->destroyed()) source = nullptr;
     Vec3 out = vehicle_ ? EntryPoint() : node().position();
     bool owesExit = goingCalled_ && !exitCalled_;
     bool owesExited = goingCalled_ && !exitedCalled_;
     exitCalled_ = exitedCalled_ = true;
     if (owesExit && source) CallExit(source, me);
-    FinishOnFoot(out);
+    FinishOnFoot(out, !me->destroyed());
     if (owesExited && source) CallExited(source, me);
 }
 
@@ -294,9 +304,9 @@ bool StartNearest(Entity* character, float radius) {
     float bestDistance = 0;
     for (auto* a : character->GetComponents<DriveAbilityBase>()) {
         if (!a->isActiveAndEnabled()) continue;
-        Entity* v = a->FindNearestVehicle(radius < 0 ? a->reach : radius);
+        float d = 0;
+        Entity* v = a->FindNearestVehicle(radius < 0 ? a->reach : radius, &d);
         if (!v) continue;
-        float d = Distance(character->node().position(), v->node().position());
         if (!bestVehicle || d < bestDistance) {
             bestAbility = a;
             bestVehicle = v;

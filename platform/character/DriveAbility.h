@@ -12,8 +12,9 @@
 //
 // The player's character handles the "action" button through the first drive ability on its
 // entity: on foot it starts the nearest ride of any of its abilities, seated it leaves.
-// A ride stopped early (StopRide, death, the ability switched off or destroyed) after
-// GoingForVehicle calls the ExitVehicle it still owes and ExitedVehicle at once.
+// A ride stopped early (StopRide, death, the ability or its entity switched off) after
+// GoingForVehicle calls the ExitVehicle it still owes and ExitedVehicle at once. When the
+// character or the vehicle is being destroyed (a scene unload) the ride just ends.
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ public:
     /// The nearest vehicle carrying this ability's contract within `radius` of the character,
     /// or null. This is the ability's start check (the bike and jet abilities reset their
     /// `isvalid` flag when it finds nothing).
-    Entity* FindNearestVehicle(float radius);
+    Entity* FindNearestVehicle(float radius, float* distance = nullptr);
     /// Starts a ride to `vehicle` (which must carry this ability's contract). False when a ride
     /// is running, the character is dead or the vehicle has no such source.
     bool StartRide(Entity* vehicle);
@@ -92,7 +93,7 @@ private:
     Task Animate(bool entering);
     Vec3 EntryPoint() const;
     void KeepSeated();
-    void FinishOnFoot(const Vec3& at);
+    void FinishOnFoot(const Vec3& at, bool place);
     void OnOwnerDied();
     void HandleInput();
 
