@@ -18,6 +18,13 @@
 #include "platform/ui/Text.h"
 #include "render/GameWindow.h"
 
+#if CR_TEST_WITH_AUDIO
+#include "platform/audio/AudioSource.h"
+#endif
+#if CR_TEST_WITH_MINIMAP
+#include "platform/minimap/MinimapMarker.h"
+#endif
+
 namespace cr {
 namespace {
 
@@ -195,10 +202,16 @@ TEST_F(WindowTest, FocusLossPausesAndRestoresTheGamesOwnTimeScale) {
     BuildScene();
     ASSERT_TRUE(window_.Open({}));
     world_.clock().SetTimeScale(0.5f);
+#if CR_TEST_WITH_AUDIO
+    AudioListener::SetVolume(0.8f);
+#endif
     ASSERT_TRUE(RunFrames(2));
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     ASSERT_TRUE(RunFrames(1));
     EXPECT_TRUE(window_.paused());
+#if CR_TEST_WITH_AUDIO
+    EXPECT_EQ(AudioListener::volume(), 0.f);
+#endif
     double before = world_.clock().time();
     ASSERT_TRUE(RunFrames(10));
     EXPECT_EQ(world_.clock().time(), before) << "no game time passes while paused";
@@ -206,7 +219,62 @@ TEST_F(WindowTest, FocusLossPausesAndRestoresTheGamesOwnTimeScale) {
     ASSERT_TRUE(RunFrames(1));
     EXPECT_FALSE(window_.paused());
     EXPECT_FLOAT_EQ(world_.clock().timeScale(), 0.5f);
+#if CR_TEST_WITH_AUDIO
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.8f);
+    AudioListener::SetVolume(1.f);
+#endif
 }
+
+TEST_F(WindowTest, GameThatResumesItselfWhilePausedKeepsItsOwnTimeScale) {
+    BuildScene();
+    ASSERT_TRUE(window_.Open({}));
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_TRUE(window_.paused());
+    world_.clock().SetTimeScale(0.25f);  // e.g. a dialog that set the pace by itself
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(RunFrames(1));
+    EXPECT_FALSE(window_.paused());
+    EXPECT_FLOAT_EQ(world_.clock().timeScale(), 0.25f);
+}
+
+#if CR_TEST_WITH_MINIMAP
+TEST_F(WindowTest, MinimapShowsMarksAroundThePlayerTurningWithHim) {
+    BuildScene();
+    Entity* player = world_.CreateEntity("Tommy(Clone)");
+    player->tag = "Player";
+    player->node().SetRotation(Quat::Euler(0, 90, 0));  // facing +x
+    Entity* map = world_.CreateEntity("Minimap", &world_.Find("Canvas")->node());
+    auto* rt = map->AddComponent<ui::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
+    rt->anchoredPosition = {-20, -20};
+    rt->sizeDelta = {200, 200};
+    // A mark half the map's range ahead of the player (along +x): drawn straight above the
+    // map's centre. One behind him and past the range stays off the map.
+    Entity* dealer = world_.CreateEntity("Dealer");
+    dealer->node().SetPosition({75, 0, 0});
+    auto* mark = dealer->AddComponent<MinimapMarker>();
+    mark->color = {1, 0, 1, 1};
+    mark->size = 20;
+    Entity* far = world_.CreateEntity("Far");
+    far->node().SetPosition({-400, 0, 0});
+    far->AddComponent<MinimapMarker>()->color = {0, 1, 1, 1};
+    ASSERT_TRUE(window_.Open({}));
+    ASSERT_TRUE(RunFrames(2));
+    Png png = Shot("map.png");
+    // Map centre: (1280 - 120, 120) from the top-left; radius 100 less a small rim.
+    int cx = 1280 - 120, cy = 120;
+    Color at = png.At(cx, cy - 48);
+    EXPECT_TRUE(at.r > 0.8f && at.b > 0.8f && at.g < 0.3f) << at.r << " " << at.g << " " << at.b;
+    int cyan = 0;
+    for (int y = 20; y < 220; ++y)
+        for (int x = 1280 - 220; x < 1280 - 20; ++x) {
+            Color c = png.At(x, y);
+            if (c.g > 0.8f && c.b > 0.8f && c.r < 0.3f) ++cyan;
+        }
+    EXPECT_EQ(cyan, 0) << "a mark past the map's range is not drawn";
+}
+#endif
 
 TEST_F(WindowTest, ComingBackFromTheBackgroundRebuildsGraphics) {
     BuildScene();
