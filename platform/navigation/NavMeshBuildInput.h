@@ -55,10 +55,7 @@ struct NavMeshSettings {
     float agentMaxClimb = 0.4f;   // highest step an agent walks up (curbs)
     float agentMaxSlope = 45.f;   // degrees
     int tileSize = 64;            // tile width in cells (at most 255 minus the borders)
-    float maxEdgeLength = 12.f;   // metres; 0 = no limit
-    float maxSimplificationError = 1.3f;  // contour error, in cells
-    int minRegionSize = 8;        // cells per side: smaller isolated islands are dropped
-    int mergeRegionSize = 20;     // cells per side: smaller regions merge into neighbours
+    float maxSimplificationError = 1.3f;  // how far polygon edges may stray from walls, cells
     /// Threads for the tile build; 0 = one per processor. Never more than the processor count.
     int maxThreads = 0;
 };

@@ -28,6 +28,9 @@ struct NavMeshStats {
 /// How LoadOrBuild got its mesh.
 enum class NavMeshSource { Failed, CacheHit, BuiltNoCache, BuiltMissing, BuiltStale, BuiltDamaged };
 
+/// Why a baked file could not be used.
+enum class NavMeshLoadError { None, Missing, Stale, Damaged };
+
 class NavMeshData {
 public:
     ~NavMeshData();
@@ -43,11 +46,15 @@ public:
                                               const NavMeshSettings& settings);
 
     /// Reads a baked mesh. Null when the file is missing, was baked for another key
-    /// (`expectedKey` != 0), or is damaged; `whyNot` then says which, in a few words.
+    /// (`expectedKey` != 0) or by another format version (stale), or is damaged; `error` says
+    /// which and `detail` says why in a few words. Logs nothing: the caller decides.
     static std::unique_ptr<NavMeshData> Load(const std::string& path, uint64_t expectedKey,
-                                             std::string* whyNot = nullptr);
+                                             NavMeshLoadError* error = nullptr,
+                                             std::string* detail = nullptr);
+    /// The same from the bytes of a baked file (kept as the tiles' storage, not copied).
     static std::unique_ptr<NavMeshData> FromBytes(std::vector<uint8_t> bytes, uint64_t expectedKey,
-                                                  std::string* whyNot = nullptr);
+                                                  NavMeshLoadError* error = nullptr,
+                                                  std::string* detail = nullptr);
 
     /// Loads `cachePath` when it holds this input's mesh; otherwise builds, logs one line saying
     /// why ("navigation: ..."), and writes the cache back (atomically: a crash never leaves a

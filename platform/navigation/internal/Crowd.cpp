@@ -1,0 +1,639 @@
+// The per-frame work of the navigation system: agents in and out of the crowd, their long
+// paths searched a slice at a time and fed to the crowd's 256-polygon corridors, obstacles as
+// avoidance circles and carved holes, and the crowd's positions written back to the nodes.
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "platform/log/Debug.h"
+#include "platform/navigation/internal/SystemImpl.h"
+#include "platform/scene/Entity.h"
+
+namespace cr {
+
+using namespace nav;
+
+namespace {
+
+constexpr Vec3 kDestinationHalfExtents{4.f, 8.f, 4.f};
+constexpr float kCarveYawThreshold = 5.f;  // degrees of turn that count as moving
+constexpr int kMaxCarvesPerFrame = 8;      // the tile cache schedules at most 64 tiles at once
+
+float YawOf(const Node& n) {
+    Vec3 f = n.forward();
+    return std::atan2(f.x, f.z) * kRad2Deg;
+}
+
+bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
+    return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
+           a.maxSpeed == b.maxSpeed && a.collisionQueryRange == b.collisionQueryRange &&
+           a.pathOptimizationRange == b.pathOptimizationRange &&
+           a.separationWeight == b.separationWeight && a.updateFlags == b.updateFlags &&
+           a.obstacleAvoidanceType == b.obstacleAvoidanceType &&
+           a.queryFilterType == b.queryFilterType;
+}
+
+std::string Describe(const NavMeshAgent& a) {
+    Vec3 p = a.node().position();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, " at (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+    return "\"" + a.entity().name + "\"" + buf;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- agents
+
+AgentRec* NavigationSystem::Impl::Agent(int slot) {
+    return slot >= 0 && slot < static_cast<int>(agents.size()) && agents[slot].agent ? &agents[slot]
+                                                                                       : nullptr;
+}
+
+const AgentRec* NavigationSystem::Impl::Agent(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(agents.size()) && agents[slot].agent ? &agents[slot]
+                                                                                       : nullptr;
+}
+
+dtCrowdAgentParams NavigationSystem::Impl::ParamsFor(const NavMeshAgent& a, int filter) const {
+    dtCrowdAgentParams p{};
+    p.radius = std::clamp(a.radius, 0.05f, kMaxAgentRadius);
+    p.height = std::max(a.height, 0.1f);
+    p.maxAcceleration = std::max(a.acceleration, 0.f);
+    p.maxSpeed = a.isStopped ? 0.f : std::max(a.speed, 0.f);
+    p.collisionQueryRange = std::max(p.radius * 12.f, 3.f);
+    p.pathOptimizationRange = std::max(p.radius * 30.f, 10.f);
+    p.separationWeight = 2.f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_SEPARATION;
+    if (a.obstacleAvoidance != ObstacleAvoidance::None) {
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType =
+            static_cast<unsigned char>(std::clamp(static_cast<int>(a.obstacleAvoidance) - 1, 0, 3));
+    }
+    p.queryFilterType = static_cast<unsigned char>(filter);
+    return p;
+}
+
+bool NavigationSystem::Impl::Place(AgentRec& r) {
+    NavMeshAgent& a = *r.agent;
+    Node& node = a.node();
+    r.writtenPose = node.poseVersion();
+    Vec3 pos = node.position() - Vec3{0, a.baseOffset, 0};
+    r.filter = FilterSlot(a.areaMask);
+    dtCrowdAgentParams params = ParamsFor(a, r.filter);
+    int idx = crowd->addAgent(F(pos), &params);
+    if (idx < 0) {
+        if (!r.placementWarned)
+            Debug::LogWarning("navigation: the crowd is full (" + std::to_string(kMaxCrowdAgents) +
+                              " agents and obstacle circles); agent " + Describe(a) + " waits");
+        r.placementWarned = true;
+        return false;
+    }
+    const dtCrowdAgent* ag = crowd->getAgent(idx);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) {
+        crowd->removeAgent(idx);
+        if (!r.placementWarned)
+            Debug::LogWarning("navigation: agent " + Describe(a) + " is not on the navigation mesh");
+        r.placementWarned = true;
+        return false;
+    }
+    r.crowdIndex = idx;
+    r.pushed = params;
+    r.placementWarned = false;
+    if (a.updatePosition) {
+        node.SetPosition(V(ag->npos) + Vec3{0, a.baseOffset, 0});
+        r.writtenPose = node.poseVersion();
+    }
+    return true;
+}
+
+void NavigationSystem::Impl::Unplace(AgentRec& r) {
+    if (r.crowdIndex >= 0 && crowd) crowd->removeAgent(r.crowdIndex);
+    r.crowdIndex = -1;
+    r.state = AgentRec::State::Idle;
+    r.path.clear();
+    r.queued = false;
+    r.requeue = false;
+}
+
+void NavigationSystem::Impl::ResetPath(AgentRec& r) {
+    if (r.crowdIndex >= 0) crowd->resetMoveTarget(r.crowdIndex);
+    r.state = AgentRec::State::Idle;
+    r.path.clear();
+    r.queued = false;
+    r.requeue = false;
+    r.lastRemaining = 0;
+    r.status = NavMeshPathStatus::Invalid;
+}
+
+void NavigationSystem::Impl::Queue(AgentRec& r, int slot) {
+    if (r.queued) {
+        if (searching && current.agent == slot && current.generation == r.generation) r.requeue = true;
+        return;
+    }
+    r.queued = true;
+    requests.push_back({slot, r.generation});
+}
+
+bool NavigationSystem::Impl::SetDestination(int slot, const Vec3& target) {
+    AgentRec* r = Agent(slot);
+    if (!r) return false;
+    r->destination = target;
+    r->hasDestination = true;
+    if (r->crowdIndex < 0) return false;
+    Vec3 end;
+    dtPolyRef endRef = Nearest(target, kDestinationHalfExtents, filters[r->filter], end);
+    if (!endRef) return false;
+    // Still heading for the same end polygon: move the end point, no new search.
+    if (r->state == AgentRec::State::Moving && !r->queued && !r->path.empty() &&
+        r->path.back() == endRef) {
+        r->target = end;
+        r->remainingFrame = ~0ull;
+        if (r->pathEnd == static_cast<int>(r->path.size()) - 1) {
+            dtCrowdAgent* ag = crowd->getEditableAgent(r->crowdIndex);
+            if (ag->targetRef == endRef) {
+                dtVcopy(ag->targetPos, F(end));
+                if (ag->corridor.getLastPoly() == endRef) {
+                    const int n = ag->corridor.getPathCount();
+                    dtPolyRef copy[kCorridorPolys];
+                    std::copy(ag->corridor.getPath(), ag->corridor.getPath() + n, copy);
+                    ag->corridor.setCorridor(F(end), copy, n);
+                }
+            }
+        }
+        return true;
+    }
+    Queue(*r, slot);
+    return true;
+}
+
+Vec3 NavigationSystem::Impl::SubTarget(const AgentRec& r, int index) const {
+    if (index >= static_cast<int>(r.path.size()) - 1) return r.target;
+    float pt[3];
+    if (dtStatusSucceed(query->closestPointOnPoly(r.path[index], F(r.target), pt, nullptr))) return V(pt);
+    return r.target;
+}
+
+void NavigationSystem::Impl::Install(AgentRec& r, const dtPolyRef* polys, int n, bool partial) {
+    r.status = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+    if (partial) {
+        float pt[3];
+        if (dtStatusSucceed(query->closestPointOnPoly(polys[n - 1], F(r.target), pt, nullptr)))
+            r.target = V(pt);
+    }
+    dtCrowdAgent* ag = crowd->getEditableAgent(r.crowdIndex);
+    const dtPolyRef first = ag->corridor.getFirstPoly();
+    // The agent may have walked on during the search: start the path where it stands now.
+    int start = -1;
+    for (int i = 0; i < std::min(n, 64); ++i)
+        if (polys[i] == first) {
+            start = i;
+            break;
+        }
+    r.path.assign(polys + std::max(start, 0), polys + n);
+    r.state = AgentRec::State::Moving;
+    r.revision = revision;
+    r.offPathTime = 0;
+    r.remainingFrame = ~0ull;
+    const int count = std::min(static_cast<int>(r.path.size()), kFeedChunk);
+    r.pathEnd = count - 1;
+    const Vec3 sub = SubTarget(r, r.pathEnd);
+    if (start >= 0) {
+        ag->corridor.setCorridor(F(sub), r.path.data(), count);
+        ag->targetRef = r.path[r.pathEnd];
+        dtVcopy(ag->targetPos, F(sub));
+        ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+        ag->targetReplan = false;
+        ag->targetReplanTime = 0;
+        ag->targetPathqRef = DT_PATHQ_INVALID;
+        ag->partial = false;
+        ag->boundary.reset();
+        ag->topologyOptTime = 0;
+        ag->ncorners = 0;
+    } else {
+        // Off the planned start: the crowd bridges to the first stretch, then we feed on.
+        crowd->requestMoveTarget(r.crowdIndex, r.path[r.pathEnd], F(sub));
+    }
+}
+
+void NavigationSystem::Impl::Arrive(AgentRec& r, float remaining) {
+    crowd->resetMoveTarget(r.crowdIndex);
+    r.state = AgentRec::State::Idle;
+    r.path.clear();
+    r.lastRemaining = remaining;
+}
+
+float NavigationSystem::Impl::Remaining(const AgentRec& r) {
+    if (r.queued) return std::numeric_limits<float>::infinity();
+    if (r.state != AgentRec::State::Moving || r.crowdIndex < 0) return r.lastRemaining;
+    const uint64_t frame = world.clock().frameCount();
+    if (r.remainingFrame == frame) return r.remainingCache;
+    const dtCrowdAgent* ag = crowd->getAgent(r.crowdIndex);
+    const int cn = ag->corridor.getPathCount();
+    std::vector<dtPolyRef> polys(ag->corridor.getPath(), ag->corridor.getPath() + cn);
+    const bool joined = cn > 0 && ag->corridor.getLastPoly() == r.path[r.pathEnd];
+    if (joined) polys.insert(polys.end(), r.path.begin() + r.pathEnd + 1, r.path.end());
+    Vec3 end = joined ? r.target : V(ag->corridor.getTarget());
+    constexpr int kMaxCorners = 1024;
+    std::vector<float> corners(kMaxCorners * 3);
+    int nc = 0;
+    float total = 0;
+    if (!polys.empty() && dtStatusSucceed(query->findStraightPath(ag->npos, F(end), polys.data(),
+                                                                  static_cast<int>(polys.size()),
+                                                                  corners.data(), nullptr, nullptr,
+                                                                  &nc, kMaxCorners))) {
+        Vec3 prev = V(ag->npos);
+        for (int i = 0; i < nc; ++i) {
+            Vec3 c = V(&corners[i * 3]);
+            total += Distance(prev, c);
+            prev = c;
+        }
+        total += Distance(prev, end);  // left over when the corner buffer filled up
+    } else {
+        total = Distance(V(ag->npos), end);
+    }
+    if (!joined) total += Distance(end, r.target);
+    auto& cache = const_cast<AgentRec&>(r);
+    cache.remainingFrame = frame;
+    cache.remainingCache = total;
+    return total;
+}
+
+bool NavigationSystem::Impl::Warp(int slot, const Vec3& position, bool keepDestination) {
+    AgentRec* r = Agent(slot);
+    if (!r || !crowd) return false;
+    Vec3 at;
+    const Vec3 ext{kMaxAgentRadius * 2, kMaxAgentRadius * 1.5f, kMaxAgentRadius * 2};
+    if (!Nearest(position, ext, filters[FilterSlot(r->agent->areaMask)], at)) return false;
+    const bool replan = keepDestination && r->hasDestination &&
+                        (r->state == AgentRec::State::Moving || r->queued);
+    Unplace(*r);
+    NavMeshAgent& a = *r->agent;
+    Node& node = a.node();
+    // Place at the found point: move the node there first so Place starts from it.
+    node.SetPosition(at + Vec3{0, a.baseOffset, 0});
+    if (!Place(*r)) return false;
+    if (replan) Queue(*r, slot);
+    return true;
+}
+
+// ---------------------------------------------------------------- frame
+
+void NavigationSystem::Impl::Step(float dt) {
+    if (!crowd) return;
+    SyncAgents(dt);
+    SyncObstacles(dt);
+    UpdateCarving();
+    RunPathSearches();
+    FeedCorridors(dt);
+    if (dt > 0) crowd->update(dt, nullptr);
+    WriteBack(dt);
+}
+
+void NavigationSystem::Impl::SyncAgents(float dt) {
+    const float warpSq = owner->agentWarpThreshold * owner->agentWarpThreshold;
+    for (int slot = 0; slot < static_cast<int>(agents.size()); ++slot) {
+        AgentRec& r = agents[slot];
+        if (!r.agent) continue;
+        NavMeshAgent& a = *r.agent;
+        Node& node = a.node();
+        if (r.crowdIndex < 0) {
+            // Off the mesh: try again whenever the node has been moved.
+            if (node.poseVersion() != r.writtenPose && Place(r) && r.hasDestination)
+                SetDestination(slot, r.destination);
+            continue;
+        }
+        int filter = FilterSlot(a.areaMask);
+        dtCrowdAgentParams params = ParamsFor(a, filter);
+        if (!SameParams(params, r.pushed)) {
+            crowd->updateAgentParameters(r.crowdIndex, &params);
+            r.pushed = params;
+            r.filter = filter;
+        }
+        if (a.updatePosition && node.poseVersion() != r.writtenPose) {
+            Vec3 p = node.position();
+            const dtCrowdAgent* ag = crowd->getAgent(r.crowdIndex);
+            float dx = p.x - ag->npos[0], dz = p.z - ag->npos[2];
+            if (dx * dx + dz * dz > warpSq) Warp(slot, p - Vec3{0, a.baseOffset, 0}, true);
+        }
+    }
+}
+
+void NavigationSystem::Impl::RunPathSearches() {
+    int budget = std::max(owner->pathIterationsPerFrame, 1);
+    while (budget > 0) {
+        if (!searching) {
+            if (requests.empty()) return;
+            Request q = requests.front();
+            requests.pop_front();
+            AgentRec* r = Agent(q.agent);
+            if (!r || r->generation != q.generation || !r->queued || r->crowdIndex < 0) continue;
+            const dtCrowdAgent* ag = crowd->getAgent(r->crowdIndex);
+            const dtPolyRef startRef = ag->corridor.getFirstPoly();
+            Vec3 end;
+            const dtPolyRef endRef = Nearest(r->destination, kDestinationHalfExtents, filters[r->filter], end);
+            if (!startRef || !endRef ||
+                dtStatusFailed(search->initSlicedFindPath(startRef, endRef, ag->npos, F(end),
+                                                          &filters[r->filter]))) {
+                r->queued = false;
+                r->status = NavMeshPathStatus::Invalid;
+                continue;
+            }
+            searching = true;
+            current = q;
+            searchTarget = end;
+            searchEndRef = endRef;
+            ++counters.pathSearches;
+        }
+        int done = 0;
+        dtStatus st = search->updateSlicedFindPath(budget, &done);
+        budget -= std::max(done, 1);
+        if (dtStatusInProgress(st)) return;  // out of budget: carry on next frame
+        searching = false;
+        AgentRec* r = Agent(current.agent);
+        if (!r || r->generation != current.generation || !r->queued || r->crowdIndex < 0) continue;
+        r->queued = false;
+        int n = 0;
+        if (dtStatusSucceed(st)) st = search->finalizeSlicedFindPath(pathBuffer.data(), &n, kMaxPathPolys);
+        if (dtStatusFailed(st) || n == 0) {
+            r->status = NavMeshPathStatus::Invalid;
+            continue;
+        }
+        const bool partial = (st & DT_PARTIAL_RESULT) || pathBuffer[n - 1] != searchEndRef;
+        r->target = searchTarget;
+        Install(*r, pathBuffer.data(), n, partial);
+        if (r->requeue) {  // the destination moved while we searched
+            r->requeue = false;
+            SetDestination(current.agent, r->destination);
+        }
+    }
+}
+
+void NavigationSystem::Impl::FeedCorridors(float dt) {
+    const dtNavMesh* mesh = data->impl().mesh;
+    for (int slot = 0; slot < static_cast<int>(agents.size()); ++slot) {
+        AgentRec& r = agents[slot];
+        if (!r.agent || r.crowdIndex < 0 || r.state != AgentRec::State::Moving) continue;
+        dtCrowdAgent* ag = crowd->getEditableAgent(r.crowdIndex);
+        if (r.revision != revision) {
+            // Carving replaced tiles: plan again if the way ahead lost a polygon.
+            r.revision = revision;
+            bool valid = true;
+            for (size_t i = static_cast<size_t>(r.pathEnd); i < r.path.size() && valid; ++i)
+                valid = mesh->isValidPolyRef(r.path[i]);
+            for (int i = 0; i < ag->corridor.getPathCount() && valid; ++i)
+                valid = mesh->isValidPolyRef(ag->corridor.getPath()[i]);
+            if (!valid) Queue(r, slot);
+        }
+        if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED && !r.queued) Queue(r, slot);
+        if (r.pathEnd >= static_cast<int>(r.path.size()) - 1) continue;
+        const bool joined = ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+                            ag->corridor.getLastPoly() == r.path[r.pathEnd];
+        if (!joined) {
+            r.offPathTime += dt;
+            if (r.offPathTime > 2.f && !r.queued) Queue(r, slot);
+            continue;
+        }
+        r.offPathTime = 0;
+        const int count = ag->corridor.getPathCount();
+        if (count >= kRefillBelow) continue;
+        const int add = std::min({kCorridorPolys - count,
+                                  static_cast<int>(r.path.size()) - 1 - r.pathEnd, kFeedChunk});
+        dtPolyRef polys[kCorridorPolys];
+        std::copy(ag->corridor.getPath(), ag->corridor.getPath() + count, polys);
+        std::copy(r.path.begin() + r.pathEnd + 1, r.path.begin() + r.pathEnd + 1 + add, polys + count);
+        r.pathEnd += add;
+        const Vec3 sub = SubTarget(r, r.pathEnd);
+        ag->corridor.setCorridor(F(sub), polys, count + add);
+        ag->targetRef = r.path[r.pathEnd];
+        dtVcopy(ag->targetPos, F(sub));
+        ag->targetReplanTime = 0;
+    }
+}
+
+void NavigationSystem::Impl::WriteBack(float dt) {
+    for (AgentRec& r : agents) {
+        if (!r.agent || r.crowdIndex < 0) continue;
+        NavMeshAgent& a = *r.agent;
+        const dtCrowdAgent* ag = crowd->getAgent(r.crowdIndex);
+        if (r.state == AgentRec::State::Moving && r.pathEnd >= static_cast<int>(r.path.size()) - 1 &&
+            ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0 &&
+            (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+            float left = 0;
+            Vec3 prev = V(ag->npos);
+            for (int i = 0; i < ag->ncorners; ++i) {
+                Vec3 c = V(&ag->cornerVerts[i * 3]);
+                left += Distance(prev, c);
+                prev = c;
+            }
+            if (left <= std::max(a.stoppingDistance, kArriveDistance)) Arrive(r, left);
+        }
+        Node& node = a.node();
+        if (a.updatePosition) {
+            Vec3 want = V(ag->npos) + Vec3{0, a.baseOffset, 0};
+            if ((node.position() - want).SqrLength() > 1e-10f) node.SetPosition(want);
+        }
+        if (a.updateRotation && dt > 0) {
+            float vx = ag->vel[0], vz = ag->vel[2];
+            if (vx * vx + vz * vz > 0.01f) {
+                float yaw = YawOf(node);
+                float step = std::max(a.angularSpeed, 0.f) * dt;
+                float delta = std::clamp(mathf::DeltaAngle(yaw, std::atan2(vx, vz) * kRad2Deg), -step, step);
+                if (std::fabs(delta) > 1e-4f) node.SetRotation(Quat::AngleAxis(yaw + delta, Vec3::Up()));
+            }
+        }
+        r.writtenPose = node.poseVersion();
+    }
+}
+
+// ---------------------------------------------------------------- obstacles
+
+ObstaclePose NavigationSystem::Impl::PoseOf(const NavMeshObstacle& o) const {
+    const Node& n = o.node();
+    Vec3 s = n.lossyScale();
+    s = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+    ObstaclePose pose;
+    pose.center = n.TransformPoint(o.center);
+    pose.yawDegrees = YawOf(n);
+    pose.box = o.shape == NavMeshObstacleShape::Box;
+    if (pose.box) {
+        pose.halfExtents = {std::fabs(o.size.x) * s.x * 0.5f, std::fabs(o.size.y) * s.y * 0.5f,
+                            std::fabs(o.size.z) * s.z * 0.5f};
+    } else {
+        float r = std::fabs(o.radius) * std::max(s.x, s.z);
+        pose.halfExtents = {r, std::fabs(o.height) * s.y * 0.5f, r};
+    }
+    return pose;
+}
+
+void NavigationSystem::Impl::ClearCircles(ObstacleRec& r) {
+    if (crowd)
+        for (int idx : r.circles) crowd->removeAgent(idx);
+    r.circles.clear();
+}
+
+bool NavigationSystem::Impl::Carve(ObstacleRec& r, const ObstaclePose& pose) {
+    dtTileCache* tc = data->impl().tileCache;
+    if (!tc) return false;
+    // Reach down by a step, so a body riding a little above the road still cuts it.
+    const float climb = data->settings().agentMaxClimb;
+    dtObstacleRef ref = 0;
+    dtStatus st;
+    if (pose.box) {
+        float c[3] = {pose.center.x, pose.center.y - climb * 0.5f, pose.center.z};
+        float he[3] = {pose.halfExtents.x, pose.halfExtents.y + climb * 0.5f, pose.halfExtents.z};
+        st = tc->addBoxObstacle(c, he, pose.yawDegrees * kDeg2Rad, &ref);
+    } else {
+        float p[3] = {pose.center.x, pose.center.y - pose.halfExtents.y - climb, pose.center.z};
+        st = tc->addObstacle(p, pose.halfExtents.x, pose.halfExtents.y * 2 + climb, &ref);
+    }
+    if (dtStatusFailed(st)) {
+        if (st & DT_OUT_OF_MEMORY) {
+            r.carveRefused = true;
+            if (!carveFullWarned)
+                Debug::LogWarning("navigation: more than " + std::to_string(kMaxCarvingObstacles) +
+                                  " carving obstacles; the rest only steer agents aside");
+            carveFullWarned = true;
+        }
+        return false;  // a full request queue clears by the next frame
+    }
+    r.carveRef = ref;
+    r.carveCenter = pose.center;
+    r.carveYaw = pose.yawDegrees;
+    tileCacheDirty = true;
+    return true;
+}
+
+void NavigationSystem::Impl::Uncarve(ObstacleRec& r) {
+    if (!r.carveRef) return;
+    if (data && data->impl().tileCache) {
+        if (dtStatusFailed(data->impl().tileCache->removeObstacle(r.carveRef)))
+            pendingUncarve.push_back(r.carveRef);
+        tileCacheDirty = true;
+    }
+    r.carveRef = 0;
+}
+
+void NavigationSystem::Impl::SyncObstacles(float dt) {
+    int carvesThisFrame = 0;
+    for (ObstacleRec& r : obstacles) {
+        if (!r.obstacle) continue;
+        const NavMeshObstacle& o = *r.obstacle;
+        const ObstaclePose pose = PoseOf(o);
+        r.velocity = r.havePose && dt > 0 ? (pose.center - r.lastCenter) / dt : Vec3{};
+        if (!r.havePose) {
+            r.stillCenter = pose.center;
+            r.stillYaw = pose.yawDegrees;
+        }
+        r.lastCenter = pose.center;
+        r.havePose = true;
+
+        // Avoidance: circles covering the footprint, each at most the crowd's largest radius.
+        float hx = std::max(pose.halfExtents.x, 0.05f), hz = std::max(pose.halfExtents.z, 0.05f);
+        int nx = 1, nz = 1;
+        float radius = hx;
+        if (pose.box) {
+            float cell = std::min(hx, hz);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                nx = std::max(1, static_cast<int>(std::ceil(hx / cell - 1e-3f)));
+                nz = std::max(1, static_cast<int>(std::ceil(hz / cell - 1e-3f)));
+                while (nx * nz > kMaxObstacleCircles) (nx >= nz ? nx : nz) -= 1;
+                radius = std::sqrt((hx / nx) * (hx / nx) + (hz / nz) * (hz / nz));
+                if (radius <= kMaxAgentRadius) break;
+                cell = kMaxAgentRadius * 0.7f;
+            }
+        }
+        radius = std::min(radius, kMaxAgentRadius);
+        const size_t want = static_cast<size_t>(nx * nz);
+        if (r.circles.size() != want) {
+            ClearCircles(r);
+            dtCrowdAgentParams p{};
+            p.radius = radius;
+            p.height = std::max(pose.halfExtents.y * 2, 0.1f);
+            p.collisionQueryRange = radius * 2;
+            p.pathOptimizationRange = 1;
+            for (size_t i = 0; i < want; ++i) {
+                int idx = crowd->addAgent(F(pose.center), &p);
+                if (idx < 0) break;
+                // Not walking: the crowd leaves it alone but others see it as a neighbour.
+                crowd->getEditableAgent(idx)->state = DT_CROWDAGENT_STATE_INVALID;
+                r.circles.push_back(idx);
+            }
+        }
+        const float c = std::cos(pose.yawDegrees * kDeg2Rad), s = std::sin(pose.yawDegrees * kDeg2Rad);
+        const float bottom = pose.center.y - pose.halfExtents.y;
+        for (size_t i = 0; i < r.circles.size(); ++i) {
+            int ix = static_cast<int>(i) % nx, iz = static_cast<int>(i) / nx;
+            float lx = -hx + hx / nx * (2 * ix + 1), lz = -hz + hz / nz * (2 * iz + 1);
+            dtCrowdAgent* ag = crowd->getEditableAgent(r.circles[i]);
+            ag->npos[0] = pose.center.x + lx * c + lz * s;
+            ag->npos[1] = bottom;
+            ag->npos[2] = pose.center.z - lx * s + lz * c;
+            dtVcopy(ag->vel, F(r.velocity));
+            dtVcopy(ag->dvel, F(r.velocity));
+            dtVcopy(ag->nvel, F(r.velocity));
+            ag->params.radius = radius;
+            ag->params.height = std::max(pose.halfExtents.y * 2, 0.1f);
+        }
+
+        // Carving.
+        if (!o.carving) {
+            Uncarve(r);
+            continue;
+        }
+        auto movedFrom = [&](const Vec3& at, float yaw) {
+            return Distance(pose.center, at) > o.carvingMoveThreshold ||
+                   std::fabs(mathf::DeltaAngle(pose.yawDegrees, yaw)) > kCarveYawThreshold;
+        };
+        if (r.carveRef) {
+            if (movedFrom(r.carveCenter, r.carveYaw)) {
+                Uncarve(r);
+                r.stillCenter = pose.center;
+                r.stillYaw = pose.yawDegrees;
+                r.stillTime = 0;
+            }
+        }
+        if (!r.carveRef && !r.carveRefused && carvesThisFrame < kMaxCarvesPerFrame) {
+            if (movedFrom(r.stillCenter, r.stillYaw)) {
+                r.stillCenter = pose.center;
+                r.stillYaw = pose.yawDegrees;
+                r.stillTime = 0;
+            } else {
+                r.stillTime += dt;
+            }
+            if ((!o.carveOnlyStationary || r.stillTime >= o.carvingTimeToStationary) && Carve(r, pose))
+                ++carvesThisFrame;
+        }
+    }
+}
+
+void NavigationSystem::Impl::UpdateCarving() {
+    dtTileCache* tc = data->impl().tileCache;
+    if (!tc) return;
+    while (!pendingUncarve.empty() && !dtStatusFailed(tc->removeObstacle(pendingUncarve.back()))) {
+        pendingUncarve.pop_back();
+        tileCacheDirty = true;
+    }
+    if (!tileCacheDirty) return;
+    const auto t0 = std::chrono::steady_clock::now();
+    dtNavMesh* mesh = data->impl().mesh;
+    uint64_t steps = 0;
+    for (;;) {
+        bool upToDate = false;
+        dtStatus st = tc->update(0, mesh, &upToDate);
+        ++steps;
+        if (dtStatusFailed(st) || upToDate) {
+            tileCacheDirty = !pendingUncarve.empty();
+            break;
+        }
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (ms >= owner->carveBudgetMilliseconds) break;
+    }
+    counters.tileRebuilds += steps;
+    revision = ++data->impl().revision;
+}
+
+}  // namespace cr
