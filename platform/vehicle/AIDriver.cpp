@@ -13,6 +13,7 @@ namespace cr {
 
 namespace {
 constexpr float kKmh = 3.6f;
+constexpr float kStepOn = 0.1f;  // how much longer to back up per check in a dead end
 
 // Whether `n` is `target` itself or lies in its tree (the target's car, its wheels, the
 // character seated in it): running into the target is the point of a chase.
@@ -48,7 +49,7 @@ void AIDriver::Awake() {
 void AIDriver::OnEnable() {
     state_ = AIDriverState::Idle;
     out_ = {};
-    avoidTimer_ = avoidSide_ = stuckTimer_ = reverseTimer_ = flipTimer_ = 0;
+    avoidTimer_ = avoidSide_ = stuckTimer_ = reverseTimer_ = reversedFor_ = flipTimer_ = 0;
     retargetTimer_ = 0;  // look for the target on the first step
     sensedLength_ = 0;
     step_ = 0;
@@ -127,9 +128,14 @@ DriveInputs AIDriver::Decide(float dt) {
     Vec3 flatTo{to.x, 0, to.z};
     float angle = std::atan2(Dot(flatTo, right), Dot(flatTo, fwd)) * kRad2Deg;  // + right
 
-    // Backing out after getting stuck.
+    // Backing out after getting stuck: for `reverseTime`, and on while the way ahead is still
+    // shut close by (a dead end), unless the car has backed into something too.
     if (reverseTimer_ > 0) {
         reverseTimer_ -= dt;
+        reversedFor_ += dt;
+        if (reverseTimer_ <= 0 && free_[1] < 6.f && reversedFor_ < 3.f * reverseTime)
+            reverseTimer_ = kStepOn;
+        if (reversedFor_ > 0.6f && std::fabs(kmh) < 0.5f) reverseTimer_ = 0;  // blocked behind
         state_ = AIDriverState::Reversing;
         in.brake = 1;  // brake on a stopped car is reverse
         in.steer = angle > 0 ? -1.f : 1.f;  // swings the nose towards the target
@@ -192,6 +198,7 @@ DriveInputs AIDriver::Decide(float dt) {
         if (stuckTimer_ > stuckTime) {
             stuckTimer_ = 0;
             reverseTimer_ = reverseTime;
+            reversedFor_ = 0;
             avoidSide_ = 0;
         }
     } else {
@@ -201,6 +208,7 @@ DriveInputs AIDriver::Decide(float dt) {
 }
 
 void AIDriver::FixedUpdate() {
+    if (!car_) car_ = entity().GetComponent<CarController>();
     CarController* car = car_.get();
     if (!car) return;
     float dt = Time::fixedDeltaTime();

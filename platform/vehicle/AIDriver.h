@@ -19,7 +19,8 @@
 //
 // States, in the order they win: Recovering (upside down or on its side for `flipTime` s, then
 // set upright), Reversing (throttle on but hardly moving for `stuckTime` s: backs out with the
-// wheel turned the other way for `reverseTime` s), Arrived (within `stopDistance` of the target:
+// wheel turned the other way for `reverseTime` s, longer while the way ahead is still shut
+// within a few units, up to three times that; it gives up early if it backs into something), Arrived (within `stopDistance` of the target:
 // brakes), Avoiding (an obstacle ahead: turns to the freer side and keeps that side for
 // `avoidHoldTime` s after the way is clear), Chasing (steers at the target; slows for sharp
 // turns), Idle (no target).
@@ -94,6 +95,7 @@ private:
     float avoidSide_ = 0;  // -1 left, +1 right, 0 none
     float stuckTimer_ = 0;
     float reverseTimer_ = 0;
+    float reversedFor_ = 0;
     float flipTimer_ = 0;
     uint32_t step_ = 0;
     uint32_t phase_ = 0;

@@ -112,6 +112,8 @@ void CarController::ResetUpright(float lift) {
 DriveInputs CarController::ReadInputs() const {
     if (!activeControl) return {};
     if (externalController) return external_;
+    // With the engine off nobody is at the wheel: the player has got out, or is about to.
+    if (!engineRunning_) return {};
     DriveInputs in;
     float v = Input::GetAxis(throttleAxis);
     in.throttle = std::max(0.f, v);

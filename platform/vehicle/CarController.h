@@ -12,7 +12,8 @@
 //     "handbrake" and the nitro from the button "boost" (the HUD's nitro button);
 //   - an outside driver (the AI driver), while `activeControl` and `externalController` are both
 //     set: whatever it hands to SetInputs().
-// Brake on a (nearly) stopped car engages reverse. Drive torque needs the engine running:
+// Brake on a (nearly) stopped car engages reverse. Drive torque needs the engine running, and
+// the player's controls count only while it runs (a stopped engine means he has got out):
 // StopEngine() leaves the car coasting, KillEngine() also clears the inputs and pulls the brakes
 // (a police car stopping for its officer).
 //
