@@ -3,10 +3,10 @@
 // iteration is one whole frame: events, world step, draw and present. Runs on a private Xvfb
 // (software OpenGL), or on the display in $DISPLAY when CITYRUSH_BENCH_DISPLAY=1.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "XDisplay.h"
@@ -134,7 +134,10 @@ void BM_OpenWorldFrame(benchmark::State& state) {
     state.counters["p90_ms"] = ms.empty() ? 0 : ms[ms.size() * 9 / 10];
     state.counters["shapes"] = window.stats().shapes;
     state.counters["draw_calls"] = window.stats().drawCalls;
-    state.counters["cores"] = std::thread::hardware_concurrency();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    state.counters["cores"] = CPU_COUNT(&set);  // the ones we may run on (taskset)
     window.Close();
 }
 BENCHMARK(BM_OpenWorldFrame)->ArgName("view")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
