@@ -28,6 +28,9 @@ public:
     /// The string split into styled runs; colours are `color` (or a tag's), alpha multiplied
     /// by the UI groups like finalColor().
     std::vector<TextRun> Runs() const;
+    /// The runs with every alpha multiplied by `tint` instead of the label's own alpha and its
+    /// groups' (the draw list passes what it has already gathered walking down the tree).
+    std::vector<TextRun> RunsTinted(float tint) const;
     /// The string as the player reads it (tags removed).
     std::string PlainText() const;
 };

@@ -114,7 +114,7 @@ std::vector<DrawItem> BuildDrawList(World& world) {
             } else if (auto* txt = dynamic_cast<Text*>(g)) {
                 item.kind = DrawItem::Kind::Text;
                 item.text = txt;
-                item.runs = txt->Runs();
+                item.runs = txt->RunsTinted(c.a);
             } else {
                 continue;
             }

@@ -14,7 +14,9 @@ void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.f : mathf::Clamp01(amount);
 }
 
-std::vector<TextRun> Text::Runs() const {
+std::vector<TextRun> Text::Runs() const { return RunsTinted(color.a * GroupAlpha(entity())); }
+
+std::vector<TextRun> Text::RunsTinted(float tint) const {
     // Tag colours replace the colour but keep the label's own alpha and its groups' fade, so a
     // fading dialog fades its red digits too.
     TextStyle base;
@@ -22,7 +24,6 @@ std::vector<TextRun> Text::Runs() const {
     base.size = fontSize;
     base.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
     base.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
-    float tint = color.a * GroupAlpha(entity());
     auto runs = ParseRichText(text, base, richText);
     for (auto& r : runs) r.style.color.a *= tint;
     return runs;

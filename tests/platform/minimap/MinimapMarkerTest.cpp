@@ -48,12 +48,13 @@ TEST_F(MinimapTest, ShownActiveMarksAreListedAndTheRestAreNot) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"MCarStollenDealer", "StolenCar"}));
 
     // Taking the stolen car removes its mark for good.
+    Entity* carEntity = &car->entity();
     car->Remove();
     EXPECT_EQ(Names(), (std::vector<std::string>{"MCarStollenDealer"}));
     world.Step(1.f / 60);
-    EXPECT_EQ(car->entity().GetComponent<MinimapMarker>(), nullptr);
-    car->entity().SetActive(false);
-    car->entity().SetActive(true);
+    EXPECT_EQ(carEntity->GetComponent<MinimapMarker>(), nullptr);
+    carEntity->SetActive(false);
+    carEntity->SetActive(true);
     EXPECT_EQ(Names(), (std::vector<std::string>{"MCarStollenDealer"}));
 
     // A destroyed entity's mark is gone with it.
