@@ -1,12 +1,46 @@
 // The gameplay controller's hooks into the police, the super powers and the vehicle rockets.
-// The kill report, the super powers and the rockets belong to those subsystems; until they are
-// part of the game those hooks are named operations that change nothing.
+// The super powers and the rockets belong to those subsystems; until they are part of the game
+// those hooks are named operations that change nothing.
 #include "core/MGameController.h"
 #include "platform/log/Debug.h"
+#include "police/MPoliceController.h"
 
 namespace cr {
 
-void MGameController::StartTimer() {}
+namespace {
+// The police check: 10 s after the first kill of a series, the kills counted by then decide.
+// Fewer than 3 are forgiven; more make the player wanted and start (or raise) the chase.
+Task PoliceCheck(MGameController* gc) {
+    gc->isPoliceTimerRunning = true;
+    co_await Seconds(10);
+    gc->isPoliceTimerRunning = false;
+    if (gc->normalPeopleKilled < 3) {
+        Debug::Log("----polce calling time out");
+        gc->normalPeopleKilled = 0;
+        co_return;
+    }
+    Debug::Log("=--------police is called-----");
+    Entity* police = gc->policeController.get();
+    MPoliceController* controller = police ? police->GetComponent<MPoliceController>() : nullptr;
+    if (!controller) {
+        Debug::LogError("police: the gameplay controller has no police controller to call");
+        co_return;
+    }
+    controller->UpdateStars(WantedStarsForKills(gc->normalPeopleKilled));
+    if (!police->activeInHierarchy()) police->SetActive(true);
+}
+}  // namespace
+
+void MGameController::StartTimer() {
+    Debug::Log("-----poilce call 1");
+    normalPeopleKilled += 1;
+    // A check cut short (the controller was switched off meanwhile) must not block the next.
+    if (isPoliceTimerRunning && !IsTaskRunning("PoliceCheck")) isPoliceTimerRunning = false;
+    if (!isPoliceTimerRunning) {
+        Debug::Log("---- yes police checking");
+        StartTask("PoliceCheck", PoliceCheck(this));
+    }
+}
 
 void MGameController::ActivatePolice() {
     Debug::Log("Police Activate");
