@@ -283,6 +283,8 @@ bool GameWindow::ProcessEvents(World& world) {
                 }
                 break;
             case SDL_KEYDOWN:
+                if (e.key.keysym.scancode == SDL_SCANCODE_F3 && !e.key.repeat)
+                    m.frameTimeOverlay = !m.frameTimeOverlay;
                 if (e.key.keysym.scancode == SDL_SCANCODE_GRAVE && !e.key.repeat) {
                     m.console.Toggle();
                     world.System<InputSystem>().ClearSource(InputSource::Keyboard);
