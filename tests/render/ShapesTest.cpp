@@ -66,6 +66,34 @@ TEST(MeshRendererPlacement, CapsuleCapsStayRoundUnderNodeScale) {
     EXPECT_GE(mr->WorldRadius(), 3.f);
 }
 
+// The renderer walks MeshRenderer::AllLive() every frame: a shape that is switched off, whose
+// entity goes inactive or is destroyed (with its scene) must leave the list at once.
+TEST(MeshRendererRegistry, ListsOnlyLiveShapes) {
+    auto live = [] { return MeshRenderer::AllLive().size(); };
+    {
+        World world;
+        Entity* a = world.CreateEntity("a");
+        auto* ma = a->AddComponent<MeshRenderer>();
+        Entity* b = world.CreateEntity("b", &a->node());
+        b->AddComponent<MeshRenderer>();
+        Entity* c = world.CreateEntity("c");
+        c->AddComponent<MeshRenderer>();
+        world.Step(1.f / 60);
+        EXPECT_EQ(live(), 3u);
+        ma->SetEnabled(false);
+        EXPECT_EQ(live(), 2u);
+        a->SetActive(false);  // takes the child with it
+        EXPECT_EQ(live(), 1u);
+        a->SetActive(true);
+        ma->SetEnabled(true);
+        EXPECT_EQ(live(), 3u);
+        world.Destroy(c);
+        world.Step(1.f / 60);
+        EXPECT_EQ(live(), 2u);
+    }
+    EXPECT_EQ(live(), 0u) << "a world going away takes its shapes along";
+}
+
 class CollectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
