@@ -53,6 +53,16 @@ void BM_BuildDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawList)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// The same small HUD in a city of 5000 other entities: the UI does not scan the scene.
+void BM_BuildDrawListInBusyScene(benchmark::State& state) {
+    Screen::SetSize(1280, 720);
+    World w;
+    for (int i = 0; i < 5000; ++i) w.CreateEntity("Prop");
+    BuildHud(w, 2);
+    for (auto _ : state) benchmark::DoNotOptimize(BuildDrawList(w).size());
+}
+BENCHMARK(BM_BuildDrawListInBusyScene)->Unit(benchmark::kMicrosecond);
+
 void BM_ButtonAt(benchmark::State& state) {
     Screen::SetSize(1280, 720);
     World w;

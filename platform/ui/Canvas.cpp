@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/Camera.h"
@@ -26,6 +27,26 @@ bool Canvas::isRootCanvas() const {
     for (const Node* n = node().parent(); n; n = n->parent())
         if (n->entity().GetComponent<Canvas>()) return false;
     return true;
+}
+
+void Canvas::OnEnable() { world().System<CanvasRegistry>().Add(this); }
+void Canvas::OnDisable() {
+    if (auto* r = world().FindSystem<CanvasRegistry>()) r->Remove(this);
+}
+
+void CanvasRegistry::Add(Canvas* c) {
+    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.emplace_back(c);
+}
+
+void CanvasRegistry::Remove(Canvas* c) {
+    std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.get() == c; });
+}
+
+std::vector<Canvas*> CanvasRegistry::Live() const {
+    std::vector<Canvas*> out;
+    for (const auto& r : canvases_)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    return out;
 }
 
 namespace {

@@ -3,7 +3,11 @@
 // units; with a reference resolution the canvas scales so that a layout made for that
 // resolution fits the real screen (1280x720 headless).
 #include "platform/math/Math.h"
+#include <vector>
+
 #include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/World.h"
 
 namespace cr::ui {
 
@@ -24,6 +28,23 @@ public:
     Vec2 size() const;
     /// True unless another canvas is above it; a nested canvas lays out like any element.
     bool isRootCanvas() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+/// The live canvases of a world in the order they came on, so that drawing and hit-testing
+/// never scan the whole scene (World::System<CanvasRegistry>()).
+class CanvasRegistry : public EngineSystem {
+public:
+    explicit CanvasRegistry(World&) {}
+    void Add(Canvas* c);
+    void Remove(Canvas* c);
+    /// Live, enabled canvases on active entities, in the order they came on.
+    std::vector<Canvas*> Live() const;
+
+private:
+    std::vector<Ref<Canvas>> canvases_;
 };
 
 }  // namespace cr::ui

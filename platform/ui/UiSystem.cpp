@@ -88,10 +88,14 @@ bool TryPress(Entity* e) {
 
 std::vector<Canvas*> CanvasesInDrawOrder(World& world) {
     std::vector<Canvas*> out;
-    for (Canvas* c : world.FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    if (auto* reg = world.FindSystem<CanvasRegistry>())
+        for (Canvas* c : reg->Live())
+            if (c->isRootCanvas()) out.push_back(c);
+    // Equal orders keep creation order, whatever order the canvases came on in.
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->entity().serial() < b->entity().serial();
+    });
     return out;
 }
 

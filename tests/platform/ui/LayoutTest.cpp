@@ -130,6 +130,19 @@ TEST_F(UiFixture, DrawListIsBackToFrontByCanvasOrderThenHierarchy) {
     EXPECT_EQ(items[0].graphic, b);
     EXPECT_EQ(items[1].graphic, a);
     EXPECT_EQ(items[2].graphic, c);
+
+    // Switching a canvas off and on again does not move it among canvases of equal order.
+    Canvas* early = MakeCanvas("Early", 5);
+    world.Step(1.f / 60);
+    top->entity().SetActive(false);
+    top->entity().SetActive(true);
+    auto order = CanvasesInDrawOrder(world);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], back);
+    EXPECT_EQ(order[1], top);
+    EXPECT_EQ(order[2], early);
+    back->SetEnabled(false);
+    EXPECT_EQ(CanvasesInDrawOrder(world).size(), 2u);
 }
 
 }  // namespace
