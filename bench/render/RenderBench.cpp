@@ -108,6 +108,7 @@ void BM_OpenWorldFrame(benchmark::State& state) {
     GameWindow window;
     WindowOptions o;
     o.vsync = false;
+    o.hidden = state.range(1) != 0;
     if (!window.Open(o)) {
         state.SkipWithError("no window");
         return;
@@ -140,7 +141,8 @@ void BM_OpenWorldFrame(benchmark::State& state) {
     state.counters["cores"] = CPU_COUNT(&set);  // the ones we may run on (taskset)
     window.Close();
 }
-BENCHMARK(BM_OpenWorldFrame)->ArgName("view")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+// Args: view (0 street, 1 overview), hidden (1 = offscreen, no presenting to the X server).
+BENCHMARK(BM_OpenWorldFrame)->ArgNames({"view", "hidden"})->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
 }  // namespace
 }  // namespace cr
