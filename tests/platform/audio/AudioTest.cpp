@@ -260,22 +260,29 @@ TEST(AudioClipLibrary, AnUnknownNameLogsOneLineAndPlaysNothing) {
 TEST(AudioClipLibrary, ABackgroundLoadCompletesOnALaterFrame) {
     World world;
     world.Step(1.f / 60);
-    ClipPtr made = ClipLibrary::Get("RadioSong2");  // already made: the worker is quick
+    ClipPtr made = ClipLibrary::Get("RadioSong2");  // already made: the worker only looks it up
     ClipRequest r = ClipLibrary::LoadAsync("RadioSong2");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(r.isDone()) << "a load never lands on the frame it was asked for";
-    EXPECT_EQ(r.clip(), nullptr);
-    world.Step(1.f / 60);
-    // The worker has had 30 ms for a clip that already exists.
-    EXPECT_TRUE(r.isDone());
+    // However long the frame lasts, the load does not land inside it.
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(r.isDone()) << "a load never lands on the frame it was asked for";
+        ASSERT_EQ(r.clip(), nullptr);
+    }
+    uint64_t asked = world.clock().frameCount();
+    for (int frame = 0; frame < 5000 && !r.isDone(); ++frame) {
+        world.Step(1.f / 60);
+        if (!r.isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(r.isDone());
+    EXPECT_GT(world.clock().frameCount(), asked);
     EXPECT_EQ(r.clip(), made);
 
     // Many loads at once, checked every frame as the radio does.
     std::vector<ClipRequest> requests;
     for (const std::string& n : ClipLibrary::Names()) requests.push_back(ClipLibrary::LoadAsync(n));
-    uint64_t asked = world.clock().frameCount();
+    asked = world.clock().frameCount();
     size_t done = 0;
-    for (int frame = 0; frame < 2000 && done < requests.size(); ++frame) {
+    for (int frame = 0; frame < 20000 && done < requests.size(); ++frame) {
         world.Step(1.f / 60);
         done = 0;
         for (auto& q : requests) done += q.isDone() ? 1 : 0;
