@@ -21,6 +21,7 @@ class Node;
 class Rigidbody;
 namespace physics_detail {
 struct ColliderSlot;
+struct Impl;
 }
 
 /// One point where two colliders touch.
@@ -91,7 +92,7 @@ protected:
     virtual Bounds LocalBounds() const = 0;
 
 private:
-    friend struct physics_detail::ColliderSlot;
+    friend struct physics_detail::Impl;
     friend class PhysicsWorld;
     Kind kind_;
     bool isTrigger_ = false;

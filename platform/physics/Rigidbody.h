@@ -14,6 +14,7 @@ namespace cr {
 
 namespace physics_detail {
 struct BodySlot;
+struct Impl;
 }
 
 enum class ForceMode : uint8_t {
@@ -105,7 +106,7 @@ public:
     void OnDisable() override;
 
 private:
-    friend struct physics_detail::BodySlot;
+    friend struct physics_detail::Impl;
     friend class PhysicsWorld;
     float mass_ = 1.f;
     float drag_ = 0.f;

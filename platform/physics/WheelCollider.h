@@ -64,7 +64,7 @@ public:
 
     float rpm() const { return rpm_; }
     /// Accumulated spin in degrees (positive rolling forward), for the wheel mesh.
-    float rotationAngle() const { return rotationAngle_; }
+    float rotationAngle() const { return float(rotationAngle_); }
     bool isGrounded() const { return grounded_; }
     /// Compression of the suspension, 0 (extended) .. suspensionDistance (compressed).
     float compression() const { return compression_; }
@@ -76,9 +76,9 @@ protected:
     Bounds LocalBounds() const override;
 
 private:
-    friend class PhysicsWorld;
-    friend struct physics_detail::ColliderSlot;
-    float rpm_ = 0, rotationAngle_ = 0, compression_ = 0, angularVelocity_ = 0;
+    friend struct physics_detail::Impl;
+    float rpm_ = 0, compression_ = 0, angularVelocity_ = 0;  // angular velocity in rad/s
+    double rotationAngle_ = 0;
     bool grounded_ = false;
     WheelHit hit_;
 };

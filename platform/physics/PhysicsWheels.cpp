@@ -1,0 +1,212 @@
+// The wheels: one suspension ray per wheel and step, then spring, damper and tyre impulses on
+// the body, worked out before the step so Bullet integrates them with everything else.
+//
+// The tyre cancels the sideways slide of its contact point and passes on drive and brake,
+// all within a friction ellipse of frictionSlip × load. Wheels are worked one after another,
+// each seeing the velocity the ones before it left (like a constraint solver's sweep).
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/internal/Impl.h"
+#include "platform/scene/Entity.h"
+
+namespace cr {
+namespace physics_detail {
+namespace {
+
+struct WheelWork {
+    ColliderSlot* slot = nullptr;
+    WheelCollider* wheel = nullptr;
+    bool grounded = false;
+    Vec3 up, contact, normal;
+    float load = 0;
+    BodySlot* groundBody = nullptr;  // a dynamic body under the wheel
+};
+
+/// Mass the body shows to an impulse along `dir` at `rel` from its centre of mass.
+float EffectiveMass(const btRigidBody& b, const btVector3& rel, const btVector3& dir) {
+    btVector3 c = rel.cross(dir);
+    float inv = b.getInvMass() + c.dot(b.getInvInertiaTensorWorld() * c);
+    return inv > 1e-12f ? 1.f / inv : 0.f;
+}
+
+btVector3 PointVelocity(const btRigidBody& b, const btVector3& worldPoint) {
+    return b.getVelocityInLocalPoint(worldPoint - b.getCenterOfMassPosition());
+}
+
+}  // namespace
+
+void Impl::StepWheels(float dt) {
+    static thread_local std::vector<WheelWork> work;
+    const btVector3 g = dynamics.getGravity();
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        if (!b.inBulletWorld || b.wheels.empty()) continue;
+        btRigidBody* body = b.body.get();
+        bool driven = false;
+        for (ColliderSlot* s : b.wheels) {
+            auto* w = static_cast<WheelCollider*>(s->collider);
+            driven |= w->motorTorque != 0;
+        }
+        // A sleeping car stays asleep (its wheels keep what they last saw) until driven.
+        if (!b.kinematic && !body->isActive()) {
+            if (!driven) continue;
+            body->activate(true);
+        }
+        const float sprungMass = b.rb->mass() / float(b.wheels.size());
+
+        // Suspension: cast, compress, push up.
+        work.clear();
+        for (ColliderSlot* s : b.wheels) {
+            auto* w = static_cast<WheelCollider*>(s->collider);
+            WheelWork ww;
+            ww.slot = s;
+            ww.wheel = w;
+            const Node& n = s->node();
+            ww.up = n.rotation() * Vec3::Up();
+            Vec3 top = n.TransformPoint(w->center());
+            float travel = std::max(0.f, w->suspensionDistance);
+            float radius = std::max(0.01f, w->radius);
+            RayFilter f;
+            f.mask = Row(s->layer);
+            f.triggers = false;
+            f.skipBody = &b;
+            f.ignoredBy = s->ignoreCount > 0 ? s : nullptr;
+            RaycastHit hit;
+            ColliderSlot* ground = nullptr;
+            ww.grounded = RayClosest(top, -ww.up, travel + radius, f, hit, &ground);
+            w->grounded_ = ww.grounded;
+            if (!ww.grounded) {
+                w->compression_ = 0;
+                w->hit_ = {};
+                work.push_back(ww);
+                continue;
+            }
+            ww.contact = hit.point;
+            ww.normal = hit.normal;
+            if (ground->owner && !ground->owner->kinematic) ww.groundBody = ground->owner;
+            float x = std::clamp(travel + radius - hit.distance, 0.f, travel);
+            w->compression_ = x;
+            float force = 0;
+            if (!b.kinematic) {
+                btVector3 cp = ToBt(hit.point);
+                btVector3 v = PointVelocity(*body, cp);
+                if (ww.groundBody) v -= PointVelocity(*ww.groundBody->body, cp);
+                btVector3 up = ToBt(ww.up);
+                float closing = -v.dot(up);  // > 0 while the suspension compresses
+                float target = (1.f - std::clamp(w->suspensionSpring.targetPosition, 0.f, 1.f)) * travel;
+                float weight = sprungMass * std::max(0.f, -g.dot(up));
+                force = std::max(0.f, weight + w->suspensionSpring.spring * (x - target) +
+                                          w->suspensionSpring.damper * closing);
+                btVector3 j = up * (force * dt);
+                btVector3 rel = cp - body->getCenterOfMassPosition();
+                // Bottomed out and still closing: the bump stop takes the rest of the speed.
+                if (hit.distance < radius && closing > 0) j += up * (closing * EffectiveMass(*body, rel, up));
+                body->applyImpulse(j, rel);
+                if (ww.groundBody) {
+                    btRigidBody* gb = ww.groundBody->body.get();
+                    gb->applyImpulse(-j, cp - gb->getCenterOfMassPosition());
+                    gb->activate(true);
+                }
+            }
+            ww.load = force;
+            WheelHit& h = w->hit_;
+            h.point = hit.point;
+            h.normal = hit.normal;
+            h.force = force;
+            h.collider = hit.collider;
+            h.forwardSlip = h.sidewaysSlip = 0;
+            work.push_back(ww);
+        }
+
+        // Tyres: grip sideways, drive and brake along.
+        for (WheelWork& ww : work) {
+            WheelCollider& w = *ww.wheel;
+            float radius = std::max(0.01f, w.radius);
+            if (!ww.grounded) {
+                // In the air the wheel spins up under the motor and down under the brake.
+                float inertia = std::max(0.05f, 0.5f * std::max(w.mass, 0.1f) * radius * radius);
+                float& om = w.angularVelocity_;
+                om += w.motorTorque / inertia * dt;
+                float slow = (std::max(0.f, w.brakeTorque) / inertia + 0.5f) * dt;
+                om = std::fabs(om) <= slow ? 0.f : om - std::copysign(slow, om);
+                continue;
+            }
+            const Node& n = ww.slot->node();
+            Vec3 fwd = n.rotation() * (Quat::AngleAxis(w.steerAngle, Vec3::Up()) * Vec3::Forward());
+            Vec3 fwdG = (fwd - ww.normal * Dot(fwd, ww.normal)).Normalized();
+            if (fwdG.SqrLength() < 0.5f) continue;  // wheel standing on its side
+            Vec3 side = Cross(ww.normal, fwdG);
+            w.hit_.forwardDir = fwdG;
+            w.hit_.sidewaysDir = side;
+            btVector3 cp = ToBt(ww.contact);
+            btVector3 v = PointVelocity(*body, cp);
+            if (ww.groundBody) v -= PointVelocity(*ww.groundBody->body, cp);
+            float vLong = v.dot(ToBt(fwdG));
+            w.angularVelocity_ = vLong / radius;
+            if (b.kinematic) continue;
+
+            btVector3 rel = cp - body->getCenterOfMassPosition();
+            btVector3 up = ToBt(ww.up);
+            // Sideways push applied nearer the centre of mass: less of it rolls the body.
+            btVector3 relSide = rel - up * (rel.dot(up) * (1.f - std::clamp(w.rollInfluence, 0.f, 1.f)));
+            float vLat = v.dot(ToBt(side));
+            float jLat = -vLat * EffectiveMass(*body, relSide, ToBt(side));
+            float mLong = EffectiveMass(*body, rel, ToBt(fwdG));
+            float jDrive = w.motorTorque / radius * dt;
+            float brakeCap = (std::max(0.f, w.brakeTorque) / radius + std::max(0.f, w.rollingResistance) * ww.load) * dt;
+            float jBrake = std::clamp(-vLong * mLong, -brakeCap, brakeCap);
+            float jLong = jDrive + jBrake;
+
+            float grip = std::max(0.f, w.frictionSlip) * ww.load * dt;
+            float capLong = grip * std::max(0.f, w.forwardFriction.stiffness);
+            float capLat = grip * std::max(0.f, w.sidewaysFriction.stiffness);
+            float ql = capLong > 1e-9f ? jLong / capLong : (jLong != 0 ? 1e9f : 0.f);
+            float qs = capLat > 1e-9f ? jLat / capLat : (jLat != 0 ? 1e9f : 0.f);
+            float over = ql * ql + qs * qs;
+            float k = over > 1.f ? 1.f / std::sqrt(over) : 1.f;
+            jLong *= k;
+            jLat *= k;
+            w.hit_.forwardSlip = w.hit_.sidewaysSlip = 1.f - k;
+
+            btVector3 jl = ToBt(fwdG) * jLong, js = ToBt(side) * jLat;
+            body->applyImpulse(jl, rel);
+            body->applyImpulse(js, relSide);
+            if (ww.groundBody) {
+                btRigidBody* gb = ww.groundBody->body.get();
+                gb->applyImpulse(-(jl + js), cp - gb->getCenterOfMassPosition());
+            }
+        }
+        for (WheelWork& ww : work) {
+            WheelCollider& w = *ww.wheel;
+            w.rotationAngle_ += double(w.angularVelocity_) * dt * kRad2Deg;
+            w.rpm_ = w.angularVelocity_ * 60.f / (2.f * kPi);
+        }
+    }
+}
+
+}  // namespace physics_detail
+
+// ---------------------------------------------------------------- WheelCollider
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    if (!grounded_ || !inSimulation()) return false;
+    hit = hit_;
+    return true;
+}
+
+void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
+    const Node& n = node();
+    Quat q = n.rotation();
+    float drop = std::max(0.f, suspensionDistance) - (grounded_ ? compression_ : 0.f);
+    position = n.TransformPoint(center()) - (q * Vec3::Up()) * drop;
+    rotation = q * Quat::AngleAxis(steerAngle, Vec3::Up()) *
+               Quat::AngleAxis(float(std::fmod(rotationAngle_, 360.0)), Vec3::Right());
+}
+
+Bounds WheelCollider::LocalBounds() const {
+    return {center() - Vec3{0, suspensionDistance, 0}, {radius, radius, radius}};
+}
+
+}  // namespace cr
