@@ -161,6 +161,8 @@ void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int heig
     stats_ = {};
     const float H = float(height);
     auto toIm = [H](Vec2 p) { return ImVec2(p.x, H - p.y); };
+    // Fills are fans of triangles: anti-aliased edges would show as seams between them.
+    const ImDrawListFlags aaFill = list.Flags & ImDrawListFlags_AntiAliasedFill;
 
     std::vector<ui::DrawItem> items = ui::BuildDrawList(world);
     // The minimap's marks go right over the map's own pictures, under whatever lies above it.
@@ -189,8 +191,10 @@ void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int heig
                                         img.fillClockwise, img.fillAmount());
                 if (poly.size() < 3) continue;
                 // A fan from the first point, one triangle at a time: convex or not, it fills.
+                list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
                 for (size_t i = 1; i + 1 < poly.size(); ++i)
                     list.AddTriangleFilled(toIm(poly[0]), toIm(poly[i]), toIm(poly[i + 1]), col);
+                list.Flags |= aaFill;
                 continue;
             }
             Vec2 c = item.screenRect.center();
@@ -202,8 +206,10 @@ void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int heig
                     float rr = i % 2 ? r * 0.45f : r;
                     pts[i] = toIm({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
                 }
+                list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
                 for (int i = 0; i < 10; ++i)
                     list.AddTriangleFilled(toIm(c), pts[i], pts[(i + 1) % 10], col);
+                list.Flags |= aaFill;
             } else if (Contains(img.sprite, "circle") || Contains(img.sprite, "round") ||
                        Contains(img.sprite, "knob")) {
                 list.AddCircleFilled(toIm(c), r, col, 32);
@@ -270,10 +276,17 @@ void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int heig
                     ImU32 c = ToImColor(p->run->style.color);
                     ImVec2 at = toIm({x, y});
                     at.y += l.h - p->size;  // words of a smaller size sit on the baseline
+                    int firstVertex = list.VtxBuffer.Size;
                     list.AddText(font, p->size, at, c, p->text.c_str());
-                    if (p->run->style.bold || t.fontStyle == ui::FontStyle::Bold ||
-                        t.fontStyle == ui::FontStyle::BoldAndItalic)
+                    if (p->run->style.bold)
                         list.AddText(font, p->size, ImVec2(at.x + 1, at.y), c, p->text.c_str());
+                    if (p->run->style.italic) {
+                        // Slant the glyphs: shift each vertex right by its height above the
+                        // baseline.
+                        float baseline = at.y + p->size;
+                        for (int v = firstVertex; v < list.VtxBuffer.Size; ++v)
+                            list.VtxBuffer[v].pos.x += (baseline - list.VtxBuffer[v].pos.y) * 0.2f;
+                    }
                     x += p->w;
                 }
                 y -= l.h;
