@@ -23,6 +23,14 @@ endfunction()
 # cr_test(name SOURCES ... DEPS ...): a GoogleTest executable whose cases ctest runs one by one.
 function(cr_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  # A suite whose sources are not all there yet (being written) is left out, loudly, rather
+  # than breaking the configure step for everyone.
+  foreach(src ${A_SOURCES})
+    if(NOT IS_ABSOLUTE ${src} AND NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+      message(WARNING "test suite ${name} left out: ${src} is missing")
+      return()
+    endif()
+  endforeach()
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
