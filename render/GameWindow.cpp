@@ -375,7 +375,7 @@ float GameWindow::FrameSeconds() {
 
 void GameWindow::Impl::RenderFrame(World& world, bool newImguiFrame) {
     BindTarget();
-    scene.Draw(Camera::Active(), width, height);
+    scene.Draw(Camera::Active(), width, height, &world);
     if (newImguiFrame) {
         float dt = float(world.clock().unscaledDeltaTime());
         imgui.NewFrame(width, height, dt);

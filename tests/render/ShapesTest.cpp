@@ -1,11 +1,19 @@
 // Unit meshes, shape placement and what the camera collects: no GL needed.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/scene/World.h"
 #include "render/Primitives.h"
+#include "render/ColliderShapes.h"
 #include "render/SceneCollector.h"
+
+#if CR_TEST_WITH_PHYSICS
+#include "platform/physics/Colliders.h"
+#include "platform/physics/MeshCollider.h"
+#endif
 
 namespace cr::render {
 namespace {
@@ -150,6 +158,49 @@ TEST_F(CollectorTest, ShorterFarClipDropsTheFarCity) {
     camera->farClipPlane = 150;
     EXPECT_EQ(Collect().drawn, 5);
 }
+
+#if CR_TEST_WITH_PHYSICS
+TEST_F(CollectorTest, EveryColliderKindBecomesItsShape) {
+    auto place = [&](const char* name, Vec3 pos) {
+        Entity* e = world.CreateEntity(name);
+        e->node().SetPosition(pos);
+        return e;
+    };
+    place("Building", {0, 0, 20})->AddComponent<BoxCollider>()->SetSize({4, 10, 4});
+    place("Ball", {3, 0, 20})->AddComponent<SphereCollider>()->SetRadius(1);
+    auto* lying = place("Log", {-3, 0, 20})->AddComponent<CapsuleCollider>();
+    lying->SetRadius(0.5f);
+    lying->SetHeight(4);
+    lying->SetDirection(0);
+    place("Ground", {0, -1, 0})->AddComponent<PlaneCollider>();
+    place("Ramp", {0, 0, 30})->AddComponent<MeshCollider>()->SetMesh(
+        {{0, 0, 0}, {4, 0, 0}, {0, 2, 4}}, {0, 1, 2});
+    place("Zone", {0, 0, 25})->AddComponent<BoxCollider>()->SetTrigger(true);
+    place("Behind", {0, 0, -30})->AddComponent<BoxCollider>();
+    world.Step(1.f / 60);
+    ViewInfo v{camera->ProjectionMatrix(16.f / 9) * camera->ViewMatrix(), camera->node().position(),
+               camera->farClipPlane, camera->cullingMask};
+    collector.Collect(v, &world);
+    EXPECT_EQ(collector.Opaque(MeshKind::Box).size(), 1u) << "the trigger and the box behind: none";
+    EXPECT_EQ(collector.Opaque(MeshKind::Sphere).size(), 1u);
+    EXPECT_EQ(collector.Opaque(MeshKind::Plane).size(), 1u);
+    EXPECT_EQ(collector.meshes().size(), 1u);
+    ASSERT_EQ(collector.Opaque(MeshKind::Capsule).size(), 1u);
+
+    // The log lies along x: the tip of the unit capsule lands 2 units to the side.
+    const Instance& cap = collector.Opaque(MeshKind::Capsule)[0];
+    Mat4 m;
+    std::memcpy(m.m, cap.model, sizeof m.m);
+    Vec3 tip = m.TransformPoint({0, 1 + cap.stretch, 0});
+    EXPECT_NEAR(std::fabs(tip.x - -3.f), 2.f, 1e-4f);
+    EXPECT_NEAR(tip.y, 0.f, 1e-4f);
+    // A building box the size of its collider, in a city tone.
+    const Instance& box = collector.Opaque(MeshKind::Box)[0];
+    EXPECT_FLOAT_EQ(box.model[5], 10.f);
+    Color tone = ColourForEntity("Untagged", "Building");
+    EXPECT_FLOAT_EQ(box.color[0], tone.r);
+}
+#endif
 
 }  // namespace
 }  // namespace cr::render

@@ -24,6 +24,9 @@
 #if CR_TEST_WITH_MINIMAP
 #include "platform/minimap/MinimapMarker.h"
 #endif
+#if CR_TEST_WITH_PHYSICS
+#include "platform/physics/Colliders.h"
+#endif
 
 namespace cr {
 namespace {
@@ -237,6 +240,40 @@ TEST_F(WindowTest, GameThatResumesItselfWhilePausedKeepsItsOwnTimeScale) {
     EXPECT_FALSE(window_.paused());
     EXPECT_FLOAT_EQ(world_.clock().timeScale(), 0.25f);
 }
+
+#if CR_TEST_WITH_PHYSICS
+// Colliders are the look of objects without a mesh; triggers and objects that carry a mesh
+// show nothing of their colliders.
+TEST_F(WindowTest, CollidersShowWhereNoMeshDoes) {
+    BuildScene();
+    world_.Find("Box")->SetActive(false);
+    Entity* enemy = world_.CreateEntity("Gang");
+    enemy->tag = "Enemy";
+    enemy->node().SetPosition({-2.5f, 1.5f, 0});
+    enemy->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+    Entity* zone = world_.CreateEntity("Zone");
+    zone->tag = "Enemy";  // would show red if it were drawn
+    zone->node().SetPosition({2.5f, 1.5f, 0});
+    auto* trigger = zone->AddComponent<BoxCollider>();
+    trigger->SetSize({2, 2, 2});
+    trigger->SetTrigger(true);
+    Entity* car = world_.CreateEntity("Car");
+    car->tag = "Enemy";
+    car->node().SetPosition({0, 3.2f, 0});
+    car->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+    Entity* body = world_.CreateEntity("Body", &car->node());
+    body->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{0.5f, 0.5f, 0.5f}, Color{0.1f, 0.2f, 0.9f, 1});
+    ASSERT_TRUE(window_.Open({}));
+    ASSERT_TRUE(RunFrames(2));
+    Png png = Shot("colliders.png");
+    // Camera at (0, 1.5, -6): x = -2.5 at depth 6 is about 330 px left of the centre.
+    EXPECT_TRUE(Dominant(png.At(640 - 330, 360), 0)) << "the enemy's box, in the enemy colour";
+    EXPECT_FALSE(Dominant(png.At(640 + 330, 360), 0)) << "a trigger is invisible";
+    // The car 1.7 above the eye at depth 6: about 177 px above the centre.
+    EXPECT_TRUE(Dominant(png.At(640, 360 - 177), 2)) << "the car's own mesh";
+    EXPECT_FALSE(Dominant(png.At(640, 360 - 177 + 60), 0)) << "not its collider";
+}
+#endif
 
 #if CR_TEST_WITH_MINIMAP
 TEST_F(WindowTest, MinimapShowsMarksAroundThePlayerTurningWithHim) {
