@@ -117,12 +117,15 @@ void BikeController::FixedUpdate() {
     } else if (in.throttle > 0.05f && kmh > -tuning.reverseEngageSpeed) {
         reversing_ = false;
     }
-    bool boosting = useNOS && in.boost && engineRunning_ && !reversing_ && in.throttle > 0.05f &&
-                    nosAmount > 0.f;
-    if (boosting)
+    if (!in.boost) nosLocked_ = false;
+    bool boosting = useNOS && in.boost && !nosLocked_ && engineRunning_ && !reversing_ &&
+                    in.throttle > 0.05f && nosAmount > 0.f;
+    if (boosting) {
         nosAmount = std::max(0.f, nosAmount - dt / std::max(tuning.nosDuration, 1e-3f));
-    else
+        if (nosAmount <= 0.f) nosLocked_ = true;  // empty: nothing until the button is let go
+    } else {
         nosAmount = std::min(1.f, nosAmount + dt / std::max(tuning.nosRefillTime, 1e-3f));
+    }
     float top = tuning.maxSpeed * (boosting ? tuning.nosSpeedMultiplier : 1.f);
     float torque = tuning.engineTorque * (boosting ? tuning.nosTorqueMultiplier : 1.f);
 

@@ -101,6 +101,7 @@ private:
     float lean_ = 0;
     bool engineRunning_ = false;
     bool reversing_ = false;
+    bool nosLocked_ = false;
 };
 
 /// The motorcycle: a BikeController with its own tuning (heavier, faster).

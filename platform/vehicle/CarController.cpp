@@ -150,6 +150,11 @@ void CarController::MeasureWheels() {
         zMax = std::max(zMax, local[i].z);
     }
     wheelbase_ = zMax > zMin + 0.5f ? zMax - zMin : 2.6f;
+    float slip = 0;
+    int count = 0;
+    for (auto& w : wheels)
+        if (CarWheel* cw = w.get(); cw && cw->collider()) slip += cw->collider()->frictionSlip, ++count;
+    gripG_ = count > 0 ? slip / count : 1.5f;
     // Pair each left wheel with the right wheel nearest to it along the car.
     for (size_t i = 0; i < wheels.size(); ++i) {
         if (!have[i] || local[i].x >= 0) continue;
@@ -196,13 +201,17 @@ void CarController::ApplyToWheels(const DriveInputs& in, float dt) {
         reversing_ = false;
     }
 
-    // Nitro: drains while used, refills while not.
-    boosting_ = useNOS && in.boost && engineRunning_ && !reversing_ && in.throttle > 0.05f &&
-                nosAmount > 0.f;
-    if (boosting_)
+    // Nitro: drains while used, refills while not. An emptied tank gives nothing more until
+    // the button has been let go (no stutter of empty-refill-empty while it is held).
+    if (!in.boost) nosLocked_ = false;
+    boosting_ = useNOS && in.boost && !nosLocked_ && engineRunning_ && !reversing_ &&
+                in.throttle > 0.05f && nosAmount > 0.f;
+    if (boosting_) {
         nosAmount = std::max(0.f, nosAmount - dt / std::max(tuning.nosDuration, 1e-3f));
-    else
+        if (nosAmount <= 0.f) nosLocked_ = true;
+    } else {
         nosAmount = std::min(1.f, nosAmount + dt / std::max(tuning.nosRefillTime, 1e-3f));
+    }
     float torqueScale = boosting_ ? tuning.nosTorqueMultiplier : 1.f;
     float top = tuning.maxSpeed * (boosting_ ? tuning.nosSpeedMultiplier : 1.f);
 
@@ -218,9 +227,10 @@ void CarController::ApplyToWheels(const DriveInputs& in, float dt) {
     // An unattended, stopped car holds still.
     bool park = in.throttle < 0.01f && in.brake < 0.01f && std::fabs(kmh) < 1.f;
 
+    // Less lock as the speed grows: the high-speed angle is reached at 70 % of the top speed.
     float steerTarget =
         in.steer * mathf::Lerp(tuning.maxSteerAngle, tuning.highSpeedSteerAngle,
-                               std::fabs(kmh) / std::max(tuning.maxSpeed, 1.f));
+                               std::fabs(kmh) / std::max(0.7f * tuning.maxSpeed, 1.f));
     steerAngle_ = mathf::MoveTowards(steerAngle_, steerTarget, tuning.steerSpeed * dt);
 
     int powered = 0;
@@ -284,7 +294,11 @@ void CarController::ApplyBodyForces(float dt) {
     // Stability assist: damp the yaw rate the steering does not ask for (a spin), never the
     // turn itself.
     if (tuning.stabilityAssist > 0 && grounded >= 3) {
+        // What the steering asks for, but no more than the tyres can give at this speed
+        // (lateral grip over speed): past that the car is spinning, not turning.
         float expected = v * std::tan(steerAngle_ * kDeg2Rad) / wheelbase_;  // rad/s about up
+        float limit = 1.3f * gripG_ * g / std::max(std::fabs(v), 1.f);
+        expected = mathf::Clamp(expected, -limit, limit);
         Vec3 w = b->angularVelocity();
         float yaw = Dot(w, up);
         float excess = yaw - expected;

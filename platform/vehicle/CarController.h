@@ -58,7 +58,8 @@ struct CarTuning {
     float brakeTorque = 4000.f;
     float handbrakeTorque = 6000.f;
     float parkingBrakeTorque = 1500.f;
-    /// Full-lock steering angle at rest, and what is left of it at top speed, degrees.
+    /// Full-lock steering angle at rest, and what is left of it from 70 % of the top speed
+    /// on, degrees.
     float maxSteerAngle = 35.f;
     float highSpeedSteerAngle = 8.f;
     /// How fast the front wheels turn towards the asked angle, degrees per second.
@@ -99,7 +100,8 @@ public:
     bool externalController = false;
     /// The car has nitro (the HUD shows the boost button for it).
     bool useNOS = false;
-    /// Nitro left, 0..1 (the HUD's gauge).
+    /// Nitro left, 0..1 (the HUD's gauge). Emptied, it refills and works again once the
+    /// boost button has been released.
     float nosAmount = 1.f;
 
     // Input names read while the player drives.
@@ -157,6 +159,7 @@ private:
     // the distance between the front and rear axles.
     std::vector<std::pair<int, int>> axles_;
     float wheelbase_ = 2.6f;
+    float gripG_ = 1.5f;  // mean tyre grip (frictionSlip), in g
     size_t measuredWheels_ = ~size_t{0};
     DriveInputs external_{};
     DriveInputs applied_{};
@@ -165,6 +168,7 @@ private:
     bool reversing_ = false;
     bool boosting_ = false;
     bool killed_ = false;
+    bool nosLocked_ = false;
 };
 
 }  // namespace cr

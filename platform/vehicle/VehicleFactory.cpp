@@ -29,8 +29,8 @@ struct KindDefaults {
 
 KindDefaults DefaultsFor(VehicleKind k) {
     switch (k) {
-        case VehicleKind::Car: return {{1.8f, 1.2f, 4.2f}, 1200.f, 0.36f, 0.25f, 1.55f, 2.7f, 2.2f, 0.3f};
-        case VehicleKind::Tank: return {{3.4f, 1.6f, 7.f}, 12000.f, 0.5f, 0.6f, 2.8f, 4.6f, 2.2f, 0.3f};
+        case VehicleKind::Car: return {{1.8f, 1.2f, 4.2f}, 1200.f, 0.36f, 0.25f, 1.55f, 2.7f, 1.6f, 0.3f};
+        case VehicleKind::Tank: return {{3.4f, 1.6f, 7.f}, 12000.f, 0.5f, 0.6f, 2.8f, 4.6f, 1.8f, 0.3f};
         case VehicleKind::Bike: return {{0.5f, 0.9f, 2.f}, 180.f, 0.33f, 0.12f, 0.f, 1.4f, 2.f, 0.2f};
         case VehicleKind::Motorcycle: return {{0.6f, 1.f, 2.2f}, 250.f, 0.34f, 0.15f, 0.f, 1.5f, 2.f, 0.2f};
     }

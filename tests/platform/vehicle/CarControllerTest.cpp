@@ -206,9 +206,16 @@ TEST(CarController, NitroOnlyWithTheBoostButtonAndOnlyWhileItLasts) {
         if (c.faster) {
             EXPECT_GT(v, plain * 1.15f);
             EXPECT_LT(car->nosAmount, 0.5f);  // 3 of its 4 seconds used
-            rig.Step(2.f);
-            EXPECT_EQ(car->nosAmount, 0.f);
+            rig.Step(1.1f);
+            EXPECT_FALSE(car->boosting());  // empty, and still empty-handed while held
+            rig.Step(1.f);
             EXPECT_FALSE(car->boosting());
+            EXPECT_GT(car->nosAmount, 0.1f);  // refilling meanwhile
+            rig.Button("boost", false);
+            rig.Step(0.1f);
+            rig.Button("boost", true);
+            rig.Step(0.1f);
+            EXPECT_TRUE(car->boosting());  // a fresh press uses what has refilled
         } else if (plain > 0) {
             EXPECT_NEAR(v, plain, 0.5f);
         }
