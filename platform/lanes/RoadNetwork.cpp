@@ -44,6 +44,7 @@ std::vector<Vec3> Resample(const std::vector<Vec3>& poly, float spacing) {
     std::vector<Vec3> out{poly.front()};
     for (size_t i = 1; i < poly.size(); ++i) {
         float len = Distance(poly[i - 1], poly[i]);
+        if (len < 1e-4f) continue;
         int n = std::max(1, int(std::lround(len / spacing)));
         for (int k = 1; k <= n; ++k) out.push_back(Lerp(poly[i - 1], poly[i], float(k) / n));
     }
@@ -120,10 +121,15 @@ bool RoadNetwork::Build(LaneGraph& graph, const RoadNetworkOptions& o, std::stri
                 return l;
             };
             const float s = o.sidewalkOffset;
-            road.walkRight[0] = walk(s + 0.5f, true, "walk right >");
-            road.walkRight[1] = walk(s - 0.5f, false, "walk right <");
-            road.walkLeft[0] = walk(-(s - 0.5f), true, "walk left >");
-            road.walkLeft[1] = walk(-(s + 0.5f), false, "walk left <");
+            if (o.walkLanesPerSidewalk >= 2) {
+                road.walkRight[0] = walk(s + 0.5f, true, "walk right >");
+                road.walkRight[1] = walk(s - 0.5f, false, "walk right <");
+                road.walkLeft[0] = walk(-(s - 0.5f), true, "walk left >");
+                road.walkLeft[1] = walk(-(s + 0.5f), false, "walk left <");
+            } else {
+                road.walkRight[1] = walk(s, false, "walk right <");
+                road.walkLeft[0] = walk(-s, true, "walk left >");
+            }
         }
     }
 
@@ -236,10 +242,12 @@ bool RoadNetwork::Build(LaneGraph& graph, const RoadNetworkOptions& o, std::stri
                     const float t = std::fabs(det) > 1e-4f ? (w.x * d1.z - w.z * d1.x) / det : 0.f;
                     return Resample({p0, p0 + d0 * t, p1}, o.spacing);
                 };
-                connect(aIn, bOut, way(aIn, -A.u, bOut, B.u), kFootTraffic, o.walkSpeed, -1,
-                        0.5f, tag + " corner");
-                connect(bIn, aOut, way(bIn, -B.u, aOut, A.u), kFootTraffic, o.walkSpeed, -1,
-                        0.5f, tag + " corner");
+                if (aIn >= 0 && bOut >= 0)
+                    connect(aIn, bOut, way(aIn, -A.u, bOut, B.u), kFootTraffic, o.walkSpeed, -1,
+                            0.5f, tag + " corner");
+                if (bIn >= 0 && aOut >= 0)
+                    connect(bIn, aOut, way(bIn, -B.u, aOut, A.u), kFootTraffic, o.walkSpeed, -1,
+                            0.5f, tag + " corner");
             }
         // Crossings over every road at the junction box.
         for (const Arm& A : arms) {
@@ -247,9 +255,21 @@ bool RoadNetwork::Build(LaneGraph& graph, const RoadNetworkOptions& o, std::stri
                 int in, out, otherIn, otherOut;
                 side(A, s, in, out);
                 side(A, -s, otherIn, otherOut);
+                if (in < 0 || otherOut < 0) continue;
+                // Across at the junction box, down the kerb, over the road, up the far kerb.
                 const Vec3 p0 = last(in), p1 = first(otherOut);
-                const Vec3 inset = A.u * (s > 0 ? 1.2f : 2.4f);
-                connect(in, otherOut, Resample({p0, p0 - inset, p1 - inset, p1}, o.spacing),
+                const Vec3 right = RightOf(A.u);
+                const float kerb = lanes * o.laneWidth, h = o.sidewalkHeight;
+                const float along = Dot(p0 - node.center, A.u) - (s > 0 ? 1.2f : 2.4f);
+                const float latIn = Dot(p0 - node.center, right), latOut = Dot(p1 - node.center, right);
+                const float side = latIn > 0 ? 1.f : -1.f;
+                auto at = [&](float lat, float y) {
+                    return Vec3{node.center.x, node.center.y + y, node.center.z} + A.u * along + right * lat;
+                };
+                connect(in, otherOut,
+                        Resample({p0, at(latIn, h), at(side * kerb, h), at(side * kerb, 0),
+                                  at(-side * kerb, 0), at(-side * kerb, h), at(latOut, h), p1},
+                                 o.spacing),
                         kFootTraffic, o.walkSpeed, node.junction, 0.5f, tag + " crossing");
             }
         }

@@ -23,6 +23,9 @@ struct RoadNetworkOptions {
     float sidewalkOffset = 8.5f;  // centre of the sidewalk from the road's centre line
     float sidewalkHeight = 0.15f;
     float walkSpeed = 1.6f;
+    /// 2: walkers both ways on every sidewalk. 1: one way, round each block with the kerb on
+    /// the walker's right (half the lane points).
+    int walkLanesPerSidewalk = 2;
     float spacing = 1.f;  // lane point spacing, units
     float unitsPerVehicle = 12.f;
     float unitsPerWalker = 4.f;
@@ -48,8 +51,9 @@ public:
         int a, b;
         // After Build: lane indices, centre lane first.
         std::vector<int> forward, backward;  // a -> b, b -> a
-        int walkRight[2] = {-1, -1};         // sidewalk right of a -> b: walking a->b, b->a
-        int walkLeft[2] = {-1, -1};          // sidewalk left of a -> b: walking a->b, b->a
+        // Sidewalk lanes (-1 where a one-way sidewalk has none).
+        int walkRight[2] = {-1, -1};  // sidewalk right of a -> b: walking a->b, b->a
+        int walkLeft[2] = {-1, -1};   // sidewalk left of a -> b: walking a->b, b->a
     };
     const std::vector<Node>& nodes() const { return nodes_; }
     const std::vector<Road>& roads() const { return roads_; }
