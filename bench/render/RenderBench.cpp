@@ -19,6 +19,10 @@
 #include "platform/ui/Text.h"
 #include "render/GameWindow.h"
 
+#if CR_BENCH_WITH_PHYSICS
+#include "platform/physics/Colliders.h"
+#endif
+
 namespace cr {
 namespace {
 
@@ -37,7 +41,9 @@ public:
 };
 
 // view 0: down the avenue at street level; 1: over the whole city, nearly everything in view.
-void BuildCity(World& world, int view) {
+// With `colliders`, buildings are static box colliders (no mesh), as the city builder makes
+// them, and the people are capsule colliders.
+void BuildCity(World& world, int view, bool colliders) {
     Entity* cam = world.CreateEntity("Camera");
     cam->node().SetPosition(view == 0 ? Vec3{0, 9, -40} : Vec3{0, 180, -330});
     cam->node().SetRotation(Quat::Euler(view == 0 ? 12.f : 32.f, 0, 0));
@@ -53,6 +59,13 @@ void BuildCity(World& world, int view) {
             float h = 8.f + float((bx * 7 + bz * 13) & 31);
             b->node().SetPosition({bx * 22.f + 11, h * 0.5f, bz * 22.f + 11});
             float shade = 0.55f + 0.05f * float((bx + bz) & 7);
+#if CR_BENCH_WITH_PHYSICS
+            if (colliders) {
+                b->AddComponent<BoxCollider>()->SetSize({16, h, 16});
+                ++n;
+                continue;
+            }
+#endif
             b->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{16, h, 16},
                                           Color{shade, shade * 0.95f, shade * 0.85f, 1});
             ++n;
@@ -76,6 +89,15 @@ void BuildCity(World& world, int view) {
     for (int i = 0; i < 30; ++i) {
         Entity* p = world.CreateEntity("Pedestrain");
         p->node().SetPosition({i % 2 ? 7.f : -7.f, 0.9f, -150.f + 10.f * i});
+        p->tag = "Pedestrain";
+#if CR_BENCH_WITH_PHYSICS
+        if (colliders) {
+            auto* c = p->AddComponent<CapsuleCollider>();
+            c->SetRadius(0.3f);
+            c->SetHeight(1.8f);
+            continue;
+        }
+#endif
         p->AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.6f, 1.8f, 0.6f}, Color{0.9f, 0.6f, 0.4f, 1});
     }
     Entity* canvas = world.CreateEntity("Canvas");
@@ -104,7 +126,7 @@ void BM_OpenWorldFrame(benchmark::State& state) {
         }
     }
     World world;
-    BuildCity(world, int(state.range(0)));
+    BuildCity(world, int(state.range(0)), state.range(2) != 0);
     GameWindow window;
     WindowOptions o;
     o.vsync = false;
@@ -141,8 +163,15 @@ void BM_OpenWorldFrame(benchmark::State& state) {
     state.counters["cores"] = CPU_COUNT(&set);  // the ones we may run on (taskset)
     window.Close();
 }
-// Args: view (0 street, 1 overview), hidden (1 = offscreen, no presenting to the X server).
-BENCHMARK(BM_OpenWorldFrame)->ArgNames({"view", "hidden"})->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+// Args: view (0 street, 1 overview), hidden (1 = offscreen, no presenting to the X server),
+// colliders (1 = buildings and people are colliders without meshes).
+BENCHMARK(BM_OpenWorldFrame)
+    ->ArgNames({"view", "hidden", "colliders"})
+    ->Args({0, 0, 0})->Args({1, 0, 0})->Args({1, 1, 0})
+#if CR_BENCH_WITH_PHYSICS
+    ->Args({0, 0, 1})->Args({1, 0, 1})
+#endif
+    ->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
 }  // namespace
 }  // namespace cr
