@@ -39,6 +39,8 @@ bool NavMeshData::Impl::Init(const nav::MeshLayout& l, int maxObstacles) {
     mesh = dtAllocNavMesh();
     if (!mesh || dtStatusFailed(mesh->init(&layout.nav))) return false;
     tileCache = dtAllocTileCache();
+    process.cache = tileCache;
+    process.compressor = &compressor;
     dtTileCacheParams params = layout.cache;
     params.maxObstacles = maxObstacles;
     return tileCache && !dtStatusFailed(tileCache->init(&params, &alloc, &compressor, &process));

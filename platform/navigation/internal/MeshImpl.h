@@ -19,11 +19,25 @@ constexpr int kMaxCarvingObstacles = 1024;
 /// Game areas 0..15 are stored in the voxel layers as area + 1 (0 is Recast's "nothing").
 inline unsigned char LayerArea(uint8_t gameArea) { return static_cast<unsigned char>(gameArea + 1); }
 
-/// Turns a freshly built tile's layer areas into game areas and gives every polygon the flag
-/// 1 << area, which is what area masks filter on (a polygon with no flags is never found).
-struct AreaFlagsProcess final : dtTileCacheMeshProcess {
+/// The last step of every tile, built or rebuilt by carving: turns layer areas into game areas,
+/// gives every polygon the flag 1 << area (what area masks filter on: a polygon with no flags
+/// is never found), and adds a detail surface sampled from the layer's heights so that a
+/// polygon spanning a ramp follows the ground instead of a plane through its corners.
+struct TileProcess final : dtTileCacheMeshProcess {
+    TileProcess() = default;
+    TileProcess(const TileProcess&) = delete;
+    TileProcess& operator=(const TileProcess&) = delete;
+    ~TileProcess() override;
+
+    dtTileCache* cache = nullptr;                // where rebuilt tiles' layers are read from
+    dtTileCacheCompressor* compressor = nullptr;
+    const dtTileCacheLayer* layer = nullptr;     // set by a caller that has the layer in hand
+
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
                  unsigned short* polyFlags) override;
+
+private:
+    struct rcPolyMeshDetail* detail_ = nullptr;  // Detour copies it right after process()
 };
 
 /// Fixed Detour parameters of one mesh, shared by the build, the baked file and the tile cache.
@@ -47,7 +61,7 @@ struct NavMeshData::Impl {
     dtTileCache* tileCache = nullptr;
     nav::PackBitsCompressor compressor;
     dtTileCacheAlloc alloc;
-    nav::AreaFlagsProcess process;
+    nav::TileProcess process;
     /// Bytes of the baked file when loaded: tiles point into it (Detour does not own them).
     std::vector<uint8_t> storage;
     /// Grows whenever tiles are replaced (carving), so paths know to check their polygons.

@@ -30,16 +30,6 @@ DetourBlob::~DetourBlob() {
     if (data) dtFree(data);
 }
 
-void AreaFlagsProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
-                               unsigned short* polyFlags) {
-    for (int i = 0; i < params->polyCount; ++i) {
-        int area = polyAreas[i] - 1;
-        if (area < 0 || area >= NavArea::kMaxAreas) area = NavArea::Walkable;
-        polyAreas[i] = static_cast<unsigned char>(area);
-        polyFlags[i] = static_cast<unsigned short>(1u << area);
-    }
-}
-
 namespace {
 
 /// Keeps the last error Recast reports; everything else it says is dropped.
@@ -327,7 +317,8 @@ bool MeshFromLayer(const dtTileCacheParams& params, dtTileCacheCompressor& compr
     p.buildBvTree = bvTree;
     dtVcopy(p.bmin, header->bmin);
     dtVcopy(p.bmax, header->bmax);
-    AreaFlagsProcess process;
+    TileProcess process;
+    process.layer = layer;
     process.process(&p, lmesh->areas, lmesh->flags);
     if (!dtCreateNavMeshData(&p, &mesh.data, &mesh.size)) return false;
     polygons = lmesh->npolys;

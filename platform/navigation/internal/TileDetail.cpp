@@ -1,0 +1,138 @@
+// The detail surface of a tile, sampled from its walkable layer's heights with Recast's own
+// detail builder. A layer has at most one walkable span per cell, so it reads as a compact
+// heightfield of one region and every cell's height belongs to the polygons above it.
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <vector>
+
+#include "platform/navigation/internal/MeshImpl.h"
+
+namespace cr::nav {
+namespace {
+
+constexpr float kSampleDistanceCells = 3.f;  // interior height samples every 3 cells
+constexpr float kSampleMaxErrorCells = 1.f;  // keep a sample once the surface strays a cell
+
+class QuietContext final : public rcContext {
+public:
+    QuietContext() : rcContext(false) {}
+};
+
+void MapAreas(const dtNavMeshCreateParams& params, unsigned char* areas, unsigned short* flags) {
+    for (int i = 0; i < params.polyCount; ++i) {
+        int area = areas[i] - 1;
+        if (area < 0 || area >= NavArea::kMaxAreas) area = NavArea::Walkable;
+        areas[i] = static_cast<unsigned char>(area);
+        flags[i] = static_cast<unsigned short>(1u << area);
+    }
+}
+
+/// Builds the detail mesh of `params` from `layer`; null when Recast cannot.
+rcPolyMeshDetail* BuildDetail(const dtNavMeshCreateParams& params, const dtTileCacheLayer& layer) {
+    const dtTileCacheLayerHeader& h = *layer.header;
+    const int w = h.width, d = h.height;
+    std::vector<rcCompactCell> cells(static_cast<size_t>(w) * d);
+    std::vector<rcCompactSpan> spans;
+    std::vector<unsigned char> areas;
+    spans.reserve(cells.size());
+    for (int z = 0; z < d; ++z)
+        for (int x = 0; x < w; ++x) {
+            const int i = x + z * w;
+            cells[i].index = static_cast<unsigned>(spans.size());
+            cells[i].count = 0;
+            if (layer.heights[i] == 0xff) continue;  // no floor of this layer here
+            rcCompactSpan s{};
+            s.y = layer.heights[i];
+            s.reg = 1;
+            s.h = 0xff;
+            for (int dir = 0; dir < 4; ++dir)
+                rcSetCon(s, dir, (layer.cons[i] & (1 << dir)) ? 0 : RC_NOT_CONNECTED);
+            spans.push_back(s);
+            areas.push_back(layer.areas[i]);
+            cells[i].count = 1;
+        }
+    if (spans.empty()) return nullptr;
+
+    rcCompactHeightfield chf;
+    chf.width = w;
+    chf.height = d;
+    chf.spanCount = static_cast<int>(spans.size());
+    chf.borderSize = 0;
+    chf.maxRegions = 1;
+    rcVcopy(chf.bmin, h.bmin);
+    rcVcopy(chf.bmax, h.bmax);
+    chf.cs = params.cs;
+    chf.ch = params.ch;
+    chf.cells = cells.data();
+    chf.spans = spans.data();
+    chf.areas = areas.data();
+
+    std::vector<unsigned short> regs(static_cast<size_t>(params.polyCount), 1);
+    rcPolyMesh pm;
+    pm.verts = const_cast<unsigned short*>(params.verts);
+    pm.polys = const_cast<unsigned short*>(params.polys);
+    pm.regs = regs.data();
+    pm.flags = const_cast<unsigned short*>(params.polyFlags);
+    pm.areas = const_cast<unsigned char*>(params.polyAreas);
+    pm.nverts = params.vertCount;
+    pm.npolys = params.polyCount;
+    pm.maxpolys = params.polyCount;
+    pm.nvp = params.nvp;
+    rcVcopy(pm.bmin, params.bmin);
+    rcVcopy(pm.bmax, params.bmax);
+    pm.cs = params.cs;
+    pm.ch = params.ch;
+    pm.borderSize = 0;
+    pm.maxEdgeError = 1.3f;
+
+    QuietContext ctx;
+    rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
+    bool ok = detail && rcBuildPolyMeshDetail(&ctx, pm, chf, kSampleDistanceCells * params.cs,
+                                              kSampleMaxErrorCells * params.ch, *detail);
+    // The arrays belong to others: keep the destructors off them.
+    chf.cells = nullptr;
+    chf.spans = nullptr;
+    chf.areas = nullptr;
+    pm.verts = pm.polys = pm.regs = pm.flags = nullptr;
+    pm.areas = nullptr;
+    if (!ok) {
+        rcFreePolyMeshDetail(detail);
+        return nullptr;
+    }
+    // Recast lifts its detail points a cell above the floor; the polygons' own corners sit on
+    // it. Put them back level, or the surface would rise and fall a cell inside every polygon.
+    for (int i = 0; i < detail->nverts; ++i) detail->verts[i * 3 + 1] -= params.ch;
+    return detail;
+}
+
+}  // namespace
+
+TileProcess::~TileProcess() { rcFreePolyMeshDetail(detail_); }
+
+void TileProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+                          unsigned short* polyFlags) {
+    MapAreas(*params, polyAreas, polyFlags);
+    rcFreePolyMeshDetail(detail_);
+    detail_ = nullptr;
+
+    dtTileCacheAlloc alloc;
+    dtTileCacheLayer* owned = nullptr;
+    const dtTileCacheLayer* source = layer;
+    if (!source && cache && compressor) {
+        dtCompressedTile* tile = cache->getTileAt(params->tileX, params->tileY, params->tileLayer);
+        if (tile && dtStatusSucceed(dtDecompressTileCacheLayer(&alloc, compressor, tile->data,
+                                                               tile->dataSize, &owned)))
+            source = owned;
+    }
+    if (source) detail_ = BuildDetail(*params, *source);
+    dtFreeTileCacheLayer(&alloc, owned);
+    if (!detail_) return;  // Detour falls back to the polygons' own triangles
+    params->detailMeshes = detail_->meshes;
+    params->detailVerts = detail_->verts;
+    params->detailVertsCount = detail_->nverts;
+    params->detailTris = detail_->tris;
+    params->detailTriCount = detail_->ntris;
+}
+
+}  // namespace cr::nav
