@@ -11,6 +11,8 @@ namespace physics_detail {
 namespace {
 
 bool ChildShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1) {
+    // Compound against compound is walked one level at a time: decide at the children.
+    if (s0->isCompound() || s1->isCompound()) return true;
     auto* a = static_cast<const ColliderSlot*>(s0->getUserPointer());
     auto* b = static_cast<const ColliderSlot*>(s1->getUserPointer());
     if (!a || !b) return false;

@@ -145,11 +145,14 @@ void Rigidbody::AddForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode)
     btRigidBody* b = Built(*this, slot_);
     if (!b || isKinematic_) return;
     btVector3 v = ToBt(f), rel = ToBt(p) - b->getCenterOfMassPosition();
-    switch (mode) {
-        case ForceMode::Force: b->applyForce(v, rel); break;
-        case ForceMode::Acceleration: b->applyForce(v * mass_, rel); break;
-        case ForceMode::Impulse: b->applyImpulse(v, rel); break;
-        case ForceMode::VelocityChange: b->applyImpulse(v * mass_, rel); break;
+    if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) v *= mass_;
+    // The whole push turns the body, also the part a frozen axis keeps from moving it.
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
+        b->applyCentralForce(v);
+        b->applyTorque(rel.cross(v));
+    } else {
+        b->applyCentralImpulse(v);
+        b->applyTorqueImpulse(rel.cross(v));
     }
     b->activate(true);
 }
