@@ -2,6 +2,7 @@
 // costs per physics step (AI drivers and car controllers), apart from the physics step itself.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/physics/Colliders.h"
@@ -53,8 +54,20 @@ struct CityBlock {
             for (CarWheel* w : e->GetComponentsInChildren<CarWheel>()) wheels.push_back(w);
         }
         // Under way before measuring.
-        for (int i = 0; i < 150; ++i) world.Step(kStep);
+        for (int i = 0; i < 150; ++i) Step();
     }
+    // The player drives round the block, so the chase never settles.
+    void MovePlayer() {
+        angle_ += kStep * 0.25f;
+        player->node().SetPosition({100.f * std::sin(angle_), 0, 100.f * std::cos(angle_)});
+    }
+    void Step() {
+        MovePlayer();
+        world.Step(kStep);
+    }
+
+private:
+    float angle_ = 0;
 };
 
 // The package's own work in one physics step: every AI driver and every controller.
@@ -67,9 +80,14 @@ void BM_VehicleWorkPerStep(benchmark::State& state) {
         }
         state.PauseTiming();
         city.physics.Simulate(kStep);
+        city.MovePlayer();
         state.ResumeTiming();
     }
     state.counters["cars"] = static_cast<double>(city.cars.size());
+    int chasing = 0;
+    for (AIDriver* d : city.drivers)
+        chasing += d->state() == AIDriverState::Chasing || d->state() == AIDriverState::Avoiding;
+    state.counters["chasing"] = chasing;
 }
 BENCHMARK(BM_VehicleWorkPerStep)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -84,7 +102,12 @@ BENCHMARK(BM_WheelPosesPerFrame)->Unit(benchmark::kMillisecond);
 // For scale: the physics step of the same scene.
 void BM_PhysicsStepAlone(benchmark::State& state) {
     CityBlock city(50);
-    for (auto _ : state) city.physics.Simulate(kStep);
+    for (auto _ : state) {
+        city.physics.Simulate(kStep);
+        state.PauseTiming();
+        city.MovePlayer();
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_PhysicsStepAlone)->Unit(benchmark::kMillisecond);
 
