@@ -46,8 +46,15 @@ void Console::RegisterState(std::string section, StateFn fn) {
 }
 
 Json Console::State() const {
+    // The documented order of the sections; any others follow in registration order.
+    static const char* kOrder[] = {"scene", "time", "player", "city", "traffic", "police", "mission",
+                                   "powers", "coins", "ads", "analytics", "settings", "ui", "log"};
     Json j = Json::object();
-    for (auto& [name, fn] : state_) j[name] = fn();
+    for (const char* want : kOrder)
+        for (auto& [name, fn] : state_)
+            if (name == want) j[name] = fn();
+    for (auto& [name, fn] : state_)
+        if (!j.contains(name)) j[name] = fn();
     return j;
 }
 

@@ -3,11 +3,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/analytics/Analytics.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/log/Debug.h"
 #include "platform/random/Random.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/threading/MainThread.h"
 #include "scenes/Scenes.h"
+#include "services/AdsIDS.h"
 
 namespace cr {
 
@@ -15,8 +18,11 @@ GameApp::GameApp(AppOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out), console_(out) {
     MainThread::Claim();
     Random::Seed(options_.seed);
-    StoredSettings::Open(options_.dataDir.empty() ? StoredSettings::DefaultDataDir()
-                                                  : options_.dataDir);
+    std::string dataDir = options_.dataDir.empty() ? StoredSettings::DefaultDataDir() : options_.dataDir;
+    StoredSettings::Open(dataDir);
+    Analytics::SetOutputDir(dataDir);
+    AdsIDS::SetDataFolder(GameDataFolder());
+    ClipLibrary::PreloadAll();  // sounds are made in the background while the game starts
     world_ = std::make_unique<World>();
     console_.SetStrict(options_.strict);
     RegisterScenes();

@@ -1,6 +1,8 @@
 #include "app/WindowRunner.h"
 
 #include "app/GameApp.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioSystem.h"
 #include "render/GameWindow.h"
 
 namespace cr {
@@ -16,8 +18,10 @@ int RunInWindow(GameApp& app) {
     if (!window.Open(wo)) return -1;
     window.SetConsole([&app](const std::string& line) { return app.console().RunCaptured(line); });
     app.screenshot = [&window](const std::string& png) { return window.SaveScreenshot(png); };
-    if (!app.Begin()) return 2;
     World& world = app.world();
+    // Sound through the speakers while there is a window; silent otherwise.
+    world.System<AudioSystem>().UseBackend(OpenSdlAudioBackend());
+    if (!app.Begin()) return 2;
     while (!app.ShouldStop()) {
         if (!window.ProcessEvents(world)) break;
         app.console().Pump();

@@ -1,7 +1,10 @@
 #include "scenes/Scenes.h"
 
+#include <cstdlib>
+
 #include "platform/graphics/Camera.h"
 #include "platform/scene/World.h"
+#include "scenes/openworld/OpenWorld.h"
 
 namespace cr {
 namespace {
@@ -15,11 +18,16 @@ void EmptyScene(World& w) {
 }
 }  // namespace
 
+std::string GameDataFolder() {
+    if (const char* env = std::getenv("CITYRUSH_DATA"); env && *env) return env;
+    return CITYRUSH_DATA_DIR;
+}
+
 void RegisterScenes() {
     World::RegisterScene(kBootScene, EmptyScene);
     World::RegisterScene(kMainMenuScene, EmptyScene);
     World::RegisterScene(kTutorialScene, EmptyScene);
-    World::RegisterScene(kOpenWorldScene, EmptyScene);
+    World::RegisterScene(kOpenWorldScene, BuildOpenWorld);
 }
 
 }  // namespace cr

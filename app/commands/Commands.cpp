@@ -5,10 +5,14 @@ namespace cr {
 
 void RegisterEngineCommands(GameApp& app);
 void RegisterInputUiCommands(GameApp& app);
+void RegisterPlayerCommands(GameApp& app);
+void RegisterServiceCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
     RegisterEngineCommands(app);
     RegisterInputUiCommands(app);
+    RegisterPlayerCommands(app);
+    RegisterServiceCommands(app);
 }
 
 }  // namespace cr

@@ -1,5 +1,7 @@
 // Console commands of the engine itself: frames and time, state, scenes, stored settings, log.
 #include "app/GameApp.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/app/Application.h"
 #include "platform/log/Debug.h"
 #include "platform/storage/StoredSettings.h"
 
@@ -108,6 +110,11 @@ void RegisterEngineCommands(GameApp& app) {
         Debug::SetMirror(a[1] == "on");
         return std::string();
     });
+    c.Register("network", "network on|off", [](const Console::Args& a) {
+        if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
+        Application::SetNetworkReachable(a[1] == "on");
+        return std::string();
+    });
     c.Register("quit", "quit", [&app](const Console::Args&) {
         app.Quit(0);
         return std::string();
@@ -122,6 +129,7 @@ void RegisterEngineCommands(GameApp& app) {
                               {"timeScale", Rounded(k.timeScale())}};
     });
     c.RegisterState("settings", [] { return SettingsJson(); });
+    c.RegisterState("analytics", [] { return Json(Analytics::Recent(50)); });
     c.RegisterState("log", [] { return Json(Debug::Tail(20)); });
 }
 

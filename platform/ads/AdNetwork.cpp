@@ -48,10 +48,13 @@ void AdNetwork::LoadBanner(BannerPosition) {
 }
 
 void AdNetwork::DisplayBanner() {
+    // Asked before it has loaded: it shows as soon as it is there.
+    bannerWanted_ = true;
     if (bannerLoaded_) bannerShown_ = true;
 }
 
 void AdNetwork::HideBanner() {
+    bannerWanted_ = false;
     bannerShown_ = false;
     rectangleShown_ = false;
 }
@@ -83,6 +86,7 @@ void AdNetwork::Complete(const Pending& p) {
         case Pending::Banner:
             if (filled) {
                 bannerLoaded_ = true;
+                if (bannerWanted_) bannerShown_ = true;
                 Call(listener.bannerLoaded);
             } else {
                 Call(listener.bannerLoadFailed);

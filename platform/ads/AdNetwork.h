@@ -101,7 +101,7 @@ private:
 
     World& world_;
     bool initialized_ = false, consent_ = false, childDirected_ = false;
-    bool bannerLoaded_ = false, bannerShown_ = false;
+    bool bannerLoaded_ = false, bannerShown_ = false, bannerWanted_ = false;
     bool rectangleLoaded_ = false, rectangleShown_ = false;
     bool interstitialReady_ = false, rewardedReady_ = false;
     std::vector<Pending> pending_;

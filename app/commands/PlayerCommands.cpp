@@ -1,0 +1,90 @@
+// Console commands that move the player's character, take and leave vehicles, and put a
+// vehicle next to him; the `player` state section.
+#include "app/GameApp.h"
+#include "platform/character/PlayerCommands.h"
+#include "platform/scene/World.h"
+#include "platform/vehicle/VehicleFactory.h"
+#include "scenes/city/City.h"
+
+namespace cr {
+namespace {
+bool Floats(const Console::Args& a, size_t from, size_t count, float* out) {
+    if (a.size() != from + count) return false;
+    for (size_t i = 0; i < count; ++i) {
+        double d;
+        if (!ParseDouble(a[from + i], d)) return false;
+        out[i] = static_cast<float>(d);
+    }
+    return true;
+}
+}  // namespace
+
+void RegisterPlayerCommands(GameApp& app) {
+    Console& c = app.console();
+    World& w = app.world();
+
+    c.Register("teleport", "teleport X Y Z", [](const Console::Args& a) {
+        float v[3];
+        if (!Floats(a, 1, 3, v)) return std::string("expected three numbers");
+        Entity* p = PlayerCommands::FindPlayer();
+        if (!p) return std::string("no player in this scene");
+        return PlayerCommands::Teleport(p, {v[0], v[1], v[2]}) ? std::string() : std::string("cannot teleport there");
+    });
+    c.Register("face", "face YAW", [](const Console::Args& a) {
+        float v[1];
+        if (!Floats(a, 1, 1, v)) return std::string("expected a yaw in degrees");
+        Entity* p = PlayerCommands::FindPlayer();
+        if (!p) return std::string("no player in this scene");
+        return PlayerCommands::Face(p, v[0]) ? std::string() : std::string("cannot turn the player");
+    });
+    c.Register("walkto", "walkto X Z", [](const Console::Args& a) {
+        float v[2];
+        if (!Floats(a, 1, 2, v)) return std::string("expected two numbers");
+        Entity* p = PlayerCommands::FindPlayer();
+        if (!p) return std::string("no player in this scene");
+        return PlayerCommands::WalkTo(p, v[0], v[1]) ? std::string() : std::string("no walkable point there");
+    });
+    c.Register("enter", "enter", [](const Console::Args& a) {
+        if (a.size() != 1) return std::string("takes no arguments");
+        Entity* p = PlayerCommands::FindPlayer();
+        if (!p) return std::string("no player in this scene");
+        return PlayerCommands::EnterNearest(p, 30.f) ? std::string() : std::string("no vehicle within 30 units");
+    });
+    c.Register("exit", "exit", [](const Console::Args& a) {
+        if (a.size() != 1) return std::string("takes no arguments");
+        Entity* p = PlayerCommands::FindPlayer();
+        if (!p) return std::string("no player in this scene");
+        return PlayerCommands::Exit(p) ? std::string() : std::string("the player is not in a vehicle");
+    });
+    c.Register("give", "give car|bike|motorcycle|tank", [&w](const Console::Args& a) {
+        VehicleKind kind;
+        if (a.size() != 2 || !ParseVehicleKind(a[1], kind)) return std::string("expected car, bike, motorcycle or tank");
+        Entity* p = PlayerCommands::FindPlayer();
+        if (!p) return std::string("no player in this scene");
+        Node& n = p->node();
+        VehicleParams params;
+        params.name = std::string(VehicleKindName(kind));
+        params.position = n.position() + n.right() * 4.f;
+        params.yaw = n.eulerAngles().y;
+        BuildVehicle(w, kind, params);
+        return std::string();
+    });
+
+    c.RegisterState("city", [&w] {
+        City* city = FindCity(w);
+        return city ? Json::parse(city->info.ToJson(), nullptr, false) : Json(nullptr);
+    });
+    c.RegisterState("player", [] {
+        Entity* p = PlayerCommands::FindPlayer();
+        auto d = p ? PlayerCommands::Describe(p) : std::nullopt;
+        if (!d) return Json(nullptr);
+        return Json{{"name", d->name},
+                    {"position", {Rounded(d->position.x, 2), Rounded(d->position.y, 2), Rounded(d->position.z, 2)}},
+                    {"tag", d->tag},
+                    {"health", Rounded(d->health, 1)},
+                    {"mode", d->mode},
+                    {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)}};
+    });
+}
+
+}  // namespace cr

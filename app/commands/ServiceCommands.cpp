@@ -1,0 +1,37 @@
+// Console commands of the ad network; the `ads` state section.
+#include "app/GameApp.h"
+#include "platform/ads/AdNetwork.h"
+#include "services/AdManager.h"
+
+namespace cr {
+
+void RegisterServiceCommands(GameApp& app) {
+    Console& c = app.console();
+    World& w = app.world();
+
+    c.Register("ad", "ad fill on|off | ad finish | ad close", [&w](const Console::Args& a) {
+        AdNetwork& net = w.System<AdNetwork>();
+        if (a.size() == 3 && a[1] == "fill" && (a[2] == "on" || a[2] == "off")) {
+            AdNetwork::SetFill(a[2] == "on");
+            return std::string();
+        }
+        if (a.size() == 2 && a[1] == "finish")
+            return net.Finish() ? std::string() : std::string("no ad is showing");
+        if (a.size() == 2 && a[1] == "close")
+            return net.Close() ? std::string() : std::string("no ad is showing");
+        return std::string("expected fill on|off, finish or close");
+    });
+    c.RegisterState("ads", [&w] {
+        AdNetwork* net = w.FindSystem<AdNetwork>();
+        if (!net) return Json{{"banner", false}, {"interstitials", 0}, {"rewarded", 0}, {"showing", nullptr}};
+        Json showing = net->showing() == AdShowing::Interstitial ? Json("interstitial")
+                       : net->showing() == AdShowing::Rewarded   ? Json("rewarded")
+                                                                 : Json(nullptr);
+        return Json{{"banner", net->bannerShown()},
+                    {"interstitials", net->interstitialsShown()},
+                    {"rewarded", net->rewardedShown()},
+                    {"showing", showing}};
+    });
+}
+
+}  // namespace cr

@@ -1,0 +1,159 @@
+#include "scenes/openworld/Hud.h"
+
+#include <string>
+
+#include "core/Busted.h"
+#include "core/MGameController.h"
+#include "frontend/MAudioManager.h"
+#include "missions/MTimer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "scenes/openworld/UiKit.h"
+#include "services/MAdDialog.h"
+
+namespace cr {
+
+using namespace uikit;
+
+namespace {
+constexpr Color kPanelColor{0.05f, 0.05f, 0.08f, 0.75f};
+constexpr Color kGunIdle{0.8f, 0.8f, 0.8f, 1};
+
+Entity* Dialog(Node* canvas, const std::string& name, const std::string& title) {
+    Entity* d = MakePanel(canvas, name, kStretch);
+    MakeImage(&d->node(), "Shade", kStretch, {}, {}, Color{0, 0, 0, 0.55f});
+    MakeText(&d->node(), "Title", kCenter, {0, 120}, {800, 80}, title, 48);
+    d->SetActive(false);
+    return d;
+}
+}  // namespace
+
+OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
+    OpenWorldHud hud;
+    hud.canvas = MakeCanvas(w, "HUD");
+    Node* root = &hud.canvas->node();
+    Ref<MGameController> gcRef(&gc);
+
+    // On foot: enter a vehicle, cycle guns, fire, jump.
+    Entity* foot = MakePanel(root, "PlayerControls");
+    hud.playerControls = foot;
+    gc.playerControls = foot;
+    gc.playerController = foot;
+    Node* f = &foot->node();
+    gc.ActionButton = &MakeButton(f, "ActionButton", kBottomRight, {-260, 230}, {120, 120}, "ENTER",
+                                  TapInput("action"))->entity();
+    gc.ActionButton->SetActive(false);  // shown while a vehicle is in reach
+    MakeButton(f, "GunButton", kTopRight, {-90, -70}, {140, 90}, "GUN", [gcRef] {
+        if (auto* c = gcRef.get()) {
+            c->changegunfun();
+            c->changeicon();
+        }
+    });
+    MakeButton(f, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "FIRE", nullptr)
+        ->entity().name = "FireButton";
+    MakeButton(f, "JumpButton", kBottomRight, {-290, 80}, {110, 110}, "JUMP", TapInput("jump"));
+    static const char* kGuns[] = {"FISTS", "PISTOL", "PISTOL", "RIFLE", "SNIPER"};
+    for (int i = 0; i < 5; ++i) {
+        ui::Text* icon = MakeText(f, "GunIcon" + std::to_string(i), kTopRight, {-90, -135}, {140, 30},
+                                  kGuns[i], 18, kGunIdle);
+        icon->entity().SetActive(i == 0);
+        gc.gunsicon.emplace_back(&icon->entity());
+    }
+
+    // Driving: leave, horn, nitro, brake.
+    Entity* car = MakePanel(root, "CarControls");
+    hud.carControls = car;
+    gc.carController = car;
+    Node* c = &car->node();
+    gc.carbikeexitbtn = &MakeButton(c, "ExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT",
+                                    TapInput("action"))->entity();
+    MakeButton(c, "HornButton", kBottomRight, {-300, 110}, {110, 110}, "HORN", [gcRef] {
+        if (auto* g = gcRef.get()) g->PlayCarHorn();
+    });
+    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-110, 280}, {120, 120}, "NITRO",
+                                 TapInput("boost"))->entity();
+    gc.boostButton->SetActive(false);
+    MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", TapInput("handbrake"));
+    car->SetActive(false);
+
+    // Flight: the altitude slider the flight controller reads.
+    Entity* drone = MakePanel(root, "DroneControls");
+    hud.droneControls = drone;
+    gc.droneControls = drone;
+    Entity* slider = MakePanel(&drone->node(), "AltitudeSlider", kBottomRight, {-80, 260}, {60, 300}, false);
+    slider->AddComponent<ui::Slider>()->direction = ui::Slider::Direction::BottomToTop;
+    gc.sliderDrone = slider;
+    MakeButton(&drone->node(), "FlyExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT", TapInput("action"));
+    drone->SetActive(false);
+
+    // The radio panel, shown while a car, bike or tank is driven.
+    Entity* radio = MakePanel(root, "Radio", kTop, {0, -50}, {520, 70});
+    hud.radio = radio;
+    gc.radio = radio;
+    MakeImage(&radio->node(), "Back", kStretch, {}, {}, kPanelColor);
+    auto* mradio = radio->AddComponent<MRadio>();
+    Ref<MRadio> r(mradio);
+    Node* rn = &radio->node();
+    auto call = [r](void (MRadio::*op)()) {
+        return [r, op] {
+            if (auto* m = r.get()) (m->*op)();
+        };
+    };
+    MakeButton(rn, "RadioPrevious", kCenter, {-200, 0}, {70, 56}, "<<", call(&MRadio::PreviousSong));
+    MakeButton(rn, "RadioPause", kCenter, {-120, 0}, {70, 56}, "||", call(&MRadio::PauseOrResume));
+    mradio->ResumePauseImage = rn->Find("RadioPause")->entity().GetComponent<ui::Image>();
+    MakeButton(rn, "RadioNext", kCenter, {-40, 0}, {70, 56}, ">>", call(&MRadio::NextSong));
+    MakeButton(rn, "RadioVolumeDown", kCenter, {40, 0}, {70, 56}, "-", call(&MRadio::VolumeDown));
+    MakeButton(rn, "RadioVolumeUp", kCenter, {120, 0}, {70, 56}, "+", call(&MRadio::VolumeUp));
+    MakeButton(rn, "RadioClose", kCenter, {200, 0}, {70, 56}, "X", call(&MRadio::CloseRadio));
+    radio->SetActive(false);
+
+    // The busted bar: fills while the police bust the player.
+    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -130}, {400, 28}, false);
+    MakeImage(&busted->node(), "Back", kStretch, {}, {}, Color{0, 0, 0, 0.6f});
+    ui::Image* fill = MakeImage(&busted->node(), "Fill", kStretch, {}, {}, Color{0.2f, 0.4f, 1, 1});
+    fill->type = ui::ImageType::Filled;
+    fill->SetFillAmount(0);
+    auto* bar = busted->AddComponent<Busted>();
+    bar->bustedBar = fill;
+    gc.bustedObj = busted;
+
+    // Mission clock and statement box.
+    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -90}, {200, 50}, "00:00", 36);
+    auto* timer = clock->entity().AddComponent<MTimer>();
+    timer->mission_time_text = clock;
+    auto* beep = clock->entity().AddComponent<AudioSource>();
+    beep->clip = ClipLibrary::Get("Beep");
+    beep->loop = true;
+    timer->beepAudioSource = beep;
+    gc.timer = timer;
+    clock->entity().SetActive(false);
+
+    Entity* statement = MakePanel(root, "DialogPanel", kBottom, {0, 120}, {900, 140});
+    MakeImage(&statement->node(), "Back", kStretch, {}, {}, kPanelColor);
+    gc.dialogText = MakeText(&statement->node(), "DialogText", kStretch, {}, {}, "", 24);
+    gc.skipButton = MakeButton(&statement->node(), "SkipButton", kBottomRight, {-70, 30}, {120, 50}, "SKIP", nullptr);
+    gc.dialogPanel = statement;
+    statement->SetActive(false);
+
+    // Dialogs and banners.
+    gc.missionCompleteDialog = Dialog(root, "MissionPassed", "MISSION PASSED");
+    gc.outOfTimeDialog = Dialog(root, "OutOfTimeDialog", "OUT OF TIME");
+    gc.deadDialog = Dialog(root, "DeadDialog", "WASTED");
+    gc.adDialog = Dialog(root, "AdDialog", "");
+    auto* countdown = gc.adDialog->AddComponent<MAdDialog>();
+    countdown->adText = gc.adDialog->node().Find("Title")->entity().GetComponent<ui::Text>();
+    Dialog(root, "PauseDialog", "PAUSED");
+
+    // The dealers' fade.
+    ui::Image* blend = MakeImage(root, "BlendImage", kStretch, {}, {}, Color{0, 0, 0, 0});
+    gc.blendImage = blend;
+    blend->entity().SetActive(false);
+    return hud;
+}
+
+}  // namespace cr
