@@ -5,6 +5,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "XDisplay.h"
@@ -330,6 +331,46 @@ TEST_F(WindowTest, ComingBackFromTheBackgroundRebuildsGraphics) {
     EXPECT_EQ(world_.clock().timeScale(), 1.f);
     Png png = Shot("back.png");
     EXPECT_TRUE(Dominant(png.At(640, 360), 0)) << "the scene draws with the new GL objects";
+}
+
+TEST_F(WindowTest, BackQuoteOpensTheConsoleWhichRunsTheTypedLine) {
+    BuildScene();
+    ASSERT_TRUE(window_.Open({}));
+    std::vector<std::string> ran;
+    window_.SetConsole([&](const std::string& line) {
+        ran.push_back(line);
+        return std::string("ok");
+    });
+    auto key = [](SDL_Scancode sc, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    };
+    auto text = [](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", t);
+        SDL_PushEvent(&e);
+    };
+    key(SDL_SCANCODE_GRAVE, true);
+    text("`");  // the key's own character never lands in the line
+    key(SDL_SCANCODE_GRAVE, false);
+    ASSERT_TRUE(RunFrames(3));
+    EXPECT_TRUE(window_.consoleOpen());
+    text("state");
+    ASSERT_TRUE(RunFrames(2));
+    key(SDL_SCANCODE_RETURN, true);
+    ASSERT_TRUE(RunFrames(2));
+    key(SDL_SCANCODE_RETURN, false);
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(ran, (std::vector<std::string>{"state"}));
+    key(SDL_SCANCODE_GRAVE, true);
+    key(SDL_SCANCODE_GRAVE, false);
+    ASSERT_TRUE(RunFrames(1));
+    EXPECT_FALSE(window_.consoleOpen());
 }
 
 TEST_F(WindowTest, HiddenWindowDrawsOffscreenAtTheAskedSize) {
