@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/MGameManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/log/Debug.h"
@@ -25,6 +26,7 @@ GameApp::GameApp(AppOptions options, std::ostream& out)
     ClipLibrary::PreloadAll();  // sounds are made in the background while the game starts
     world_ = std::make_unique<World>();
     console_.SetStrict(options_.strict);
+    if (!options_.character.empty()) MGameManager::Instance().playerName = options_.character;
     RegisterScenes();
     RegisterCoreCommands(*this);
 }

@@ -7,12 +7,14 @@ void RegisterEngineCommands(GameApp& app);
 void RegisterInputUiCommands(GameApp& app);
 void RegisterPlayerCommands(GameApp& app);
 void RegisterServiceCommands(GameApp& app);
+void RegisterGameplayCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
     RegisterEngineCommands(app);
     RegisterInputUiCommands(app);
     RegisterPlayerCommands(app);
     RegisterServiceCommands(app);
+    RegisterGameplayCommands(app);
 }
 
 }  // namespace cr
