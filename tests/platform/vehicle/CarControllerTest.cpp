@@ -116,6 +116,13 @@ TEST(CarController, EngineOffMeansNoDriveTorque) {
     EXPECT_LT(car->speed(), before);
     EXPECT_GT(car->speed(), before * 0.5f);  // coasting, not braking
 
+    // An outside driver's throttle gets no torque from a stopped engine either.
+    car->externalController = true;
+    car->SetInputs({.throttle = 1});
+    rig.Step(0.5f);
+    for (auto& w : car->wheels) EXPECT_EQ(w->collider()->motorTorque, 0.f);
+    car->externalController = false;
+
     // Killed: brakes on, and a stop soon.
     car->KillEngine();
     float t = rig.StepUntil([&] { return car->speed() < 0.5f; }, 5.f);
