@@ -32,6 +32,7 @@ GameApp::GameApp(AppOptions options, std::ostream& out)
 }
 
 GameApp::~GameApp() {
+    demo_.reset();
     world_.reset();
     StoredSettings::Close();
 }
@@ -49,6 +50,7 @@ void GameApp::StepFrame() {
 
 void GameApp::FrameDone(float dt) {
     runSeconds_ += dt;
+    if (demo_) demo_->Frame();
     console_.FrameDone(dt);
     if (!options_.screenshotPath.empty() && options_.screenshotAt >= 0 &&
         runSeconds_ + 1e-9 >= options_.screenshotAt) {
@@ -65,6 +67,11 @@ bool GameApp::ShouldStop() const {
 }
 
 bool GameApp::Begin() {
+    if (options_.demo) {
+        demo_ = std::make_unique<Demo>(*this);
+        if (options_.seconds < 0) options_.seconds = 30;
+        if (options_.scene.empty()) options_.scene = kOpenWorldScene;
+    }
     std::string first = options_.scene.empty() ? std::string(kBootScene) : options_.scene;
     if (!world_->LoadSceneNow(first)) {
         console_.Print("error: --scene: no scene named \"" + first + "\"");
@@ -94,9 +101,14 @@ int GameApp::RunHeadless() {
     for (;;) {
         console_.Pump();
         if (ShouldStop()) break;
-        if (!console_.Busy() && !limited) break;  // script done and no time limit
+        if (!console_.Busy() && !limited && !demo_) break;  // script done and no time limit
         StepFrame();
     }
+    return Finish();
+}
+
+int GameApp::Finish() {
+    if (demo_ && !quit_ && !console_.failed()) return demo_->Finish();
     return exitCode();
 }
 

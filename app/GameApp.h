@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Console.h"
+#include "app/Demo.h"
 #include "platform/scene/World.h"
 
 namespace cr {
@@ -66,6 +67,8 @@ public:
     /// The run ends now (time limit, script done, quit, strict failure).
     bool ShouldStop() const;
     int exitCode() const { return console_.failed() ? 2 : exitCode_; }
+    /// Ends the run: the demo's summary and verdict when it ran, else the exit code.
+    int Finish();
 
 private:
     bool LoadScripts();
@@ -78,6 +81,7 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     double runSeconds_ = 0;
+    std::unique_ptr<Demo> demo_;
 };
 
 /// Registers the console commands and state sections of every subsystem (app/commands/).

@@ -33,7 +33,7 @@ int RunInWindow(GameApp& app) {
     }
     app.screenshot = nullptr;
     window.Close();
-    return app.exitCode();
+    return app.Finish();
 }
 
 }  // namespace cr
