@@ -272,6 +272,7 @@ void CharacterLocomotion::FixedUpdate() {
             anim->SetTrigger("Jump");
     }
     jumpRequested_ = false;
+    if (!grounded_) velocity_.y -= gravity * dt;
     Vec3 before = node().position();
     Move(dt);
     // A walk that makes no headway (pressed against something) skips to the next corner.
@@ -327,7 +328,6 @@ void CharacterLocomotion::Move(float dt) {
             if (hit) to = std::max(to, ground.y);
             feet.y = to;
             grounded_ = false;
-            velocity_.y -= gravity * dt;
         }
     }
 
@@ -354,17 +354,32 @@ Vec3 CharacterLocomotion::SlideHorizontal(const Vec3& from, Vec3 delta) {
             feet += delta;
             break;
         }
-        float move = std::max(0.f, hitDist - kSkin);
-        feet += dir * move;
-        Vec3 rest = delta - dir * move;
         Vec3 n = Horizontal(normal).Normalized();
+        // Stop `kSkin` short of the surface measured along its normal, not along the way:
+        // sliding at a shallow angle must not creep into the wall.
+        float facing = n.SqrLength() > 0.5f ? std::fabs(Dot(dir, n)) : 1.f;
+        float move = std::max(0.f, hitDist - kSkin / std::max(facing, 0.05f));
+        feet += dir * move;
         if (n.SqrLength() < 0.5f) break;
+        Vec3 rest = delta - dir * move;
         delta = rest - n * Dot(rest, n);
         Vec3 h = Horizontal(velocity_);
         float into = Dot(h, n);
         if (into < 0) velocity_ -= n * into;
     }
+    // Last line of defence: never end a move inside something we were clear of.
+    if (feet != from && Overlapping(feet) && !Overlapping(from)) return from;
     return feet;
+}
+
+bool CharacterLocomotion::Overlapping(const Vec3& feet) const {
+    float r = radius - 2 * kSkin;
+    float low = radius + stepHeight, high = std::max(low, height - radius);
+    for (float h : {low, high})
+        for (Collider* c : Physics::OverlapSphere(feet + Vec3::Up() * h, r, solidMask,
+                                                  QueryTriggerInteraction::Ignore))
+            if (!Passes(c)) return true;
+    return false;
 }
 
 bool CharacterLocomotion::SweepSpheres(const Vec3& feet, const Vec3& dir, float dist,

@@ -109,6 +109,7 @@ private:
     void Move(float dt);
     Vec3 SlideHorizontal(const Vec3& from, Vec3 delta);
     bool ProbeGround(const Vec3& feet, float below, Vec3& groundPoint, Vec3& normal) const;
+    bool Overlapping(const Vec3& feet) const;
     bool SweepSpheres(const Vec3& feet, const Vec3& dir, float dist, float& hitDist,
                       Vec3& hitNormal) const;
     Vec3 FollowPath();

@@ -1,0 +1,58 @@
+// Cost of characters walking through a block of streets: one frame of N characters each
+// moving by sweeps (stick held, walls around), and one animator update.
+#include <benchmark/benchmark.h>
+
+#include "platform/animation/Animator.h"
+#include "platform/character/CharacterAnimation.h"
+#include "platform/character/CharacterLocomotion.h"
+#include "platform/character/Health.h"
+#include "platform/physics/Colliders.h"
+#include "platform/scene/Entity.h"
+#include "platform/scene/World.h"
+
+using namespace cr;
+
+namespace {
+void BuildBlock(World& world) {
+    world.CreateEntity("Ground")->AddComponent<PlaneCollider>();
+    // A grid of 8 x 8 buildings, 20 m apart, so walkers keep meeting walls.
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            Entity* b = world.CreateEntity("Building");
+            b->node().SetPosition({i * 20.f, 5, j * 20.f});
+            b->AddComponent<BoxCollider>()->SetSize({12, 10, 12});
+        }
+}
+}  // namespace
+
+// One frame (at 60 Hz, so 0 or 1 physics step: the mean is ~0.83 steps) of N walkers.
+static void BM_WalkersFrame(benchmark::State& state) {
+    World world;
+    BuildBlock(world);
+    int n = static_cast<int>(state.range(0));
+    for (int k = 0; k < n; ++k) {
+        Entity* e = world.CreateEntity("Walker");
+        e->node().SetPosition({10.f + (k % 16) * 9.f, 0, 10.f + (k / 16) * 9.f});
+        auto* loco = e->AddComponent<CharacterLocomotion>();
+        e->AddComponent<Health>();
+        loco->SetMoveInput(Vec3{std::sin(k * 1.3f), 0, std::cos(k * 1.3f)});
+    }
+    for (int i = 0; i < 10; ++i) world.Step(1.f / 60);
+    for (auto _ : state) world.Step(1.f / 60);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_WalkersFrame)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+static void BM_AnimatorAdvance(benchmark::State& state) {
+    World world;
+    Entity* e = world.CreateEntity("Walker");
+    auto* anim = e->AddComponent<Animator>(MakeCharacterAnimatorController());
+    world.Step(1.f / 60);
+    float t = 0;
+    for (auto _ : state) {
+        t += 1.f / 60;
+        anim->SetFloat("Speed", 3.f + 3.f * std::sin(t), 0.1f, 1.f / 60);
+        anim->Advance(1.f / 60);
+    }
+}
+BENCHMARK(BM_AnimatorAdvance);
