@@ -122,7 +122,7 @@ void MPoliceController::SpawnPass() {
     for (Collider* c : found) {
         Node& point = c->node();
         if (Distance(point.position(), at) <= kMinSpawnDistance) continue;
-        if (Entity* created = Instantiate(car, point.position(), point.rotation())) {
+        if (Entity* created = world().Instantiate(car, point.position(), point.rotation())) {
             activePoliceCars.push_back(created);
             gc->policeCarCount += 1;
         }

@@ -8,6 +8,7 @@
 #include "platform/log/Debug.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -83,17 +84,19 @@ Entity* BuildEscapeArea(World& w) {
     return marker;
 }
 
-Entity* BuildSpawnPoints(World& w, const std::vector<Vec3>& points) {
+Entity* BuildSpawnPoints(World& w, const std::vector<Vec3>& points, int layer) {
     Entity* root = w.CreateEntity("PoliceSpawnPoints");
     for (size_t i = 0; i < points.size(); ++i) {
         Entity* p = w.CreateEntity("PoliceSpawnPoint" + std::to_string(i), &root->node());
         p->node().SetPosition(points[i]);
-        p->SetLayer(kPoliceSpawnLayer);
+        p->SetLayer(layer);
         auto* sphere = p->AddComponent<SphereCollider>();
         sphere->SetRadius(kSpawnPointRadius);
         sphere->SetTrigger(true);
     }
-    root->SetActive(false);  // shown while the police are switched on
+    // Found by the spawn search only: they touch nothing.
+    auto& physics = w.System<PhysicsWorld>();
+    for (int other = 0; other < 32; ++other) physics.IgnoreLayerCollision(layer, other, true);
     return root;
 }
 }  // namespace
@@ -112,8 +115,7 @@ const Template* PoliceCarTemplate() {
     });
 }
 
-PoliceSceneParts BuildPoliceController(World& w, MGameController& gc,
-                                       const std::vector<Vec3>& spawnPoints,
+PoliceSceneParts BuildPoliceController(World& w, MGameController& gc, Entity& spawnPointRoot,
                                        const PoliceSceneOptions& options) {
     PoliceSceneParts parts;
     w.BeginBuild();
@@ -125,20 +127,31 @@ PoliceSceneParts BuildPoliceController(World& w, MGameController& gc,
     if (options.escapeDistance.size() < 5)
         Debug::LogWarning("police: " + std::to_string(options.escapeDistance.size()) +
                           " escape distances given, one per star (5) is needed");
-    police->ignoreMask = Physics::LayerBit(kPoliceSpawnLayer);
+    police->ignoreMask = Physics::LayerBit(options.spawnLayer);
     e->AddComponent<PoliceChaseHooks>()->gameController = &gc;
 
     parts.stars = BuildStars(w, options.hud, *police);
     parts.escapeArea = BuildEscapeArea(w);
     police->policeEscapeArea = parts.escapeArea;
-    parts.spawnPoints = BuildSpawnPoints(w, spawnPoints);
+    spawnPointRoot.SetActive(false);  // shown while the police are switched on
+    parts.spawnPoints = &spawnPointRoot;
 
     e->SetActive(false);  // switched on by the police check once the player is wanted
     gc.policeController = e;
-    gc.policeSpawnPoint = parts.spawnPoints;
+    gc.policeSpawnPoint = &spawnPointRoot;
     parts.controllerEntity = e;
     parts.controller = police;
 
+    w.EndBuild();
+    return parts;
+}
+
+PoliceSceneParts BuildPoliceController(World& w, MGameController& gc,
+                                       const std::vector<Vec3>& spawnPoints,
+                                       const PoliceSceneOptions& options) {
+    w.BeginBuild();
+    Entity* root = BuildSpawnPoints(w, spawnPoints, options.spawnLayer);
+    PoliceSceneParts parts = BuildPoliceController(w, gc, *root, options);
     w.EndBuild();
     return parts;
 }

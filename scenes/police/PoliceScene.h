@@ -7,6 +7,7 @@
 #include "platform/math/Math.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
+#include "scenes/city/City.h"
 
 namespace cr {
 
@@ -14,8 +15,8 @@ class MGameController;
 class MPoliceController;
 
 /// The layer of the police spawn points (trigger spheres the controller searches around the
-/// player). Nothing else lives on it.
-inline constexpr int kPoliceSpawnLayer = 18;
+/// player; they touch nothing). The city puts its own there too.
+inline constexpr int kPoliceSpawnLayer = CityLayers::kPoliceSpawnPoint;
 /// The police car template's name in the template store.
 inline constexpr const char* kPoliceCarTemplate = "PoliceCar";
 
@@ -27,6 +28,8 @@ struct PoliceSceneOptions {
     /// The car created during a chase. Null: the store's "PoliceCar" template, and when there
     /// is none yet a plain car carrying a police-car pooler, registered under that name.
     const Template* policeCar = nullptr;
+    /// The layer the spawn points are searched on.
+    int spawnLayer = kPoliceSpawnLayer;
 };
 
 struct PoliceSceneParts {
@@ -37,11 +40,17 @@ struct PoliceSceneParts {
     Entity* spawnPoints = nullptr;       // "PoliceSpawnPoints", the gameplay controller's policeSpawnPoint
 };
 
-/// Builds the police into the world and wires them into the gameplay controller. The spawn
-/// points are shown (and so found) only while the police are switched on: the controller's
-/// activation calls ActivatePolice and its deactivation DeActivatePolice.
+/// Builds the police into the world and wires them into the gameplay controller, with spawn
+/// points of their own at `spawnPoints` (under "PoliceSpawnPoints"). The spawn points are shown
+/// (and so found) only while the police are switched on: the controller's activation calls
+/// ActivatePolice and its deactivation DeActivatePolice.
 PoliceSceneParts BuildPoliceController(World& w, MGameController& gc,
                                        const std::vector<Vec3>& spawnPoints,
+                                       const PoliceSceneOptions& options = {});
+/// The same over spawn points already in the scene: the colliders on `options.spawnLayer`
+/// below `spawnPointRoot` (the city's City::policeSpawnPointsRoot), which becomes the gameplay
+/// controller's policeSpawnPoint and starts hidden.
+PoliceSceneParts BuildPoliceController(World& w, MGameController& gc, Entity& spawnPointRoot,
                                        const PoliceSceneOptions& options = {});
 
 /// The plain stand-in police car (a ready-made car under a root with a police-car pooler),

@@ -48,8 +48,13 @@ TEST_F(PoliceChase, KillsGiveTheStarsOfTheTable) {
         EXPECT_EQ(police.escapeArea->node().localScale(), (Vec3{diameter, diameter, diameter}));
         EXPECT_TRUE(police.escapeArea->activeInHierarchy());
 
-        // Get away, so that the next case starts from nothing.
-        player->node().SetPosition({1000, 0, 0});
+        // The level's own distance decides: just within it the chase goes on, just beyond it
+        // the chase is over at the next test, and the next case starts from nothing.
+        const float distance = options.escapeDistance[c.stars - 1];
+        player->node().SetPosition({0, 0, distance - 1});
+        Run(5.05);
+        ASSERT_TRUE(PoliceState().active);
+        player->node().SetPosition({0, 0, distance + 1});
         Run(5.05);
         ASSERT_FALSE(PoliceState().active);
         for (auto& star : controller().stars) EXPECT_EQ(star->color, Color::White());

@@ -48,9 +48,10 @@ protected:
         world.EndBuild();
         player = gc->player.entity();
         ASSERT_NE(player, nullptr);
-
-        police = BuildPoliceController(world, *gc, spawnPoints, options);
+        BuildPolice();
     }
+
+    virtual void BuildPolice() { police = BuildPoliceController(world, *gc, spawnPoints, options); }
 
     void Run(double seconds) {
         const int frames = static_cast<int>(std::lround(seconds / kDt));
