@@ -9,6 +9,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/World.h"
+#include "platform/time/Time.h"
 
 using namespace cr;
 
@@ -23,6 +24,15 @@ void BuildBlock(World& world) {
             b->AddComponent<BoxCollider>()->SetSize({12, 10, 12});
         }
 }
+// Walks in circles of about 5 m around where it started, so a walker stays among the same
+// buildings however long the benchmark runs, and meets their walls again and again.
+struct CircleWalker : Component {
+    float phase = 0;
+    void Update() override {
+        phase += 1.2f * Time::deltaTime();
+        GetComponent<CharacterLocomotion>()->SetMoveInput({std::sin(phase), 0, std::cos(phase)});
+    }
+};
 }  // namespace
 
 // One frame (at 60 Hz, so 0 or 1 physics step: the mean is ~0.83 steps) of N walkers.
@@ -35,7 +45,8 @@ static void BM_WalkersFrame(benchmark::State& state) {
         e->node().SetPosition({10.f + (k % 16) * 9.f, 0, 10.f + (k / 16) * 9.f});
         auto* loco = e->AddComponent<CharacterLocomotion>();
         e->AddComponent<Health>();
-        loco->SetMoveInput(Vec3{std::sin(k * 1.3f), 0, std::cos(k * 1.3f)});
+        loco->useInput = false;
+        e->AddComponent<CircleWalker>()->phase = k * 1.3f;
     }
     for (int i = 0; i < 10; ++i) world.Step(1.f / 60);
     for (auto _ : state) world.Step(1.f / 60);

@@ -175,3 +175,25 @@ TEST_F(LocomotionTest, WalkToWithoutANavigationMeshGoesStraight) {
     EXPECT_FALSE(loco->isWalking());
     EXPECT_FALSE(loco->WalkTo({NAN, 0, 0}));
 }
+
+namespace {
+struct TriggerProbe : Component {
+    std::vector<std::string> seen;
+    void OnTriggerEnter(Collider& other) override { seen.push_back("enter " + other.entity().name); }
+    void OnTriggerExit(Collider& other) override { seen.push_back("exit " + other.entity().name); }
+};
+}  // namespace
+
+TEST_F(LocomotionTest, TriggersNoticeHimWalkingInAndOut) {
+    // A dealer's area: a static trigger he walks through; triggers never stop him.
+    Entity* area = Box("DealerArea", {0, 1, 5}, {4, 2, 2});
+    area->GetComponent<BoxCollider>()->SetTrigger(true);
+    auto* probe = area->AddComponent<TriggerProbe>();
+    Stick(0, 1);
+    Seconds(0.8f);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"enter Tommy(Clone)"}));
+    Seconds(1);
+    EXPECT_GT(player->node().position().z, 8.f);
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"enter Tommy(Clone)", "exit Tommy(Clone)"}));
+}
