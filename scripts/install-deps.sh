@@ -6,7 +6,7 @@ pkgs=(
   libbullet-dev librecast-dev libsdl2-dev libimgui-dev libglm-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth
+  libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core
 )
 missing=()
 for p in "${pkgs[@]}"; do
