@@ -11,7 +11,6 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/threading/MainThread.h"
 #include "scenes/Scenes.h"
-#include "services/AdsIDS.h"
 
 namespace cr {
 
@@ -22,7 +21,6 @@ GameApp::GameApp(AppOptions options, std::ostream& out)
     std::string dataDir = options_.dataDir.empty() ? StoredSettings::DefaultDataDir() : options_.dataDir;
     StoredSettings::Open(dataDir);
     Analytics::SetOutputDir(dataDir);
-    AdsIDS::SetDataFolder(GameDataFolder());
     ClipLibrary::PreloadAll();  // sounds are made in the background while the game starts
     world_ = std::make_unique<World>();
     console_.SetStrict(options_.strict);

@@ -5,6 +5,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/scene/World.h"
 #include "scenes/openworld/OpenWorld.h"
+#include "services/AdsIDS.h"
 
 namespace cr {
 namespace {
@@ -24,6 +25,7 @@ std::string GameDataFolder() {
 }
 
 void RegisterScenes() {
+    AdsIDS::SetDataFolder(GameDataFolder());
     World::RegisterScene(kBootScene, EmptyScene);
     World::RegisterScene(kMainMenuScene, EmptyScene);
     World::RegisterScene(kTutorialScene, EmptyScene);

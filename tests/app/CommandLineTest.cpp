@@ -44,6 +44,7 @@ protected:
 
 TEST_F(CommandLine, SameSeedAndScriptGiveTheSameState) {
     const std::string args = "--seed 7 --scene OpenWorld -e \"wait 1.5; frames 10; state\"";
+    Game(args);  // the first run may bake the city's navigation cache; it logs that
     Outcome a = Game(args), b = Game(args);
     EXPECT_EQ(a.code, 0) << a.out;
     EXPECT_NE(a.out.find("\"scene\":\"OpenWorld\""), std::string::npos) << a.out;
