@@ -5,6 +5,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/character/CharacterAnimation.h"
 #include "platform/character/CharacterLocomotion.h"
+#include "platform/character/DriveAbility.h"
 #include "platform/character/Health.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/Entity.h"
@@ -67,3 +68,43 @@ static void BM_AnimatorAdvance(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AnimatorAdvance);
+
+// The action button's start check in a city-sized scene: every drive ability of the player
+// looks for the nearest vehicle of its kind among all entities (4000 props, 60 vehicles).
+namespace {
+struct ParkedCar : Component, IDriveSource {
+    Entity* VehicleEntity() const override { return &entity(); }
+    Node* VehicleNode() const override { return &entity().node(); }
+    Node* DriverLocation() const override { return &entity().node(); }
+    int AnimatorID() const override { return 0; }
+    float EnteringDelay() const override { return 0; }
+    void EnterVehicle(Entity*) override {}
+    void EnteredVehicle(Entity*) override {}
+    void ExitVehicle(Entity*) override {}
+    void ExitedVehicle(Entity*) override {}
+    void GoingForVehicle(Entity*) override {}
+};
+}  // namespace
+
+static void BM_StartCheck(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < 4000; ++i) {
+        Entity* prop = world.CreateEntity("Prop");
+        prop->node().SetPosition({(i % 64) * 8.f, 0, (i / 64) * 8.f});
+        prop->AddComponent<Health>();
+    }
+    for (int i = 0; i < 60; ++i) {
+        Entity* car = world.CreateEntity("Car");
+        car->node().SetPosition({i * 9.f, 0, 30});
+        car->AddComponent<ParkedCar>();
+    }
+    Entity* player = world.CreateEntity("Player");
+    std::vector<DriveAbilityBase*> abilities{
+        player->AddComponent<DriveAbility>(), player->AddComponent<BikeDriveAbility>(),
+        player->AddComponent<TankDriveAbility>(), player->AddComponent<JetDriveAbility>(),
+        player->AddComponent<HeliDriveAbility>()};
+    world.Step(1.f / 60);
+    for (auto _ : state)
+        for (auto* a : abilities) benchmark::DoNotOptimize(a->FindNearestVehicle(30));
+}
+BENCHMARK(BM_StartCheck)->Unit(benchmark::kMicrosecond);
