@@ -39,6 +39,12 @@ void Collider::OnDestroy() {
     if (auto* impl = ImplOf(*this)) impl->ForgetIgnores(*this);
 }
 
+bool Collider::inSimulation() const {
+    if (!slot_) return false;
+    if (slot_->pendingResolve || slot_->shapeDirty) slot_->impl->SyncStructure();
+    return slot_ && slot_->role != physics_detail::Role::None;
+}
+
 void Collider::SetTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
     isTrigger_ = trigger;

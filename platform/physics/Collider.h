@@ -78,7 +78,7 @@ public:
     uint32_t id() const { return id_; }
 
     /// In the simulation right now (enabled, entity active, shape valid).
-    bool inSimulation() const { return slot_ != nullptr; }
+    bool inSimulation() const;
 
     void OnEnable() override;
     void OnDisable() override;

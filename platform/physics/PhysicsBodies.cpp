@@ -275,16 +275,13 @@ void Impl::ConfigureBody(BodySlot& b) {
     body->setGravity(gravity ? dynamics.getGravity() : btVector3(0, 0, 0));
     body->setDamping(BulletDamping(rb.drag()), BulletDamping(rb.angularDrag()));
     body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    // Continuous detection is ours (ClampFastBodies): Bullet's only serves convex shapes.
+    b.ccdRadius = 0;
     if (rb.collisionDetectionMode() == CollisionDetectionMode::Continuous && !kin) {
         btVector3 mn, mx;
         body->getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 ext = (mx - mn) * 0.5f;
-        float r = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
-        body->setCcdMotionThreshold(r * 0.5f);
-        body->setCcdSweptSphereRadius(r * 0.8f);
-    } else {
-        body->setCcdMotionThreshold(0);
-        body->setCcdSweptSphereRadius(0);
+        b.ccdRadius = std::max(0.005f, 0.8f * std::min({ext.x(), ext.y(), ext.z()}));
     }
     if (kin) {
         body->setLinearVelocity(btVector3(0, 0, 0));

@@ -254,6 +254,16 @@ bool Impl::RayClosest(const Vec3& o, const Vec3& d, float maxT, const RayFilter&
     return true;
 }
 
+bool Impl::SweepClosest(const Vec3& o, float radius, const Vec3& d, float maxT, const RayFilter& f,
+                        float& t) {
+    RayWalk walk(*this, f, o, d, maxT, radius, false);
+    btVector3 grow(radius, radius, radius);
+    broadphase.rayTest(ToBt(o), ToBt(o + d * maxT), walk, -grow, grow);
+    if (!walk.best.slot) return false;
+    t = walk.best.t;
+    return true;
+}
+
 }  // namespace physics_detail
 
 // ---------------------------------------------------------------- PhysicsWorld queries

@@ -22,6 +22,11 @@ struct WheelWork {
     Vec3 up, contact, normal;
     float load = 0;
     BodySlot* groundBody = nullptr;  // a dynamic body under the wheel
+    // Tyre work, in world axes.
+    Vec3 forward, side;
+    btVector3 rel{0, 0, 0}, relSide{0, 0, 0};
+    float massLong = 0, massSide = 0, drive = 0, brakeCap = 0, capLong = 0, capSide = 0;
+    float brake = 0, appliedLong = 0, appliedSide = 0, slip = 0;
 };
 
 /// Mass the body shows to an impulse along `dir` at `rel` from its centre of mass.
@@ -136,47 +141,70 @@ void Impl::StepWheels(float dt) {
             const Node& n = ww.slot->node();
             Vec3 fwd = n.rotation() * (Quat::AngleAxis(w.steerAngle, Vec3::Up()) * Vec3::Forward());
             Vec3 fwdG = (fwd - ww.normal * Dot(fwd, ww.normal)).Normalized();
-            if (fwdG.SqrLength() < 0.5f) continue;  // wheel standing on its side
-            Vec3 side = Cross(ww.normal, fwdG);
-            w.hit_.forwardDir = fwdG;
-            w.hit_.sidewaysDir = side;
+            if (fwdG.SqrLength() < 0.5f) {  // wheel standing on its side: no grip
+                ww.grounded = false;
+                continue;
+            }
+            ww.forward = fwdG;
+            ww.side = Cross(ww.normal, fwdG);
+            w.hit_.forwardDir = ww.forward;
+            w.hit_.sidewaysDir = ww.side;
+            btVector3 cp = ToBt(ww.contact);
+            btVector3 up = ToBt(ww.up);
+            ww.rel = cp - body->getCenterOfMassPosition();
+            // Sideways push applied nearer the centre of mass: less of it rolls the body.
+            ww.relSide = ww.rel - up * (ww.rel.dot(up) * (1.f - std::clamp(w.rollInfluence, 0.f, 1.f)));
+            ww.massLong = EffectiveMass(*body, ww.rel, ToBt(ww.forward));
+            ww.massSide = EffectiveMass(*body, ww.relSide, ToBt(ww.side));
+            ww.drive = w.motorTorque / radius * dt;
+            ww.brakeCap = (std::max(0.f, w.brakeTorque) / radius +
+                           std::max(0.f, w.rollingResistance) * ww.load) * dt;
+            float grip = std::max(0.f, w.frictionSlip) * ww.load * dt;
+            ww.capLong = grip * std::max(0.f, w.forwardFriction.stiffness);
+            ww.capSide = grip * std::max(0.f, w.sidewaysFriction.stiffness);
+        }
+        if (!b.kinematic) {
+            // A few sweeps with accumulated impulses, so that no wheel's turn in the order
+            // matters (a single sweep pulls the car toward the first wheel).
+            constexpr int kSweeps = 4;
+            for (int sweep = 0; sweep < kSweeps; ++sweep)
+                for (WheelWork& ww : work) {
+                    if (!ww.grounded) continue;
+                    btVector3 cp = ToBt(ww.contact);
+                    btVector3 v = PointVelocity(*body, cp);
+                    if (ww.groundBody) v -= PointVelocity(*ww.groundBody->body, cp);
+                    float vLong = v.dot(ToBt(ww.forward)), vSide = v.dot(ToBt(ww.side));
+                    float brake = std::clamp(ww.brake - vLong * ww.massLong, -ww.brakeCap, ww.brakeCap);
+                    float jLong = ww.drive + brake;
+                    float jSide = ww.appliedSide - vSide * ww.massSide;
+                    float ql = ww.capLong > 1e-9f ? jLong / ww.capLong : (jLong != 0 ? 1e9f : 0.f);
+                    float qs = ww.capSide > 1e-9f ? jSide / ww.capSide : (jSide != 0 ? 1e9f : 0.f);
+                    float over = ql * ql + qs * qs;
+                    float k = over > 1.f ? 1.f / std::sqrt(over) : 1.f;
+                    jLong *= k;
+                    jSide *= k;
+                    ww.brake = brake;
+                    ww.slip = 1.f - k;
+                    btVector3 dl = ToBt(ww.forward) * (jLong - ww.appliedLong);
+                    btVector3 ds = ToBt(ww.side) * (jSide - ww.appliedSide);
+                    ww.appliedLong = jLong;
+                    ww.appliedSide = jSide;
+                    body->applyImpulse(dl, ww.rel);
+                    body->applyImpulse(ds, ww.relSide);
+                    if (ww.groundBody) {
+                        btRigidBody* gb = ww.groundBody->body.get();
+                        gb->applyImpulse(-(dl + ds), cp - gb->getCenterOfMassPosition());
+                    }
+                }
+        }
+        for (WheelWork& ww : work) {
+            if (!ww.grounded) continue;
+            WheelCollider& w = *ww.wheel;
+            w.hit_.forwardSlip = w.hit_.sidewaysSlip = ww.slip;
             btVector3 cp = ToBt(ww.contact);
             btVector3 v = PointVelocity(*body, cp);
             if (ww.groundBody) v -= PointVelocity(*ww.groundBody->body, cp);
-            float vLong = v.dot(ToBt(fwdG));
-            w.angularVelocity_ = vLong / radius;
-            if (b.kinematic) continue;
-
-            btVector3 rel = cp - body->getCenterOfMassPosition();
-            btVector3 up = ToBt(ww.up);
-            // Sideways push applied nearer the centre of mass: less of it rolls the body.
-            btVector3 relSide = rel - up * (rel.dot(up) * (1.f - std::clamp(w.rollInfluence, 0.f, 1.f)));
-            float vLat = v.dot(ToBt(side));
-            float jLat = -vLat * EffectiveMass(*body, relSide, ToBt(side));
-            float mLong = EffectiveMass(*body, rel, ToBt(fwdG));
-            float jDrive = w.motorTorque / radius * dt;
-            float brakeCap = (std::max(0.f, w.brakeTorque) / radius + std::max(0.f, w.rollingResistance) * ww.load) * dt;
-            float jBrake = std::clamp(-vLong * mLong, -brakeCap, brakeCap);
-            float jLong = jDrive + jBrake;
-
-            float grip = std::max(0.f, w.frictionSlip) * ww.load * dt;
-            float capLong = grip * std::max(0.f, w.forwardFriction.stiffness);
-            float capLat = grip * std::max(0.f, w.sidewaysFriction.stiffness);
-            float ql = capLong > 1e-9f ? jLong / capLong : (jLong != 0 ? 1e9f : 0.f);
-            float qs = capLat > 1e-9f ? jLat / capLat : (jLat != 0 ? 1e9f : 0.f);
-            float over = ql * ql + qs * qs;
-            float k = over > 1.f ? 1.f / std::sqrt(over) : 1.f;
-            jLong *= k;
-            jLat *= k;
-            w.hit_.forwardSlip = w.hit_.sidewaysSlip = 1.f - k;
-
-            btVector3 jl = ToBt(fwdG) * jLong, js = ToBt(side) * jLat;
-            body->applyImpulse(jl, rel);
-            body->applyImpulse(js, relSide);
-            if (ww.groundBody) {
-                btRigidBody* gb = ww.groundBody->body.get();
-                gb->applyImpulse(-(jl + js), cp - gb->getCenterOfMassPosition());
-            }
+            w.angularVelocity_ = v.dot(ToBt(ww.forward)) / std::max(0.01f, w.radius);
         }
         for (WheelWork& ww : work) {
             WheelCollider& w = *ww.wheel;
@@ -191,7 +219,7 @@ void Impl::StepWheels(float dt) {
 // ---------------------------------------------------------------- WheelCollider
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
-    if (!grounded_ || !inSimulation()) return false;
+    if (!grounded_) return false;
     hit = hit_;
     return true;
 }

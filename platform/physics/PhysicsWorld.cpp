@@ -297,14 +297,41 @@ void Impl::Step(float dt) {
     Sync(true);
     StepWheels(dt);
     for (auto& b : bodies)
-        if (b->inBulletWorld && !b->kinematic) b->preStepVelocity = b->body->getLinearVelocity();
+        if (b->inBulletWorld && !b->kinematic) {
+            b->preStepVelocity = b->body->getLinearVelocity();
+            b->preStepOrigin = b->body->getWorldTransform().getOrigin();
+        }
     dynamics.stepSimulation(dt, 0);
+    ClampFastBodies();
     for (auto& b : bodies)
         if (b->inBulletWorld && b->kinematic) b->preStepVelocity = b->body->getLinearVelocity();
     WriteBack();
     ++steps;
     ProcessContacts();
     Deliver();
+}
+
+void Impl::ClampFastBodies() {
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        if (b.ccdRadius <= 0 || !b.inBulletWorld || b.kinematic || !b.body->isActive()) continue;
+        btTransform t = b.body->getWorldTransform();
+        Vec3 from = FromBt(b.preStepOrigin), to = FromBt(t.getOrigin());
+        float len = (to - from).Length();
+        if (len < b.ccdRadius) continue;  // moved less than its own size: the contacts catch it
+        Vec3 dir = (to - from) / len;
+        RayFilter f;
+        f.mask = uint32_t(b.mask);
+        f.triggers = false;
+        f.skipBody = &b;
+        f.ignoredBy = b.children.size() == 1 ? b.children[0] : nullptr;
+        float hitT = 0;
+        if (!SweepClosest(from, b.ccdRadius, dir, len, f, hitT)) continue;
+        // Stop at the first touch; the next step's contact does the rest.
+        t.setOrigin(ToBt(from + dir * hitT));
+        b.body->setWorldTransform(t);
+        b.body->setInterpolationWorldTransform(t);
+    }
 }
 
 void Impl::WriteBack() {

@@ -123,6 +123,8 @@ struct Impl {
     void Step(float dt);
     void StepWheels(float dt);
     void WriteBack();
+    /// Fast bodies asked to be swept: stopped where they first met something during the step.
+    void ClampFastBodies();
 
     // --- filtering and contacts (PhysicsContacts.cpp) ---
     uint32_t Row(int layer) const { return layerRows[layer & 31]; }
@@ -146,6 +148,8 @@ struct Impl {
     };
     bool RayClosest(const Vec3& o, const Vec3& d, float maxT, const RayFilter& f, RaycastHit& out,
                     ColliderSlot** outSlot = nullptr);
+    /// Closest sphere sweep; `t` is how far the centre travels before it touches.
+    bool SweepClosest(const Vec3& o, float radius, const Vec3& d, float maxT, const RayFilter& f, float& t);
     bool Accepts(const ColliderSlot& s, const RayFilter& f) const;
     bool HitsTriggers(QueryTriggerInteraction q) const {
         return q == QueryTriggerInteraction::Collide ||

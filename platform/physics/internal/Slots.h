@@ -104,6 +104,8 @@ struct BodySlot {
     bool kinematic = false;   // as Bullet has it now
     int group = 0, mask = 0;
     btVector3 preStepVelocity{0, 0, 0};
+    btVector3 preStepOrigin{0, 0, 0};
+    float ccdRadius = 0;  // > 0: swept between steps so it cannot tunnel
 
     Node& node() const;
     /// The body frame (centre of mass) that the node's current pose asks for.
