@@ -1,5 +1,8 @@
 #include "app/WindowRunner.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/GameApp.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSystem.h"
@@ -19,8 +22,10 @@ int RunInWindow(GameApp& app) {
     window.SetConsole([&app](const std::string& line) { return app.console().RunCaptured(line); });
     app.screenshot = [&window](const std::string& png) { return window.SaveScreenshot(png); };
     World& world = app.world();
-    // Sound through the speakers while there is a window; silent otherwise.
-    world.System<AudioSystem>().UseBackend(OpenSdlAudioBackend());
+    // Sound through the speakers while there is a window and a sound card; silent otherwise
+    // (asking the sound library for a card that is not there only fills the terminal).
+    if (std::filesystem::exists("/dev/snd") || std::getenv("PULSE_SERVER") || std::getenv("SDL_AUDIODRIVER"))
+        world.System<AudioSystem>().UseBackend(OpenSdlAudioBackend());
     if (!app.Begin()) return 2;
     while (!app.ShouldStop()) {
         if (!window.ProcessEvents(world)) break;

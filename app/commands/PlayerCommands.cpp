@@ -72,7 +72,14 @@ void RegisterPlayerCommands(GameApp& app) {
 
     c.RegisterState("city", [&w] {
         City* city = FindCity(w);
-        return city ? Json::parse(city->info.ToJson(), nullptr, false) : Json(nullptr);
+        if (!city) return Json(nullptr);
+        auto v3 = [](const Vec3& p) { return Json{Rounded(p.x, 2), Rounded(p.y, 2), Rounded(p.z, 2)}; };
+        const CityInfo& info = city->info;
+        Json starts = Json::array(), dealers = Json::object();
+        for (auto& p : info.startPoints) starts.push_back(v3(p));
+        for (auto& [name, p] : info.dealers) dealers[name] = v3(p);
+        return Json{{"min", {info.min.x, info.min.y}}, {"max", {info.max.x, info.max.y}},
+                    {"startPoints", starts}, {"dealers", dealers}};
     });
     c.RegisterState("player", [] {
         Entity* p = PlayerCommands::FindPlayer();
