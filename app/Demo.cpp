@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/GameApp.h"
-#include "core/MGameController.h"
 #include "platform/character/PlayerCommands.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
@@ -19,7 +18,7 @@ double WallSeconds() {
 }  // namespace
 
 Demo::Demo(GameApp& app) : app_(app) {
-    for (const char* s : {"appear", "walk", "turn", "guns", "horn"}) stages_.push_back({s, false});
+    for (const char* s : {"appear", "walk", "turn", "guns"}) stages_.push_back({s, false});
     lastWall_ = WallSeconds();
 }
 
@@ -37,7 +36,7 @@ void Demo::Frame() {
     Entity* player = PlayerCommands::FindPlayer();
     if (player) Mark("appear");
 
-    // The route: walk, turn while walking, cycle the guns, press the horn, and walk on.
+    // The route: walk, turn while walking, cycle the guns, and walk on.
     double inPhase = t - phaseStart_;
     auto next = [&] {
         ++phase_;
@@ -69,11 +68,9 @@ void Demo::Frame() {
             if (inPhase > 0.5) {
                 bool ok = true;
                 for (int i = 0; i < 5; ++i) ok = ui::PressButton(w, "GunButton") && ok;
-                if (ok && MGameController::Instance && MGameController::Instance->gunnumber == 0) Mark("guns");
-                if (MGameController::Instance) {
-                    MGameController::Instance->PlayCarHorn();
-                    Mark("horn");
-                }
+                // Five presses go round the whole gun cycle, back to the first icon.
+                Entity* icon = w.Find("GunIcon0");
+                if (ok && icon && icon->activeInHierarchy()) Mark("guns");
                 next();
             }
             break;
