@@ -372,7 +372,7 @@ void World::Step(float realDt) {
     World* prev = gCurrent;
     gCurrent = this;
     int steps = clock_.BeginFrame(realDt);
-    for (auto& [t, s] : systems_) s->FrameBegin();
+    for (size_t k = 0; k < systems_.size(); ++k) systems_[k].second->FrameBegin();
     for (int i = 0; i < steps; ++i) {
         clock_.BeginFixedStep();
         RunPhase(2);
