@@ -19,12 +19,15 @@ Lane::Lane(int index, std::vector<Vec3> positions, VehicleTypeMask admitted, flo
     }
 }
 
+std::atomic<int> Lane::blockedLanes_{0};
+
 int Lane::capacity() const {
     int n = static_cast<int>(length() / (unitsPerVehicle_ > 0.1f ? unitsPerVehicle_ : 0.1f));
     return n < 1 ? 1 : n;
 }
 
 bool Lane::BlockedAt(int i) const {
+    if (blockedLanes_.load(std::memory_order_relaxed) == 0) return false;
     int from = blockFrom_.load(std::memory_order_acquire);
     return from >= 0 && i >= from && i <= blockTo_.load(std::memory_order_acquire);
 }
@@ -88,11 +91,11 @@ void Lane::SetRoadBlock(int from, int to) {
     if (from > to) std::swap(from, to);
     if (from < 0) from = 0;
     blockTo_.store(to, std::memory_order_release);
-    blockFrom_.store(from, std::memory_order_release);
+    if (blockFrom_.exchange(from, std::memory_order_acq_rel) < 0) blockedLanes_.fetch_add(1);
 }
 
 void Lane::ClearRoadBlock() {
-    blockFrom_.store(-1, std::memory_order_release);
+    if (blockFrom_.exchange(-1, std::memory_order_acq_rel) >= 0) blockedLanes_.fetch_sub(1);
     blockTo_.store(-1, std::memory_order_release);
 }
 

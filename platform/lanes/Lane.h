@@ -127,6 +127,9 @@ private:
     void AddVehicle() { vehicles_.fetch_add(1, std::memory_order_relaxed); }
     void RemoveVehicle() { vehicles_.fetch_sub(1, std::memory_order_relaxed); }
     bool BlockedAt(int i) const;
+    /// Lanes with a road block right now, all graphs together: while none has one, vehicles
+    /// skip the check.
+    static std::atomic<int> blockedLanes_;
 
     int index_;
     size_t count_;

@@ -135,7 +135,7 @@ void TrafficCarAI::Pause() {
         drive_->pose.speed = 0;
         drive_->throttleOut = 0;
         drive_->brakeOut = 1;
-        drive_->steering = 0;
+        drive_->turnSin = 0;
     }
     if (onAIUpdate) onAIUpdate(0.f, 1.f, 0.f, false);
 }
@@ -243,7 +243,7 @@ void TrafficCarAI::ApplyPose() {
         std::lock_guard lock(drive_->m);
         if (!drive_->hasPose) return;
         p = drive_->pose;
-        steering = drive_->steering;
+        steering = onAIUpdate ? drive_->Steering() : 0.f;
         brake = drive_->brakeOut;
         throttle = drive_->throttleOut;
         drove = drive_->enabled.load(std::memory_order_relaxed);

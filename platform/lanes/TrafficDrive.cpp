@@ -12,20 +12,35 @@ constexpr float kReleaseMargin = 0.25f;  // a point is freed once the next one i
 
 bool TrafficDrive::Claim(Lane& lane, int point) {
     if (lane.BlockedAt(point)) return false;
+    auto& slot = lane.point(size_t(point)).reservationID;
+    // Look before taking: a vehicle queued behind another asks every step, and a plain read
+    // leaves the other's cache line alone.
+    if (slot.load(std::memory_order_relaxed) != 0) return false;
     int32_t expected = 0;
-    return lane.point(size_t(point))
-        .reservationID.compare_exchange_strong(expected, id, std::memory_order_acq_rel);
+    return slot.compare_exchange_strong(expected, id, std::memory_order_acq_rel);
 }
 
 void TrafficDrive::Push(Lane& lane, int point) {
-    Entry e{lane.index(), point, lane.point(size_t(point)).position, lane.speedLimit(), 0.0};
+    LanePoint& lp = lane.point(size_t(point));
+    Entry e{&lp, lane.index(), point, lp.position, lane.speedLimit(), 0.0};
+    backLane = &lane;
+    bool newLane = true;
     if (count > 0) {
         const Entry& b = Back();
         e.s = b.s + Distance(b.pos, e.pos);
-        if (b.lane != e.lane) lane.AddVehicle();
+        newLane = b.lane != e.lane;
     } else {
         e.s = 0;
+    }
+    if (newLane) {
         lane.AddVehicle();
+        if (limitCount == 0 || limits[limitCount - 1].limit != e.limit) {
+            if (limitCount == kMaxLimitChanges) {  // keep the nearest ones
+                for (int i = 1; i < limitCount; ++i) limits[i - 1] = limits[i];
+                --limitCount;
+            }
+            limits[limitCount++] = {e.s, e.limit};
+        }
     }
     q[(head + count) & kMask] = e;
     ++count;
@@ -33,13 +48,19 @@ void TrafficDrive::Push(Lane& lane, int point) {
 
 void TrafficDrive::PopFront() {
     const Entry e = At(0);
-    Lane& lane = (*graph)[size_t(e.lane)];
-    lane.ReleasePoint(size_t(e.point), id);
+    int32_t mine = id;
+    e.held->reservationID.compare_exchange_strong(mine, 0, std::memory_order_acq_rel);
     head = (head + 1) & kMask;
     --count;
     if (cursor > 0) --cursor;
+    // A limit change left behind no longer matters once the next one is behind too.
+    while (limitCount >= 2 && count > 0 && limits[1].s <= At(0).s) {
+        for (int i = 1; i < limitCount; ++i) limits[i - 1] = limits[i];
+        --limitCount;
+    }
+    if (count == 0) limitCount = 0;
     if (count == 0 || At(0).lane != e.lane) {
-        lane.RemoveVehicle();
+        (*graph)[size_t(e.lane)].RemoveVehicle();
         // Left the connector: its junction cells are free for others.
         for (int i = 0; i < heldCount; ++i)
             if (held[i].lane == e.lane) {
@@ -57,9 +78,11 @@ void TrafficDrive::ReleaseAll() {
         return;
     }
     while (count > 0) PopFront();
+    backLane = nullptr;
     for (int i = 0; i < heldCount; ++i)
         graph->junction(size_t(held[i].junction)).Give(held[i].cells);
     heldCount = 0;
+    limitCount = 0;
     if (hasPriority && waitJunction >= 0) graph->junction(size_t(waitJunction)).DropPriority(id);
     hasPriority = false;
     waitJunction = -1;
@@ -157,7 +180,7 @@ bool TrafficDrive::EnterJunction(Lane& connector) {
 
 bool TrafficDrive::ExtendOnce(bool& waitingAtJunction) {
     Entry& b = Back();
-    Lane& lane = (*graph)[size_t(b.lane)];
+    Lane& lane = *backLane;
     if (b.point + 1 < int(lane.pointCount())) {
         if (!Claim(lane, b.point + 1)) return false;
         Push(lane, b.point + 1);
@@ -221,9 +244,17 @@ void TrafficDrive::ComputePose() {
     const double reach = std::max(0.5f, halfLength * 0.8f);
     const Vec3 front = PositionAt(std::min(sCenter + reach, Back().s));
     const Vec3 rear = PositionAt(std::max(sCenter - reach, At(0).s));
-    Vec3 dir = front - rear;
+    const Vec3 dir = front - rear;
     pose.position = centre + offset;
-    if (dir.SqrLength() > 1e-8f) pose.rotation = Quat::LookRotation(dir, Vec3::Up());
+    // On a straight the heading does not change: keep the rotation instead of rebuilding it.
+    const float len2 = dir.SqrLength();
+    if (len2 > 1e-8f) {
+        const Vec3 c = Cross(dir, heading);
+        if (c.SqrLength() > 1e-12f * len2 * heading.SqrLength() || Dot(dir, heading) <= 0) {
+            pose.rotation = Quat::LookRotation(dir, Vec3::Up());
+            heading = dir;
+        }
+    }
     pose.speed = speed;
     hasPose = true;
 }
@@ -255,11 +286,13 @@ void TrafficDrive::Step(float dt) {
     const double front = sCenter + halfLength;
     const float avail = float(std::max(0.0, Back().s - gap - front));
     float target = std::min(cruise, std::sqrt(2 * planBrake * avail));
-    for (uint32_t i = cursor; i < count; ++i) {
-        const Entry& e = At(i);
-        if (e.limit >= target) continue;
-        const float d = float(std::max(0.0, e.s - front));
-        target = std::min(target, std::sqrt(e.limit * e.limit + 2 * planBrake * d));
+    // The limit in force under the vehicle, and lower ones ahead within stopping reach.
+    for (int i = 0; i < limitCount; ++i) {
+        const LimitChange& c = limits[i];
+        if (i + 1 < limitCount && limits[i + 1].s <= sCenter - halfLength) continue;  // left behind
+        if (c.limit >= target) continue;
+        const float d = float(std::max(0.0, c.s - front));
+        target = std::min(target, std::sqrt(c.limit * c.limit + 2 * planBrake * d));
     }
     if (obstacle.load(std::memory_order_relaxed)) target = 0;
     const float before = speed;
@@ -277,19 +310,31 @@ void TrafficDrive::Step(float dt) {
     const double rear = sCenter - halfLength;
     while (count >= 2 && At(1).s < rear - kReleaseMargin && cursor >= 1) PopFront();
 
-    const Quat oldRotation = pose.rotation;
-    ComputePose();
-    if (advance > 1e-5f) movingSteps.fetch_add(1, std::memory_order_relaxed);
+    const Vec3 oldHeading = heading;
+    if (advance > 0 || !hasPose) {
+        ComputePose();
+        movingSteps.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        pose.speed = speed;  // standing: the pose stays as it is
+    }
 
     // What a driver's hands and feet would do: for animated walkers and sounds.
     const float accelNow = (speed - before) / dt;
     throttleOut = accelNow >= -0.01f && cruise > 0 ? std::clamp(target / cruise, 0.f, 1.f) : 0.f;
     brakeOut = accelNow < -0.01f ? std::clamp(-accelNow / brake, 0.f, 1.f)
                                  : (speed < 0.01f && target < 0.01f ? 1.f : 0.f);
-    const Vec3 f0 = oldRotation.Forward(), f1 = pose.rotation.Forward();
-    const float turn = std::atan2(f0.z * f1.x - f0.x * f1.z, f0.x * f1.x + f0.z * f1.z);
+    // The turn of this step, as sine and cosine (scaled); the angle is worked out only when
+    // someone asks for the steering.
+    turnSin = oldHeading.z * heading.x - oldHeading.x * heading.z;
+    turnCos = oldHeading.x * heading.x + oldHeading.z * heading.z;
+    turnDt = dt;
+}
+
+float TrafficDrive::Steering() const {
+    if (turnSin == 0.f) return 0.f;
+    const float turn = std::atan2(turnSin, turnCos);
     // Right turns positive; full lock at about 90 degrees a second.
-    steering = std::clamp(turn * kRad2Deg / (90.f * dt), -1.f, 1.f);
+    return std::clamp(turn * kRad2Deg / (90.f * turnDt), -1.f, 1.f);
 }
 
 }  // namespace cr
