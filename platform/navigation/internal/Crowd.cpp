@@ -20,7 +20,9 @@ namespace {
 
 constexpr Vec3 kDestinationHalfExtents{4.f, 8.f, 4.f};
 constexpr float kCarveYawThreshold = 5.f;  // degrees of turn that count as moving
-constexpr int kMaxCarvesPerFrame = 8;      // the tile cache schedules at most 64 tiles at once
+// The tile cache schedules at most 64 tile rebuilds at once and silently drops the rest, and it
+// only takes new requests when its schedule is empty: requests go in only then, within 64 tiles.
+constexpr int kTileScheduleLimit = 64;
 
 float YawOf(const Node& n) {
     Vec3 f = n.forward();
@@ -117,6 +119,7 @@ void NavigationSystem::Impl::Unplace(AgentRec& r) {
     r.path.clear();
     r.queued = false;
     r.requeue = false;
+    r.arrived = false;
 }
 
 void NavigationSystem::Impl::ResetPath(AgentRec& r) {
@@ -126,6 +129,7 @@ void NavigationSystem::Impl::ResetPath(AgentRec& r) {
     r.queued = false;
     r.requeue = false;
     r.lastRemaining = 0;
+    r.arrived = false;
     r.status = NavMeshPathStatus::Invalid;
 }
 
@@ -195,6 +199,7 @@ void NavigationSystem::Impl::Install(AgentRec& r, const dtPolyRef* polys, int n,
         }
     r.path.assign(polys + std::max(start, 0), polys + n);
     r.state = AgentRec::State::Moving;
+    r.arrived = false;
     r.revision = revision;
     r.offPathTime = 0;
     r.remainingFrame = ~0ull;
@@ -224,10 +229,12 @@ void NavigationSystem::Impl::Arrive(AgentRec& r, float remaining) {
     r.state = AgentRec::State::Idle;
     r.path.clear();
     r.lastRemaining = remaining;
+    r.arrived = true;
 }
 
 float NavigationSystem::Impl::Remaining(const AgentRec& r) {
     if (r.queued) return std::numeric_limits<float>::infinity();
+    if (r.arrived && r.crowdIndex >= 0) return Distance(V(crowd->getAgent(r.crowdIndex)->npos), r.target);
     if (r.state != AgentRec::State::Moving || r.crowdIndex < 0) return r.lastRemaining;
     const uint64_t frame = world.clock().frameCount();
     if (r.remainingFrame == frame) return r.remainingCache;
@@ -429,7 +436,13 @@ void NavigationSystem::Impl::WriteBack(float dt) {
                 left += Distance(prev, c);
                 prev = c;
             }
-            if (left <= std::max(a.stoppingDistance, kArriveDistance)) Arrive(r, left);
+            // Brake in time to halt at the stopping distance. An agent that has stalled within
+            // its radius of the end (the point lies against a wall it keeps clear of) is there too.
+            const float speed = dtVlen(ag->vel);
+            const float braking = a.stoppingDistance > 0
+                                      ? speed * speed / (2 * std::max(a.acceleration, 0.1f)) : 0.f;
+            const bool stalled = speed < 0.1f && left <= std::max(a.stoppingDistance, a.radius) + 0.15f;
+            if (left <= std::max(a.stoppingDistance + braking, kArriveDistance) || stalled) Arrive(r, left);
         }
         Node& node = a.node();
         if (a.updatePosition) {
@@ -475,20 +488,44 @@ void NavigationSystem::Impl::ClearCircles(ObstacleRec& r) {
     r.circles.clear();
 }
 
-bool NavigationSystem::Impl::Carve(ObstacleRec& r, const ObstaclePose& pose) {
+/// The carved shape: reaching down by a step, so a body riding a little above the road still
+/// cuts it, and out by the agent radius, the clearance the build keeps from every other wall.
+static void CarveShape(const ObstaclePose& pose, const NavMeshSettings& s, float* center,
+                       float* halfExtents) {
+    center[0] = pose.center.x;
+    center[1] = pose.center.y - s.agentMaxClimb * 0.5f;
+    center[2] = pose.center.z;
+    halfExtents[0] = pose.halfExtents.x + s.agentRadius;
+    halfExtents[1] = pose.halfExtents.y + s.agentMaxClimb * 0.5f;
+    halfExtents[2] = pose.halfExtents.z + s.agentRadius;
+}
+
+int NavigationSystem::Impl::TilesUnder(const ObstaclePose& pose) const {
+    float c[3], he[3];
+    CarveShape(pose, data->settings(), c, he);
+    const float r = pose.box ? std::sqrt(he[0] * he[0] + he[2] * he[2]) : he[0];
+    const float bmin[3] = {c[0] - r, c[1] - he[1], c[2] - r};
+    const float bmax[3] = {c[0] + r, c[1] + he[1], c[2] + r};
+    dtCompressedTileRef tiles[DT_MAX_TOUCHED_TILES];
+    int n = 0;
+    data->impl().tileCache->queryTiles(bmin, bmax, tiles, &n, DT_MAX_TOUCHED_TILES);
+    return n;
+}
+
+bool NavigationSystem::Impl::Carve(ObstacleRec& r, int& tileBudget) {
     dtTileCache* tc = data->impl().tileCache;
-    if (!tc) return false;
-    // Reach down by a step, so a body riding a little above the road still cuts it.
-    const float climb = data->settings().agentMaxClimb;
+    const ObstaclePose& pose = r.pose;
+    const int tiles = TilesUnder(pose);
+    if (tiles > tileBudget) return false;
+    float c[3], he[3];
+    CarveShape(pose, data->settings(), c, he);
     dtObstacleRef ref = 0;
     dtStatus st;
     if (pose.box) {
-        float c[3] = {pose.center.x, pose.center.y - climb * 0.5f, pose.center.z};
-        float he[3] = {pose.halfExtents.x, pose.halfExtents.y + climb * 0.5f, pose.halfExtents.z};
         st = tc->addBoxObstacle(c, he, pose.yawDegrees * kDeg2Rad, &ref);
     } else {
-        float p[3] = {pose.center.x, pose.center.y - pose.halfExtents.y - climb, pose.center.z};
-        st = tc->addObstacle(p, pose.halfExtents.x, pose.halfExtents.y * 2 + climb, &ref);
+        const float bottom[3] = {c[0], c[1] - he[1], c[2]};
+        st = tc->addObstacle(bottom, he[0], he[1] * 2, &ref);
     }
     if (dtStatusFailed(st)) {
         if (st & DT_OUT_OF_MEMORY) {
@@ -498,9 +535,11 @@ bool NavigationSystem::Impl::Carve(ObstacleRec& r, const ObstaclePose& pose) {
                                   " carving obstacles; the rest only steer agents aside");
             carveFullWarned = true;
         }
-        return false;  // a full request queue clears by the next frame
+        return false;
     }
+    tileBudget -= tiles;
     r.carveRef = ref;
+    r.wantCarve = false;
     r.carveCenter = pose.center;
     r.carveYaw = pose.yawDegrees;
     tileCacheDirty = true;
@@ -508,21 +547,18 @@ bool NavigationSystem::Impl::Carve(ObstacleRec& r, const ObstaclePose& pose) {
 }
 
 void NavigationSystem::Impl::Uncarve(ObstacleRec& r) {
+    r.wantCarve = false;
     if (!r.carveRef) return;
-    if (data && data->impl().tileCache) {
-        if (dtStatusFailed(data->impl().tileCache->removeObstacle(r.carveRef)))
-            pendingUncarve.push_back(r.carveRef);
-        tileCacheDirty = true;
-    }
+    if (data && data->impl().tileCache) pendingUncarve.push_back(r.carveRef);
     r.carveRef = 0;
 }
 
 void NavigationSystem::Impl::SyncObstacles(float dt) {
-    int carvesThisFrame = 0;
     for (ObstacleRec& r : obstacles) {
         if (!r.obstacle) continue;
         const NavMeshObstacle& o = *r.obstacle;
         const ObstaclePose pose = PoseOf(o);
+        r.pose = pose;
         r.velocity = r.havePose && dt > 0 ? (pose.center - r.lastCenter) / dt : Vec3{};
         if (!r.havePose) {
             r.stillCenter = pose.center;
@@ -596,7 +632,7 @@ void NavigationSystem::Impl::SyncObstacles(float dt) {
                 r.stillTime = 0;
             }
         }
-        if (!r.carveRef && !r.carveRefused && carvesThisFrame < kMaxCarvesPerFrame) {
+        if (!r.carveRef && !r.carveRefused) {
             if (movedFrom(r.stillCenter, r.stillYaw)) {
                 r.stillCenter = pose.center;
                 r.stillYaw = pose.yawDegrees;
@@ -604,8 +640,7 @@ void NavigationSystem::Impl::SyncObstacles(float dt) {
             } else {
                 r.stillTime += dt;
             }
-            if ((!o.carveOnlyStationary || r.stillTime >= o.carvingTimeToStationary) && Carve(r, pose))
-                ++carvesThisFrame;
+            r.wantCarve = !o.carveOnlyStationary || r.stillTime >= o.carvingTimeToStationary;
         }
     }
 }
@@ -613,9 +648,20 @@ void NavigationSystem::Impl::SyncObstacles(float dt) {
 void NavigationSystem::Impl::UpdateCarving() {
     dtTileCache* tc = data->impl().tileCache;
     if (!tc) return;
-    while (!pendingUncarve.empty() && !dtStatusFailed(tc->removeObstacle(pendingUncarve.back()))) {
-        pendingUncarve.pop_back();
-        tileCacheDirty = true;
+    if (!tileCacheDirty) {
+        // Free: lift holes first, then cut new ones, as far as the tile schedule goes.
+        int budget = kTileScheduleLimit;
+        while (!pendingUncarve.empty()) {
+            const dtTileCacheObstacle* ob = tc->getObstacleByRef(pendingUncarve.back());
+            const int tiles = ob ? ob->ntouched : 0;
+            if (tiles > budget && budget < kTileScheduleLimit) break;
+            if (dtStatusFailed(tc->removeObstacle(pendingUncarve.back()))) break;
+            pendingUncarve.pop_back();
+            budget -= tiles;
+            tileCacheDirty = true;
+        }
+        for (ObstacleRec& r : obstacles)
+            if (r.obstacle && r.wantCarve && !r.carveRef && budget > 0) Carve(r, budget);
     }
     if (!tileCacheDirty) return;
     const auto t0 = std::chrono::steady_clock::now();
@@ -626,7 +672,7 @@ void NavigationSystem::Impl::UpdateCarving() {
         dtStatus st = tc->update(0, mesh, &upToDate);
         ++steps;
         if (dtStatusFailed(st) || upToDate) {
-            tileCacheDirty = !pendingUncarve.empty();
+            tileCacheDirty = false;
             break;
         }
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -50,11 +50,20 @@ struct AgentRec {
     uint64_t revision = 0;            // mesh revision the path was checked against
     float offPathTime = 0;            // seconds the corridor has not ended on the long path
     float lastRemaining = 0;
+    bool arrived = false;             // stopped at `target`: remaining is measured live
     uint64_t remainingFrame = ~0ull;
     float remainingCache = 0;
 
     uint32_t writtenPose = 0;         // node pose version after our last write
     Vec3 writtenPosition;
+};
+
+/// An obstacle's shape in the world this frame.
+struct ObstaclePose {
+    Vec3 center;
+    Vec3 halfExtents;  // box: along its own axes; capsule: (radius, half height, radius)
+    float yawDegrees = 0;
+    bool box = true;
 };
 
 struct ObstacleRec {
@@ -72,14 +81,8 @@ struct ObstacleRec {
     float stillYaw = 0;
     float stillTime = 0;
     bool carveRefused = false;
-};
-
-/// An obstacle's shape in the world this frame.
-struct ObstaclePose {
-    Vec3 center;
-    Vec3 halfExtents;  // box: along its own axes; capsule: (radius, half height, radius)
-    float yawDegrees = 0;
-    bool box = true;
+    bool wantCarve = false;           // still long enough: carve at `pose` when the cache is free
+    ObstaclePose pose;
 };
 
 }  // namespace cr::nav
@@ -108,8 +111,8 @@ struct NavigationSystem::Impl {
     std::vector<int> freeAgents;
     std::vector<nav::ObstacleRec> obstacles;
     std::vector<int> freeObstacles;
-    std::vector<dtObstacleRef> pendingUncarve;  // removals the tile cache could not take yet
-    bool tileCacheDirty = false;
+    std::vector<dtObstacleRef> pendingUncarve;  // holes to lift once the tile cache is free
+    bool tileCacheDirty = false;                // requests or tile rebuilds under way
     bool carveFullWarned = false;
 
     struct Request {
@@ -162,7 +165,8 @@ struct NavigationSystem::Impl {
     nav::ObstaclePose PoseOf(const NavMeshObstacle& o) const;
     void ClearCircles(nav::ObstacleRec& r);
     void Uncarve(nav::ObstacleRec& r);
-    bool Carve(nav::ObstacleRec& r, const nav::ObstaclePose& pose);
+    bool Carve(nav::ObstacleRec& r, int& tileBudget);
+    int TilesUnder(const nav::ObstaclePose& pose) const;
 };
 
 }  // namespace cr
