@@ -61,7 +61,8 @@ Entity* BuildStars(World& w, Node* hud, MPoliceController& police) {
     }
     const float width = kStarCount * kStarSize + (kStarCount - 1) * kStarGap;
     Entity* row = w.CreateEntity("Stars", hud);
-    Place(row, {1, 1}, {-(width / 2 + 24), -(kStarSize / 2 + 110)}, {width, kStarSize});
+    // Top right, under the gun button and its icons.
+    Place(row, {1, 1}, {-(width / 2 + 20), -185}, {width, kStarSize});
     for (int i = 0; i < kStarCount; ++i) {
         Entity* e = w.CreateEntity("Star" + std::to_string(i + 1), &row->node());
         Place(e, {0, 0.5f}, {kStarSize / 2 + i * (kStarSize + kStarGap), 0}, {kStarSize, kStarSize});

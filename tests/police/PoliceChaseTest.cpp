@@ -210,6 +210,16 @@ TEST_F(PoliceChase, CheatKillsRefusesCountsThatAreNoCount) {
     EXPECT_FALSE(gc->isPoliceTimerRunning);
 }
 
+TEST(PoliceOutsideTheOpenWorld, HasNoStateAndTakesNoKills) {
+    World menu;  // a scene without a gameplay controller (the menu)
+    LogCapture log;
+    EXPECT_FALSE(CheatKills(3));
+    EXPECT_EQ(log.Count("police: cheat kills needs the open world"), 1u);
+    PoliceStateInfo s = PoliceState();
+    EXPECT_FALSE(s.active);
+    EXPECT_EQ(s.killed, 0);
+}
+
 // A controller whose entity was switched off while its check waited does not stay "checking".
 TEST_F(PoliceChase, ACheckCutShortDoesNotBlockTheNext) {
     ASSERT_TRUE(CheatKills(3));
