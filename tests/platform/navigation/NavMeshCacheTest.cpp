@@ -24,13 +24,19 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+CityPlan SmallPlan() {
+    CityPlan p = TestPlan();
+    p.blocks = 2;
+    return p;
+}
+
 /// The same answers from two meshes, for a handful of probes over the city.
 void ExpectSameAnswers(NavMeshData& a, NavMeshData& b) {
     World wa, wb;
     wa.System<NavigationSystem>().SetNavMesh(NavMeshData::FromBytes(a.ToBytes(), 0));
     wb.System<NavigationSystem>().SetNavMesh(NavMeshData::FromBytes(b.ToBytes(), 0));
-    CityPlan plan = TestPlan();
-    for (float x = 0; x < plan.size(); x += 17)
+    CityPlan plan = SmallPlan();
+    for (float x = 0; x < plan.size(); x += 7)
         for (float z = 0; z < plan.size(); z += 13) {
             NavMeshHit ha, hb;
             bool fa = wa.System<NavigationSystem>().SamplePosition({x, 0, z}, ha, 3, NavMesh::AllAreas);
@@ -46,7 +52,7 @@ class NavCache : public ::testing::Test {
 protected:
     TempDir dir;
     std::string path = dir.File("city.navmesh");
-    NavMeshBuildInput input = MakeCity(TestPlan());
+    NavMeshBuildInput input = MakeCity(SmallPlan());
     NavMeshSettings settings = TestSettings();
 };
 

@@ -143,24 +143,54 @@ TEST_F(NavObstacle, AgentsGiveWayToADrivingCar) {
     EXPECT_FALSE(bumped) << "the car ran through the walker";
 }
 
-TEST_F(NavObstacle, AStreetOfParkedCarsIsCarvedWithinAFewFrames) {
-    std::vector<NavMeshObstacle*> cars;
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k)
-            for (int j = 0; j < 3; ++j) cars.push_back(Car(plan.RoadSouth(i, k) + Vec3{-12.f + 12 * j, 0, 0}, 90));
-    w.Run(0.5f);
-    int frames = 0;
-    ASSERT_TRUE(w.RunUntil([&] {
-        ++frames;
-        for (auto* c : cars)
-            if (!c->isCarved()) return false;
-        return true;
-    }, 3));
-    EXPECT_LE(frames, 30);
-    for (auto* c : cars) EXPECT_FALSE(Walkable(c->node().position()));
-    for (auto* c : cars) c->entity().SetActive(false);
-    w.Run(1);
-    for (auto* c : cars) EXPECT_TRUE(Walkable(c->node().position()));
+TEST(NavObstacleStreet, ParkedCarsAreCarvedBatchByBatchWithinTheFrameBudget) {
+    // 27 cars parked along the roads at once. With time to spare each frame the tile cache
+    // takes them in batches of up to 64 tiles and finishes a batch in the frame; with no time
+    // at all it still rebuilds one tile a frame and gets there.
+    struct Case {
+        float budgetMs;
+        int minFrames, maxFrames;
+    };
+    for (Case c : {Case{1e6f, 1, 3}, Case{0, 20, 400}}) {
+        SCOPED_TRACE(c.budgetMs);
+        NavWorld w;
+        w.nav.carveBudgetMilliseconds = c.budgetMs;
+        std::vector<NavMeshObstacle*> cars;
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 3; ++j) {
+                    Entity* e = w.world.CreateEntity("Car");
+                    e->node().SetPosition(w.plan.RoadSouth(i, k) + Vec3{-12.f + 12 * j, 0, 0});
+                    e->node().SetRotation(Quat::AngleAxis(90, Vec3::Up()));
+                    auto* o = e->AddComponent<NavMeshObstacle>();
+                    o->size = {2, 1.5f, 4.5f};
+                    o->center = {0, 0.75f, 0};
+                    o->carving = true;
+                    o->carvingTimeToStationary = 0;
+                    cars.push_back(o);
+                }
+        auto walkable = [&](const Vec3& p) {
+            NavMeshHit hit;
+            return w.nav.SamplePosition(p + Vec3{0, 0.2f, 0}, hit, 0.1f, NavMesh::AllAreas);
+        };
+        int frames = 0;
+        ASSERT_TRUE(w.RunUntil([&] {
+            ++frames;
+            for (auto* car : cars)
+                if (!car->isCarved()) return false;
+            return true;
+        }, 20));
+        EXPECT_GE(frames, c.minFrames);
+        EXPECT_LE(frames, c.maxFrames);
+        EXPECT_EQ(w.nav.stats().carvedObstacles, 27);
+        for (auto* car : cars) EXPECT_FALSE(walkable(car->node().position()));
+        for (auto* car : cars) car->entity().SetActive(false);
+        EXPECT_TRUE(w.RunUntil([&] {
+            for (auto* car : cars)
+                if (!walkable(car->node().position())) return false;
+            return true;
+        }, 20));
+    }
 }
 
 }  // namespace

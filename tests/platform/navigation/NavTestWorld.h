@@ -48,7 +48,12 @@ struct NavWorld {
     CityPlan plan = TestPlan();
     static constexpr float kFrame = 1.f / 30;
 
-    NavWorld() { nav.SetNavMesh(TestCityMesh()); }
+    NavWorld() {
+        nav.SetNavMesh(TestCityMesh());
+        // Carving finishes within the frame however slow the machine (sanitizers): tests
+        // count frames, never milliseconds.
+        nav.carveBudgetMilliseconds = 1e6f;
+    }
 
     NavMeshAgent* Walker(const Vec3& at, const std::string& name = "Walker") {
         Entity* e = world.CreateEntity(name);
