@@ -166,7 +166,7 @@ float DistanceToCollider(const ColliderSlot& s, const btTransform& pose, const V
     return -1;
 }
 
-/// Broadphase ray (or swept box) walk, collecting exact hits.
+/// Exact hits along a ray (or a swept ball) for the colliders the tree walk brings.
 struct RayWalk : btBroadphaseRayCallback {
     const Impl& impl;
     const Impl::RayFilter& filter;
@@ -209,6 +209,62 @@ struct RayWalk : btBroadphaseRayCallback {
     }
 };
 
+/// Walks both broadphase trees along a ray (boxes grown by `grow` for a swept ball), nearest
+/// box first, skipping boxes that begin beyond the walk's current reach: once a closest-hit
+/// query has a hit, everything behind it is left out.
+void WalkRay(btDbvtBroadphase& bp, RayWalk& walk) {
+    struct Entry {
+        const btDbvtNode* node;
+        float t;  // where the ray enters the node's box
+    };
+    static thread_local std::vector<Entry> stack;
+    const btVector3& inv = walk.m_rayDirectionInverse;  // a zero component is 1e18, never inf
+    const float grow = walk.radius;
+    float oi[3];
+    for (int k = 0; k < 3; ++k) oi[k] = walk.o[k] * inv[k];
+    auto enter = [&](const btDbvtNode* n, float limit, float& t) {
+        const btVector3& mn = n->volume.Mins();
+        const btVector3& mx = n->volume.Maxs();
+        float t0 = 0, t1 = limit;
+        for (int k = 0; k < 3; ++k) {
+            float a = (mn[k] - grow) * inv[k] - oi[k], b = (mx[k] + grow) * inv[k] - oi[k];
+            float lo = a < b ? a : b, hi = a < b ? b : a;
+            t0 = lo > t0 ? lo : t0;
+            t1 = hi < t1 ? hi : t1;
+        }
+        t = t0;
+        return t0 <= t1;
+    };
+    auto reach = [&] { return walk.all || !walk.best.slot ? walk.maxT : walk.best.t; };
+    for (btDbvt* tree : {&bp.m_sets[0], &bp.m_sets[1]}) {
+        float t;
+        if (!tree->m_root || !enter(tree->m_root, reach(), t)) continue;
+        stack.clear();
+        stack.push_back({tree->m_root, t});
+        while (!stack.empty()) {
+            Entry e = stack.back();
+            stack.pop_back();
+            float limit = reach();
+            if (e.t > limit) continue;  // a hit nearer than this box turned up meanwhile
+            if (e.node->isleaf()) {
+                walk.process(static_cast<const btBroadphaseProxy*>(e.node->data));
+                continue;
+            }
+            float ta, tb;
+            bool ha = enter(e.node->childs[0], limit, ta), hb = enter(e.node->childs[1], limit, tb);
+            if (ha && hb) {
+                bool aFirst = ta <= tb;  // the nearer one goes on top
+                stack.push_back(aFirst ? Entry{e.node->childs[1], tb} : Entry{e.node->childs[0], ta});
+                stack.push_back(aFirst ? Entry{e.node->childs[0], ta} : Entry{e.node->childs[1], tb});
+            } else if (ha) {
+                stack.push_back({e.node->childs[0], ta});
+            } else if (hb) {
+                stack.push_back({e.node->childs[1], tb});
+            }
+        }
+    }
+}
+
 RaycastHit MakeHit(const Vec3& o, const Vec3& d, float radius, float t, const Vec3& n,
                    ColliderSlot& s) {
     RaycastHit h;
@@ -247,7 +303,7 @@ bool Impl::Accepts(const ColliderSlot& s, const RayFilter& f) const {
 bool Impl::RayClosest(const Vec3& o, const Vec3& d, float maxT, const RayFilter& f, RaycastHit& out,
                       ColliderSlot** outSlot) {
     RayWalk walk(*this, f, o, d, maxT, 0.f, false);
-    broadphase.rayTest(ToBt(o), ToBt(o + d * maxT), walk);
+    WalkRay(broadphase, walk);
     if (!walk.best.slot) return false;
     out = MakeHit(o, d, 0.f, walk.best.t, walk.best.normal, *walk.best.slot);
     if (outSlot) *outSlot = walk.best.slot;
@@ -257,8 +313,7 @@ bool Impl::RayClosest(const Vec3& o, const Vec3& d, float maxT, const RayFilter&
 bool Impl::SweepClosest(const Vec3& o, float radius, const Vec3& d, float maxT, const RayFilter& f,
                         float& t) {
     RayWalk walk(*this, f, o, d, maxT, radius, false);
-    btVector3 grow(radius, radius, radius);
-    broadphase.rayTest(ToBt(o), ToBt(o + d * maxT), walk, -grow, grow);
+    WalkRay(broadphase, walk);
     if (!walk.best.slot) return false;
     t = walk.best.t;
     return true;
@@ -295,7 +350,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     f.mask = layerMask;
     f.triggers = impl_->HitsTriggers(triggers);
     physics_detail::RayWalk walk(*impl_, f, origin, d, maxDistance, 0.f, true);
-    impl_->broadphase.rayTest(physics_detail::ToBt(origin), physics_detail::ToBt(origin + d * maxDistance), walk);
+    physics_detail::WalkRay(impl_->broadphase, walk);
     std::sort(walk.hits.begin(), walk.hits.end(), [](const auto& a, const auto& b) {
         return a.t != b.t ? a.t < b.t : a.slot->id < b.slot->id;
     });
@@ -317,9 +372,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     f.mask = layerMask;
     f.triggers = impl_->HitsTriggers(triggers);
     physics_detail::RayWalk walk(*impl_, f, origin, d, maxDistance, radius, false);
-    btVector3 grow(radius, radius, radius);
-    impl_->broadphase.rayTest(physics_detail::ToBt(origin), physics_detail::ToBt(origin + d * maxDistance),
-                              walk, -grow, grow);
+    physics_detail::WalkRay(impl_->broadphase, walk);
     if (!walk.best.slot) return false;
     if (hit) *hit = physics_detail::MakeHit(origin, d, radius, walk.best.t, walk.best.normal, *walk.best.slot);
     return true;

@@ -27,6 +27,7 @@ struct WheelWork {
     btVector3 rel{0, 0, 0}, relSide{0, 0, 0};
     float massLong = 0, massSide = 0, drive = 0, brakeCap = 0, capLong = 0, capSide = 0;
     float brake = 0, appliedLong = 0, appliedSide = 0, slip = 0;
+    float sideCompliance = -1;  // (m/s) per N·s of sideways give; < 0: no sideways grip
 };
 
 /// Mass the body shows to an impulse along `dir` at `rel` from its centre of mass.
@@ -38,6 +39,14 @@ float EffectiveMass(const btRigidBody& b, const btVector3& rel, const btVector3&
 
 btVector3 PointVelocity(const btRigidBody& b, const btVector3& worldPoint) {
     return b.getVelocityInLocalPoint(worldPoint - b.getCenterOfMassPosition());
+}
+
+/// Rolling speed of a wheel's contact point before the tyres act.
+float v0Long(const btRigidBody& b, const WheelWork& ww) {
+    btVector3 cp = ToBt(ww.contact);
+    btVector3 v = PointVelocity(b, cp);
+    if (ww.groundBody) v -= PointVelocity(*ww.groundBody->body, cp);
+    return v.dot(ToBt(ww.forward));
 }
 
 }  // namespace
@@ -162,6 +171,13 @@ void Impl::StepWheels(float dt) {
             float grip = std::max(0.f, w.frictionSlip) * ww.load * dt;
             ww.capLong = grip * std::max(0.f, w.forwardFriction.stiffness);
             ww.capSide = grip * std::max(0.f, w.sidewaysFriction.stiffness);
+            // Sideways the tyre acts like a damper whose force reaches full grip at the peak
+            // slip angle: stiff enough to hold a line, soft enough that wheels pointing a few
+            // degrees apart (no Ackermann) scrub instead of locking the car.
+            float peak = std::max(0.5f, w.peakSlipAngle) * kDeg2Rad;
+            float vRef = std::max(std::fabs(v0Long(*body, ww)), 0.5f);
+            float damping = ww.capSide / dt / peak / vRef;  // N per m/s of sideways slide
+            ww.sideCompliance = damping > 1e-6f ? 1.f / (damping * dt) : -1.f;
         }
         if (!b.kinematic) {
             // A few sweeps with accumulated impulses, so that no wheel's turn in the order
@@ -176,7 +192,11 @@ void Impl::StepWheels(float dt) {
                     float vLong = v.dot(ToBt(ww.forward)), vSide = v.dot(ToBt(ww.side));
                     float brake = std::clamp(ww.brake - vLong * ww.massLong, -ww.brakeCap, ww.brakeCap);
                     float jLong = ww.drive + brake;
-                    float jSide = ww.appliedSide - vSide * ww.massSide;
+                    // Soft constraint (accumulated): settles where the damper force balances.
+                    float jSide = 0;
+                    if (ww.sideCompliance >= 0 && ww.massSide > 0)
+                        jSide = ww.appliedSide - (vSide + ww.sideCompliance * ww.appliedSide) /
+                                                     (1.f / ww.massSide + ww.sideCompliance);
                     float ql = ww.capLong > 1e-9f ? jLong / ww.capLong : (jLong != 0 ? 1e9f : 0.f);
                     float qs = ww.capSide > 1e-9f ? jSide / ww.capSide : (jSide != 0 ? 1e9f : 0.f);
                     float over = ql * ql + qs * qs;

@@ -11,7 +11,8 @@
 //
 // Tuning that drives well: lower the body's centre of mass below the axles' height,
 // frictionSlip 1-3, rollInfluence about 0.1, spring ~ 20-40 × body mass per wheel (N/m) and a
-// damper of about a tenth of that.
+// damper of about a tenth of that. At large steering angles give the inner front wheel more
+// angle than the outer one (Ackermann); wheels steered in parallel scrub and slow the car.
 #include "platform/physics/Collider.h"
 
 namespace cr {
@@ -53,6 +54,8 @@ public:
     WheelFrictionCurve sidewaysFriction;
     /// Tyre grip: the friction force can reach frictionSlip × the load on the wheel.
     float frictionSlip = 2.f;
+    /// Sideways slip angle (degrees) at which the tyre reaches full grip: smaller is stiffer.
+    float peakSlipAngle = 8.f;
     /// How much of the sideways push rolls the body (0 = none, 1 = all of it).
     float rollInfluence = 0.1f;
     /// Rolling resistance as a share of the load (slows a coasting car).
