@@ -88,6 +88,8 @@ void MGameController::OnDisable() {
 void MGameController::OnDestroy() {
     if (Entity* p = player.entity())
         CharacterEvents::Unregister(p, "OnDeath", this, &MGameController::OnDeath);
+    // The controller goes with its scene; nobody may reach it afterwards.
+    if (Instance == this) Instance = nullptr;
 }
 
 // ------------------------------------------------------------------ every frame

@@ -1,24 +1,27 @@
-// Console state of the gameplay controller: the wanted level and the busted bar.
+// Console state of the wanted level and the busted bar; the kill cheat.
 #include "app/GameApp.h"
-#include "core/Busted.h"
 #include "core/MGameController.h"
-#include "platform/ui/Image.h"
+#include "police/PoliceState.h"
 
 namespace cr {
 
 void RegisterGameplayCommands(GameApp& app) {
     Console& c = app.console();
     c.RegisterState("police", [] {
-        MGameController* gc = MGameController::Instance;
-        if (!gc) return Json(nullptr);
-        float fill = 0;
-        if (Busted::Instace && Busted::Instace->bustedBar) fill = Busted::Instace->bustedBar->fillAmount();
-        bool active = gc->policeController && gc->policeController->activeSelf();
-        return Json{{"active", active},
-                    {"cars", gc->policeCarCount},
-                    {"killed", gc->normalPeopleKilled},
-                    {"busting", gc->isBusting},
-                    {"bustedFill", Rounded(fill, 3)}};
+        if (!MGameController::Instance) return Json(nullptr);
+        PoliceStateInfo p = PoliceState();
+        return Json{{"active", p.active},
+                    {"stars", p.stars},
+                    {"cars", p.cars},
+                    {"killed", p.killed},
+                    {"busting", p.busting},
+                    {"bustedFill", Rounded(p.bustedFill, 3)}};
+    });
+    c.Register("cheat", "cheat kills N", [](const Console::Args& a) {
+        long n;
+        if (a.size() != 3 || a[1] != "kills" || !ParseLong(a[2], n)) return std::string("expected kills N");
+        if (n < 1 || n > 1000) return std::string("N must be from 1 to 1000");
+        return CheatKills(static_cast<int>(n)) ? std::string() : std::string("no gameplay controller here");
     });
 }
 

@@ -22,6 +22,7 @@
 #include "scenes/city/City.h"
 #include "scenes/openworld/Characters.h"
 #include "scenes/openworld/Hud.h"
+#include "scenes/police/PoliceScene.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsInit.h"
 
@@ -139,7 +140,6 @@ void BuildOpenWorld(World& w) {
     Entity* gcEntity = w.CreateEntity("GameplayController");
     auto* gc = gcEntity->AddComponent<MGameController>();
     gc->playerSpawnPoint = starts;
-    if (city) gc->policeSpawnPoint = city->policeSpawnPointsRoot;
     gc->playerCamera = footCam;
     gc->Camera_Player = footCam->GetComponent<Camera>();
     gc->carCamera = cc;
@@ -165,7 +165,16 @@ void BuildOpenWorld(World& w) {
     gc->hornClips = Clips({"Horn1", "Horn2", "Horn3"});
     gc->EquipWeapon_Obj = gcEntity->AddComponent<EquipWeapon>();
 
-    BuildOpenWorldHud(w, *gc);
+    OpenWorldHud hud = BuildOpenWorldHud(w, *gc);
+
+    // The police: the controller, the stars under the HUD, the escape marker, the spawn points.
+    PoliceSceneOptions police;
+    police.hud = &hud.canvas->node();
+    if (city && city->policeSpawnPointsRoot)
+        BuildPoliceController(w, *gc, *city->policeSpawnPointsRoot, police);
+    else
+        BuildPoliceController(w, *gc, std::vector<Vec3>{{60, 0, 60}, {-60, 0, 60}, {60, 0, -60}, {-60, 0, -60}},
+                              police);
 
     gcEntity->AddComponent<OpenWorldRig>()->playerCamera = tpc;
 }
