@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/World.h"
 #include "scenes/city/City.h"
 
@@ -35,6 +36,7 @@ void BM_BuildCity(benchmark::State& state) {
         auto world = std::make_unique<World>();
         state.ResumeTiming();
         City* city = BuildCity(*world, MapPath(), options);
+        world->System<PhysicsWorld>().SyncTransforms();  // every collider in the physics world
         benchmark::DoNotOptimize(city);
         nav += city->stats.navMs;
         colliders = city->stats.colliders;

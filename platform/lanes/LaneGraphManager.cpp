@@ -14,8 +14,8 @@ void LaneGraphManager::SetGraph(std::shared_ptr<LaneGraph> graph) {
 }
 
 LaneGraphManager* LaneGraphManager::Instance() {
-    if (gInstance) return gInstance;
     World* w = World::Current();
+    if (gInstance && (!w || &gInstance->world() == w)) return gInstance;
     return w ? w->FindObjectOfType<LaneGraphManager>(true) : nullptr;
 }
 

@@ -7,14 +7,10 @@
 #include "platform/threading/MainThread.h"
 #include "scenes/city/CityMap.h"
 
-#if CITYRUSH_CITY_PHYSICS
-#include "platform/physics/Colliders.h"
-#include "platform/physics/PhysicsWorld.h"
-#endif
-#if CITYRUSH_CITY_NAVIGATION
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshBuildInput.h"
-#endif
+#include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace cr {
 namespace {
@@ -47,7 +43,6 @@ float GroundHeight(const CityLayout& layout, const Vec3& p) {
     return 0.f;
 }
 
-#if CITYRUSH_CITY_PHYSICS
 void AddBox(World& world, Entity& parent, const std::string& name, const CityBox& b, size_t& count) {
     Entity* e = world.CreateEntity(name, &parent.node());
     e->SetLayer(CityLayers::kStatic);
@@ -55,21 +50,15 @@ void AddBox(World& world, Entity& parent, const std::string& name, const CityBox
     e->AddComponent<BoxCollider>()->SetSize(b.halfExtents * 2.f);
     ++count;
 }
-#endif
 
 void AddSpawnSphere(Entity& e, int layer, const CityOptions& options, size_t& count) {
     e.SetLayer(layer);
-#if CITYRUSH_CITY_PHYSICS
     if (options.colliders) {
         auto* sphere = e.AddComponent<SphereCollider>();
         sphere->SetRadius(options.spawnPointRadius);
         sphere->SetTrigger(true);
         ++count;
     }
-#else
-    (void)options;
-    (void)count;
-#endif
 }
 
 }  // namespace
@@ -143,7 +132,6 @@ City* BuildCity(World& world, const std::string& mapPath, const CityOptions& opt
     city.stats.buildings = layout.buildings.size();
     city.stats.sidewalkSlabs = layout.sidewalks.size();
     city.stats.trees = layout.trees.size();
-#if CITYRUSH_CITY_PHYSICS
     if (options.colliders) {
         Entity* ground = Group(world, *rootEntity, "Ground");
         ground->AddComponent<PlaneCollider>();
@@ -160,7 +148,6 @@ City* BuildCity(World& world, const std::string& mapPath, const CityOptions& opt
                           CityLayers::kJetpackSpawnPoint, CityLayers::kPoliceSpawnPoint})
             for (int other = 0; other < 32; ++other) physics.IgnoreLayerCollision(layer, other, true);
     }
-#endif
 
     // Places.
     auto lifted = [&](CityPlace p) {
@@ -230,7 +217,6 @@ City* BuildCity(World& world, const std::string& mapPath, const CityOptions& opt
     city.info.max = map->max();
 
     // The navigation mesh: the ground by kind, buildings and trees as solid footprints.
-#if CITYRUSH_CITY_NAVIGATION
     if (options.buildNavMesh) {
         Stopwatch nav;
         NavMeshBuildInput input;
@@ -249,7 +235,6 @@ City* BuildCity(World& world, const std::string& mapPath, const CityOptions& opt
             Debug::LogError("city: the navigation mesh of " + mapPath + " could not be built; the city has no navigation");
         city.stats.navMs = nav.ElapsedMilliseconds();
     }
-#endif
     city.layout = std::move(layout);
     world.EndBuild();
     city.stats.buildMs = clock.ElapsedMilliseconds();

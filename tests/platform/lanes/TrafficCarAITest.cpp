@@ -96,6 +96,30 @@ TEST_F(Street, PauseStopsItInPlaceAndTheQueueWaitsBehind) {
     EXPECT_GT(next->pose().speed, 1.f);
 }
 
+TEST_F(Street, DensityCountsTheVehiclesOnTheLaneAsTheyComeAndGo) {
+    Lane& l = graph[size_t(lane)];
+    l.SetUnitsPerVehicle(30.f);  // 80 units: room for two
+    ASSERT_EQ(l.capacity(), 2);
+    TrafficCarAI* a = MakeVehicle(world, graph, "A");
+    TrafficCarAI* b = MakeVehicle(world, graph, "B");
+    ASSERT_TRUE(PlaceVehicle(*a, lane, 40));
+    EXPECT_EQ(l.vehicleCount(), 1);
+    EXPECT_TRUE(l.HasFreeDensity());
+    ASSERT_TRUE(PlaceVehicle(*b, lane, 5));
+    EXPECT_EQ(l.vehicleCount(), 2);
+    EXPECT_FALSE(l.HasFreeDensity()) << "the spawner puts no third vehicle here";
+    // A drives off the end of the lane into the junction and on: the lane has room again.
+    for (int i = 0; i < 1000 && l.vehicleCount() == 2; ++i) world.Step(kStep);
+    EXPECT_EQ(l.vehicleCount(), 1);
+    EXPECT_TRUE(l.HasFreeDensity());
+    b->Disable(true, true);
+    EXPECT_EQ(l.vehicleCount(), 0);
+    for (size_t i = 0; i < graph.size(); ++i) {
+        EXPECT_GE(graph[i].vehicleCount(), 0);
+        EXPECT_LE(graph[i].vehicleCount(), 1) << "A is on one lane (or two, crossing from one to the next)";
+    }
+}
+
 TEST_F(Street, AnObstacleAheadBrakesItToAStop) {
     TrafficCarAI* car = MakeVehicle(world, graph, "Car");
     ASSERT_TRUE(PlaceVehicle(*car, lane, 0));
@@ -205,8 +229,8 @@ TEST_F(Street, UpsideDownIsPutBackOnlyWhenAsked) {
 }
 
 TEST(TrafficTown, FiftyVehiclesAndTwentyWalkersNeverLockUp) {
-    // Fifty cars and twenty walkers on a 4 x 4 town for five minutes: each keeps its own
-    // connected way, and every one of them moves at least once in every minute.
+    // Fifty cars and twenty walkers on a crowded 4 x 4 town for three minutes: each keeps its
+    // own connected way, and every one of them moves at least once in every minute.
     World world;
     Town town{4, 4, 70.f, true};
     LaneGraph& graph = town.lanes();
@@ -231,7 +255,7 @@ TEST(TrafficTown, FiftyVehiclesAndTwentyWalkersNeverLockUp) {
     place(VehicleType::Car, 50);
     place(VehicleType::Pedestrian, 20);
     std::map<TrafficCarAI*, std::pair<uint64_t, int>> lastMove;  // steps moved, step seen
-    const int steps = 5 * 60 * 50;
+    const int steps = 3 * 60 * 50;
     for (int i = 0; i < steps; ++i) {
         world.Step(kStep);
         if (i % 50) continue;

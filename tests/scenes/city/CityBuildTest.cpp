@@ -10,13 +10,9 @@
 #include "platform/scene/World.h"
 #include "scenes/city/City.h"
 
-#if CITYRUSH_CITY_PHYSICS
+#include "platform/navigation/NavMesh.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
-#endif
-#if CITYRUSH_CITY_NAVIGATION
-#include "platform/navigation/NavMesh.h"
-#endif
 
 namespace cr {
 namespace {
@@ -174,7 +170,6 @@ TEST_F(DefaultCity, InfoPrintsAsOneLineOfJson) {
     EXPECT_NE(json.find("\"startPoints\":[["), std::string::npos) << json;
 }
 
-#if CITYRUSH_CITY_PHYSICS
 TEST_F(DefaultCity, BuildingsKerbsAndSpawnPointsAreInThePhysicsWorld) {
     Physics::SyncTransforms();
     // A ray down onto a building's roof, onto a sidewalk, onto the road.
@@ -192,9 +187,7 @@ TEST_F(DefaultCity, BuildingsKerbsAndSpawnPointsAreInThePhysicsWorld) {
     EXPECT_EQ(&found[0]->entity(), p);
     EXPECT_TRUE(found[0]->isTrigger());
 }
-#endif
 
-#if CITYRUSH_CITY_NAVIGATION
 TEST_F(DefaultCity, TheNavigationMeshWalksTheSidewalksAndAvoidsBuildings) {
     ASSERT_TRUE(city->stats.navMesh);
     NavMeshHit hit;
@@ -221,7 +214,6 @@ TEST(CityBuild, TheNavigationMeshComesFromItsCacheTheSecondTime) {
     EXPECT_TRUE(fs::exists(cache));
     EXPECT_LT(second, first) << "loaded, not built again";
 }
-#endif
 
 TEST(CityBuild, ABadMapBuildsNothingAndSaysWhy) {
     const std::string path = TempCache("bad.map");

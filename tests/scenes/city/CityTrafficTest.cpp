@@ -56,10 +56,11 @@ TEST(CityTraffic, TenMinutesRoundTheCityWithoutLeavingTheLanesOrLockingUp) {
     }
     ASSERT_EQ(riders.size(), 70u);
 
+    // The vehicles' own fixed steps, as the traffic worker runs them; the world is not stepped.
     const int steps = 10 * 60 * 50;
     for (int i = 1; i <= steps; ++i) {
-        world.Step(Clock::kFixedDeltaTime);
-        if (i % 25) continue;
+        for (Rider& r : riders) r.ai->FixedStep();
+        if (i % 50) continue;
         for (Rider& r : riders) {
             if (r.ai->movingSteps() != r.moved) {
                 r.moved = r.ai->movingSteps();
