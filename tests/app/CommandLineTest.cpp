@@ -101,3 +101,16 @@ TEST_F(CommandLine, TimeScaleAndSecondsLimit) {
     Outcome v = Game("--version");
     EXPECT_NE(v.out.find("cityrush "), std::string::npos);
 }
+
+TEST_F(CommandLine, KillsMakeThePlayerWantedAndDistanceEndsTheChase) {
+    Outcome r = Game("--scene OpenWorld -e \"wait 1; cheat kills 2; wait 11; state police; "
+                     "cheat kills 3; wait 11; state police; wait 6; state police; "
+                     "teleport 450 0 450; wait 12; state police; cheat kills 0\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    // Two kills are not enough: the count is cleared after the check.
+    EXPECT_NE(r.out.find("{\"police\":{\"active\":false,\"stars\":0,\"cars\":0,\"killed\":0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"active\":true,\"stars\":1,\"cars\":1"), std::string::npos) << r.out;
+    size_t last = r.out.rfind("{\"police\"");
+    EXPECT_NE(r.out.find("\"active\":false,\"stars\":0,\"cars\":0", last), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: cheat: N must be from 1 to 1000"), std::string::npos);
+}
