@@ -114,3 +114,18 @@ TEST_F(CommandLine, KillsMakeThePlayerWantedAndDistanceEndsTheChase) {
     EXPECT_NE(r.out.find("\"active\":false,\"stars\":0,\"cars\":0", last), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("error: cheat: N must be from 1 to 1000"), std::string::npos);
 }
+
+TEST_F(CommandLine, PlayerWalksToAPointOfTheCityAndRefusesOneOffTheMap) {
+    Outcome r = Game("--seed 3 --scene OpenWorld -e \"wait 1; teleport 70 0 -70; walkto 30 -100; wait 25; "
+                     "state player; walkto 2000 2000; teleport 1 2; face north\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    size_t at = r.out.find("\"position\":[");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "\"position\":[%f,%f,%f]", &x, &y, &z), 3) << r.out;
+    EXPECT_NEAR(x, 30, 1.0);
+    EXPECT_NEAR(z, -100, 1.0);
+    EXPECT_NE(r.out.find("error: walkto: no walkable point there"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: teleport: expected three numbers"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: face: expected a yaw in degrees"), std::string::npos) << r.out;
+}
