@@ -54,7 +54,7 @@ struct NavMeshSettings {
     float agentHeight = 2.0f;     // headroom needed
     float agentMaxClimb = 0.4f;   // highest step an agent walks up (curbs)
     float agentMaxSlope = 45.f;   // degrees
-    int tileSize = 64;            // tile width in cells (at most 255 minus the borders)
+    int tileSize = 128;           // tile width in cells (at most 255 minus the borders)
     float maxSimplificationError = 1.3f;  // how far polygon edges may stray from walls, cells
     /// Threads for the tile build; 0 = one per processor. Never more than the processor count.
     int maxThreads = 0;

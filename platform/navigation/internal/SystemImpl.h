@@ -22,8 +22,8 @@ constexpr float kMaxAgentRadius = 2.5f;     // also the largest obstacle circle
 constexpr int kQueryNodes = 65535;          // enough for a path across a 1 km city
 constexpr int kMaxPathPolys = 16384;
 constexpr int kCorridorPolys = 256;         // the crowd's corridor capacity
-constexpr int kFeedChunk = 128;             // polygons handed to the crowd at a time
-constexpr int kRefillBelow = 64;            // refill the corridor when it holds fewer
+constexpr int kFeedChunk = 32;              // polygons handed to the crowd at a time
+constexpr int kRefillBelow = 16;            // refill the corridor when it holds fewer
 constexpr float kArriveDistance = 0.05f;
 constexpr int kMaxObstacleCircles = 8;
 
