@@ -190,7 +190,7 @@ void TrafficCarAI::InitializeWaypoints(int lane, int previousWaypointForCurves,
     std::lock_guard lock(drive_->m);
     TrafficDrive& d = *drive_;
     CopyTuning(*this, d);
-    respawnIfUpsideDown = respawn;
+    d.respawnIfUpsideDown = respawn;  // the worker may call this: the field stays the scene's
     d.initLane = lane;
     // Without points of its own the vehicle starts on the point it leaves.
     d.initPoint = std::min(previousWaypoint, currentWaypoint);
@@ -253,7 +253,7 @@ void TrafficCarAI::ApplyPose() {
     if (upsideDown) {
         upsideDownFor_ += Clock::kFixedDeltaTime;
         const float limit = upsideDownTime ? upsideDownTime() : 2.f;
-        if (respawnIfUpsideDown && upsideDownFor_ > limit) {
+        if ((respawnIfUpsideDown || drive_->respawnIfUpsideDown.load()) && upsideDownFor_ > limit) {
             // Back on its wheels where its lane says it stands.
             n.SetPositionAndRotation(p.position, p.rotation);
             appliedVersion_ = n.poseVersion();

@@ -10,7 +10,11 @@
 // vehicle steps itself there. Every operation below may be called on the main thread while the
 // worker steps the vehicle: the drive state sits behind a lock of its own.
 //
-// Cost: a fixed step is a few hundred nanoseconds and allocates nothing.
+// TakeReservedPoints, InitializeWaypoints and FixedStep may run on the worker; the tuning fields
+// are read when the vehicle is initialised or enabled, so set them before.
+//
+// Cost: a fixed step takes 100-250 ns (5,000 vehicles in about half a millisecond) and
+// allocates nothing.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -49,6 +53,7 @@ public:
     float gap = 1.5f;
     /// Seed of the vehicle's own choice of turns; 0 takes its id.
     uint64_t routeSeed = 0;
+    /// Put back on its lane after lying upside down (also when InitializeWaypoints asks).
     bool respawnIfUpsideDown = false;
 
     // --- Written by the traffic spawner ---

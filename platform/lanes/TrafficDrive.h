@@ -47,6 +47,7 @@ struct TrafficDrive {
 
     mutable DriveLock m;
     std::atomic<bool> enabled{false}, paused{false}, initialized{false}, obstacle{false};
+    std::atomic<bool> respawnIfUpsideDown{false};  // as the last waypoint initialisation said
     std::atomic<uint64_t> movingSteps{0};
 
     // Tuning, copied from the component on the main thread.

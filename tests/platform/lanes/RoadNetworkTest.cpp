@@ -13,6 +13,7 @@ struct Plan {
     std::vector<Vec3> nodes;
     std::vector<std::pair<int, int>> roads;
     size_t connectors;
+    int walkLanes = 2;
 };
 
 TEST(RoadNetwork, PlansBuildGraphsWhereEveryLaneGoesOn) {
@@ -24,6 +25,10 @@ TEST(RoadNetwork, PlansBuildGraphsWhereEveryLaneGoesOn) {
         // Four bends: per node 4 car lanes round the bend, 4 corners, 4 crossings.
         {"ring", {{0, 0, 0}, {80, 0, 0}, {80, 0, 80}, {0, 0, 80}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 48},
         {"tee", {{0, 0, 0}, {-60, 0, 0}, {60, 0, 0}, {0, 0, 60}}, {{0, 1}, {0, 2}, {0, 3}}, 0},
+        // One-way sidewalks round each block: 4 corners and 4 crossings at the centre, one
+        // crossing at each dead end.
+        {"plus, one-way sidewalks", {{0, 0, 0}, {0, 0, 60}, {60, 0, 0}, {0, 0, -60}, {-60, 0, 0}},
+         {{0, 1}, {0, 2}, {0, 3}, {0, 4}}, 36, 1},
     };
     for (const auto& p : plans) {
         SCOPED_TRACE(p.what);
@@ -32,7 +37,9 @@ TEST(RoadNetwork, PlansBuildGraphsWhereEveryLaneGoesOn) {
         for (auto& [a, b] : p.roads) net.AddRoad(a, b);
         LaneGraph graph;
         std::string error;
-        ASSERT_TRUE(net.Build(graph, {}, &error)) << error;
+        RoadNetworkOptions options;
+        options.walkLanesPerSidewalk = p.walkLanes;
+        ASSERT_TRUE(net.Build(graph, options, &error)) << error;
         EXPECT_TRUE(graph.Validate(&error)) << error;
         if (p.connectors) {
             EXPECT_EQ(net.connectorCount(), p.connectors);

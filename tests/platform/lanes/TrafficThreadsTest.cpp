@@ -8,6 +8,7 @@
 #include "platform/lanes/TrafficCarAI.h"
 #include "platform/lanes/TrafficFixtures.h"
 #include "platform/random/Random.h"
+#include "platform/threading/MainThread.h"
 #include "platform/scene/World.h"
 
 namespace cr {
@@ -87,11 +88,35 @@ TEST(TrafficWorker, MainThreadOperationsWhileTheWorkerDrives) {
     }
 
     std::atomic<bool> stop{false};
-    std::atomic<uint64_t> passes{0};
+    std::atomic<uint64_t> passes{0}, respawns{0};
     std::thread worker([&] {
+        Rng wrng(11);
         while (!stop.load()) {
             for (TrafficCarAI* ai : cars)
                 if (ai->initialized() && ai->aiEnabled()) ai->FixedStep();
+            // A respawn as the spawner makes it: reserve and initialise here, then put the
+            // vehicle down and enable it on the main thread, waiting for it.
+            TrafficCarAI* ai = cars[size_t(wrng.Range(0, int(cars.size())))];
+            if (!ai->aiEnabled() && !ai->paused() && !ai->spawning) {
+                const int laneIndex = roadLanes[size_t(wrng.Range(0, int(roadLanes.size())))];
+                Lane& lane = graph[size_t(laneIndex)];
+                const int p = wrng.Range(0, 20);
+                ReservedPoints reserved;
+                if (lane.HasFreeDensity() && lane.Reserve(*ai, p, 1.5f * 7.5f, true, reserved)) {
+                    ai->spawning = true;
+                    const int k = int(reserved.Count());
+                    ai->TakeReservedPoints(std::move(reserved));
+                    ai->InitializeWaypoints(laneIndex, p + k - 1, p, p, true);
+                    const Vec3 at = lane.point(size_t(p + (k - 1) / 2)).position;
+                    const Vec3 to = lane.point(size_t(p + (k - 1) / 2 + 1)).position;
+                    MainThread::Send(world, [&, ai, at, to] {
+                        ai->node().SetPositionAndRotation(at, Quat::LookRotation(to - at));
+                        ai->Enable();
+                        ai->spawning = false;
+                        respawns.fetch_add(1);
+                    }, &stop);
+                }
+            }
             passes.fetch_add(1);
             std::this_thread::yield();
         }
@@ -101,17 +126,13 @@ TEST(TrafficWorker, MainThreadOperationsWhileTheWorkerDrives) {
         world.Step(1.f / 60);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
         TrafficCarAI* ai = cars[size_t(rng.Range(0, int(cars.size())))];
+        if (ai->spawning) continue;  // the spawner leaves a vehicle alone while it respawns
         switch (rng.Range(0, 6)) {
             case 0: ai->Pause(); break;
             case 1: ai->Unpause(); break;
-            case 2: ai->Disable(true, false); break;
-            case 3:
-                if (!ai->aiEnabled() && !ai->paused()) place(ai);
-                break;
-            case 4:
-                ai->ResetRoute();
-                place(ai);
-                break;
+            case 2:
+            case 3: ai->Disable(true, false); break;
+            case 4: ai->ResetRoute(); break;
             default: ai->SetObstacleAhead(rng.Range(0, 2) == 0); break;
         }
     }
@@ -119,6 +140,7 @@ TEST(TrafficWorker, MainThreadOperationsWhileTheWorkerDrives) {
     worker.join();
     world.Step(1.f / 60);
     EXPECT_GT(passes.load(), 10u);
+    EXPECT_GT(respawns.load(), 5u);
 
     // Every held point belongs to exactly the vehicle whose way lists it.
     size_t heldInGraph = 0, heldByCars = 0;
