@@ -3,9 +3,35 @@
 
 #include <iostream>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/Bench.h"
 #include "app/GameApp.h"
 #ifdef CITYRUSH_WINDOWED
 #include "app/WindowRunner.h"
+#endif
+
+// The program counts its heap allocations for --bench (one relaxed atomic add per new). Not
+// under the sanitizers, which bring their own operator new.
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+long long cr::HeapAllocations() { return 0; }
+#else
+long long cr::HeapAllocations() { return gAllocations.load(std::memory_order_relaxed); }
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 #endif
 
 int main(int argc, char** argv) {
@@ -28,6 +54,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--demo", o.demo, "play the open world on autopilot");
     cli.add_option("--width", o.width, "window width")->check(CLI::Range(320, 8192));
     cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 8192));
+    double benchSeconds = -1;
+    int load = 1;
+    cli.add_option("--bench", benchSeconds, "measure the frame budget over S seconds (headless)")
+        ->check(CLI::Range(1.0, 3600.0));
+    cli.add_option("--load", load, "with --bench: N times the traffic and police")->check(CLI::Range(1, 100));
     bool hasWindow = false;
     cli.add_flag("--has-window", hasWindow, "exit 0 when a window can be opened here")
         ->group("");
@@ -54,7 +85,9 @@ int main(int argc, char** argv) {
         }
         o.screenshotPath = shot[1];
     }
+    if (benchSeconds > 0) o.headless = true;
     cr::GameApp app(std::move(o));
+    if (benchSeconds > 0) return cr::RunBench(app, benchSeconds, load);
 #ifdef CITYRUSH_WINDOWED
     app.windowRunner = cr::RunInWindow;
 #endif
