@@ -1,0 +1,76 @@
+#include "traffic/MBikeTrafficDriver.h"
+
+#include "core/MGameController.h"
+#include "platform/animation/Animator.h"
+#include "platform/log/Debug.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Entity.h"
+#include "platform/scene/Template.h"
+
+namespace cr {
+
+namespace {
+constexpr float kLeftOffset = 350;
+constexpr float kRunRadius = 350;
+constexpr float kRunSpeed = 5;
+constexpr float kPoolAfterRun = 10;
+constexpr int kSidewalkAreaMask = 1;
+
+void SetTrigger(Entity& e, const char* trigger) {
+    if (auto* anim = e.GetComponent<Animator>()) anim->SetTrigger(trigger);
+}
+}  // namespace
+
+void MBikeTrafficDriver::OnEnable() {
+    Node* parent = node().parent();
+    Debug::Log("Bike driver parent: " + (parent ? parent->entity().name : std::string("none")));
+    Node* start = parent ? parent->Find("AbilityStartLocation") : nullptr;
+    if (!start) {
+        Debug::LogError("traffic: bike rider " + entity().name +
+                        " cannot get off: his seat has no sibling \"AbilityStartLocation\"");
+        return;
+    }
+    node().SetPosition(start->position());
+    node().SetParent(nullptr, true);
+    dest = RandomNavmeshLocation(kRunRadius);
+    SetTrigger(entity(), "Exit");
+    StartTask("ActivateMe", ActivateMe());
+}
+
+Task MBikeTrafficDriver::ActivateMe() {
+    co_await Seconds(0);
+    if (auto* capsule = GetComponent<CapsuleCollider>()) capsule->SetEnabled(true);
+    Rigidbody* body = entity().AddComponent<Rigidbody>();
+    body->SetConstraints(FreezeRotation);
+    rigid = body;
+    if (NavMeshAgent* a = agent.get()) {
+        a->SetEnabled(true);
+        a->speed = kRunSpeed;
+        a->SetDestination(dest);
+    }
+    Invoke("DisableMe", kPoolAfterRun, [this] { DisableMe(); });
+}
+
+Vec3 MBikeTrafficDriver::RandomNavmeshLocation(float radius) {
+    Vec3 probe = node().position() - node().right() * kLeftOffset;
+    NavMeshHit hit;
+    if (NavMesh::SamplePosition(probe, hit, radius, kSidewalkAreaMask)) return hit.position;
+    return {};
+}
+
+void MBikeTrafficDriver::DisableMe() {
+    if (NavMeshAgent* a = agent.get()) a->SetEnabled(false);
+    if (auto* capsule = GetComponent<CapsuleCollider>()) capsule->SetEnabled(false);
+    if (Rigidbody* body = rigid.get()) Destroy(body);
+    rigid.reset();
+    SetTrigger(entity(), "Driver");
+    entity().SetActive(false);
+    SetEnabled(false);
+    MGameController* gc = MGameController::Instance;
+    if (Node* pool = gc ? gc->bikeTrafficDriverPool.get() : nullptr) node().SetParent(pool, true);
+}
+
+}  // namespace cr

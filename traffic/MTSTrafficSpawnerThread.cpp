@@ -1,0 +1,120 @@
+// The spawner's worker thread: its loop and clock, its fixed steps of the vehicles' steering,
+// and the bookkeeping that keeps it from reading anything the main thread destroys.
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "platform/lanes/TrafficCarAI.h"
+#include "platform/log/Debug.h"
+#include "platform/threading/MainThread.h"
+#include "platform/time/Time.h"
+#include "traffic/MTSTrafficSpawner.h"
+
+namespace cr {
+
+void MTSTrafficSpawner::InitializeMultithreading() {
+    fixedTimeStep = std::llround(double(Clock::kFixedDeltaTime) * Stopwatch::kTicksPerSecond);
+    maxTimeStep = std::llround(double(Clock::kMaximumDeltaTime) * Stopwatch::kTicksPerSecond);
+    if (disableMultiThreading || ProcessorCount() < 2) {
+        threadsCount = 0;
+        return;
+    }
+    threadsCount = 1;
+    workerWanted_ = true;
+    StartWorker();
+}
+
+void MTSTrafficSpawner::MainLoop(int) {
+    Stopwatch watch;
+    _startTime = watch.ElapsedTicks();
+    int64_t previous = _startTime;
+    int64_t accumulator = 0;
+    while (!close.load()) {
+        const int64_t now = watch.ElapsedTicks();
+        const int64_t elapsed = std::min(now - previous, maxTimeStep);
+        if (_Initialized.load()) {
+            // Time waited before the pool existed is not owed to the vehicles.
+            accumulator += elapsed;
+            if (close.load()) return;
+            try {
+                ThreadUpdate(now);
+                while (accumulator >= fixedTimeStep && !close.load()) {
+                    ThreadFixedStep();
+                    accumulator -= fixedTimeStep;
+                }
+            } catch (const std::exception& e) {
+                Debug::LogError(std::string("traffic: ") + e.what() + "\n" +
+                                "  in the traffic worker of " + entity().name);
+            } catch (...) {
+                Debug::LogError("traffic: unknown error\n  in the traffic worker of " + entity().name);
+            }
+        }
+        std::this_thread::yield();
+        previous = now;
+    }
+}
+
+void MTSTrafficSpawner::ThreadUpdate(int64_t ticks) {
+    CheckNearLanes();
+    const double t = double(ticks) / double(Stopwatch::kTicksPerSecond);
+    if (t - nextActionTimeDouble > double(refreshTimeShared_.load(std::memory_order_relaxed))) {
+        nextActionTimeDouble = t;
+        AddCar();
+    }
+}
+
+void MTSTrafficSpawner::ThreadFixedStep() {
+    for (auto& slot : trafficCars) {
+        TrafficCarAI* v = slot.load(std::memory_order_acquire);
+        if (v && v->initialized() && v->aiEnabled()) v->FixedStep();
+    }
+}
+
+// ------------------------------------------------------------------ starting and stopping
+
+void MTSTrafficSpawner::StartWorker() {
+    close = false;
+    threads.emplace_back([this] { MainLoop(0); });
+    workerRunning_ = true;
+}
+
+void MTSTrafficSpawner::StopWorker() {
+    if (!workerRunning_) return;
+    close = true;
+    if (inFinishingStep_) {
+        // Called from inside the worker's own send (it waits for us): it ends by itself once
+        // the send returns, touching nothing but its counters, and is joined next frame.
+        joinPending_ = true;
+        return;
+    }
+    for (auto& t : threads)
+        if (t.joinable()) t.join();
+    threads.clear();
+    workerRunning_ = false;
+    joinPending_ = false;
+}
+
+void MTSTrafficSpawner::ServiceWorker() {
+    if (joinPending_) StopWorker();
+    if (threadsCount == 1 && workerWanted_ && !workerRunning_ && isActiveAndEnabled()) StartWorker();
+}
+
+void MTSTrafficSpawner::ForgetVehicle(Entity& vehicle, int slot) {
+    for (MTSTrafficSpawner* s : Registry()) {
+        if (slot < 0 || size_t(slot) >= s->trafficCarsTransform.size()) continue;
+        if (s->trafficCarsTransform[size_t(slot)].entity() != &vehicle) continue;
+        s->StopWorker();
+        s->trafficCars[size_t(slot)] = nullptr;
+    }
+}
+
+void MTSTrafficSpawner::ForgetVolumes(Entity& volumeEntity) {
+    for (MTSTrafficSpawner* s : Registry())
+        for (size_t i = 0; i < s->volumes_.size(); ++i) {
+            if (s->volumeEntities_[i] != &volumeEntity || !s->volumes_[i]) continue;
+            s->StopWorker();
+            s->volumes_[i] = nullptr;
+        }
+}
+
+}  // namespace cr
