@@ -2,6 +2,9 @@
 // one log line and written back, and the geometry file the bake tool reads.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <fstream>
 #include <functional>
 
@@ -219,5 +222,38 @@ TEST_F(NavCache, DamagedGeometryFileGetsOneLine) {
     EXPECT_FALSE(BakeNavMesh(dir.File("missing.navgeo"), path));
     EXPECT_EQ(log.Lines().size(), 1u);
 }
+
+#ifdef CITYRUSH_NAVBAKE
+int RunNavbake(std::vector<std::string> args) {
+    args.insert(args.begin(), CITYRUSH_NAVBAKE);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(NavCache, BakeToolWritesWhatTheSceneLoads) {
+    const std::string geo = dir.File("city.navgeo");
+    ASSERT_TRUE(SaveNavMeshInput(geo, input, settings));
+    EXPECT_EQ(RunNavbake({"--check", geo, path}), 3) << "nothing baked yet";
+    ASSERT_EQ(RunNavbake({geo, path, "--threads", "2"}), 0);
+    EXPECT_EQ(RunNavbake({"--check", geo, path}), 0);
+    NavMeshSource source;
+    ASSERT_NE(NavMeshData::LoadOrBuild(input, settings, path, &source), nullptr);
+    EXPECT_EQ(source, NavMeshSource::CacheHit);
+    // New geometry: the old cache no longer passes.
+    NavMeshBuildInput moved = input;
+    moved.boxes[0].center.x += 1;
+    ASSERT_TRUE(SaveNavMeshInput(geo, moved, settings));
+    EXPECT_EQ(RunNavbake({"--check", geo, path}), 3);
+    WriteFile(geo, {1, 2, 3});
+    EXPECT_EQ(RunNavbake({geo, path}), 1);
+    EXPECT_EQ(RunNavbake({"--threads", "-1", geo, path}), 105) << "CLI11's code for a bad option";
+}
+#endif
 
 }  // namespace
