@@ -171,12 +171,17 @@ void Impl::StepWheels(float dt) {
             float grip = std::max(0.f, w.frictionSlip) * ww.load * dt;
             ww.capLong = grip * std::max(0.f, w.forwardFriction.stiffness);
             ww.capSide = grip * std::max(0.f, w.sidewaysFriction.stiffness);
-            // Sideways the tyre acts like a damper whose force reaches full grip at the peak
+            // Sideways the tyre acts like a damper whose force would reach full grip at the peak
             // slip angle: stiff enough to hold a line, soft enough that wheels pointing a few
-            // degrees apart (no Ackermann) scrub instead of locking the car.
+            // degrees apart (no Ackermann) scrub instead of locking the car. Its stiffness comes
+            // from the wheel's share of the weight, not the load of the moment, so that braking
+            // (load moving forward) does not make the rear light and the car spin; the load of
+            // the moment still sets how much grip there is.
             float peak = std::max(0.5f, w.peakSlipAngle) * kDeg2Rad;
             float vRef = std::max(std::fabs(v0Long(*body, ww)), 0.5f);
-            float damping = ww.capSide / dt / peak / vRef;  // N per m/s of sideways slide
+            float share = sprungMass * std::max(0.f, -g.dot(up));
+            float damping = std::max(0.f, w.frictionSlip) * std::max(0.f, w.sidewaysFriction.stiffness) *
+                            share / peak / vRef;  // N per m/s of sideways slide
             ww.sideCompliance = damping > 1e-6f ? 1.f / (damping * dt) : -1.f;
         }
         if (!b.kinematic) {

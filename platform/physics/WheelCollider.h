@@ -55,7 +55,7 @@ public:
     /// Tyre grip: the friction force can reach frictionSlip × the load on the wheel.
     float frictionSlip = 2.f;
     /// Sideways slip angle (degrees) at which the tyre reaches full grip: smaller is stiffer.
-    float peakSlipAngle = 8.f;
+    float peakSlipAngle = 4.f;
     /// How much of the sideways push rolls the body (0 = none, 1 = all of it).
     float rollInfluence = 0.1f;
     /// Rolling resistance as a share of the load (slows a coasting car).

@@ -89,6 +89,31 @@ TEST_F(PhysicsWheels, RollsForwardUnderMotorTorqueAndBrakes) {
     EXPECT_NEAR(car->node().position().x, 0, 0.15f);
 }
 
+TEST_F(PhysicsWheels, HardBrakingFromSpeedStaysStraight) {
+    // From 35 m/s, every wheel braked harder than its tyre can take, with a nudge of yaw at the
+    // start: the car must not swap ends (the load moving forward leaves the rear light).
+    Ground();
+    BuildCar({0, 0.25f, 0});
+    for (WheelCollider* w : wheels) w->frictionSlip = 1.5f;
+    Steps(50);
+    Drive(1500);
+    int steps = 0;
+    while (body()->velocity().Length() < 35.f && steps++ < 1500) Steps(1);
+    ASSERT_GE(body()->velocity().Length(), 35.f);
+    Vec3 from = car->node().position();
+    float heading0 = car->node().eulerAngles().y;
+    Drive(0, 4000);
+    body()->SetAngularVelocity({0, 0.2f, 0});
+    Steps(75);
+    EXPECT_LT(std::fabs(body()->angularVelocity().y), 0.03f) << "the nudge died away";
+    Steps(250);
+    EXPECT_LT(body()->velocity().Length(), 0.1f);
+    float distance = Distance(car->node().position(), from);
+    EXPECT_GT(distance, 35.f);  // 1.5 g at best: 35²/(2·1.5·9.81) = 42 m
+    EXPECT_LT(distance, 60.f);
+    EXPECT_LT(std::fabs(mathf::DeltaAngle(heading0, car->node().eulerAngles().y)), 6.f) << "no spin";
+}
+
 TEST_F(PhysicsWheels, SteeringTurnsRight) {
     Ground();
     BuildCar({0, 0.25f, 0});
