@@ -54,11 +54,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Kept by the navigation system.
-    Vec3 destination_;
-    int slot_ = -1;
-
 private:
+    Vec3 destination_;
+    int slot_ = -1;  // the agent's record in the navigation system
     NavigationSystem* system_ = nullptr;
 };
 

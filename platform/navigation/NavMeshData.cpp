@@ -156,7 +156,7 @@ std::unique_ptr<NavMeshData> NavMeshData::Load(const std::string& path, uint64_t
     };
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        if (errno == ENOENT) return fail(NavMeshLoadError::Missing, "no such file");
+        if (errno == ENOENT || errno == ENOTDIR) return fail(NavMeshLoadError::Missing, "no such file");
         return fail(NavMeshLoadError::Damaged, std::strerror(errno));
     }
     std::vector<uint8_t> bytes;

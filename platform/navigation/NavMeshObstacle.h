@@ -32,9 +32,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    int slot_ = -1;  // kept by the navigation system
-
 private:
+    int slot_ = -1;  // the obstacle's record in the navigation system
     NavigationSystem* system_ = nullptr;
 };
 

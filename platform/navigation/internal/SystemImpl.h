@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/navigation/internal/MeshImpl.h"
+#include "platform/scene/Node.h"
 
 namespace cr::nav {
 
@@ -29,6 +31,11 @@ constexpr int kMaxObstacleCircles = 8;
 
 inline const float* F(const Vec3& v) { return &v.x; }
 inline Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
+/// A node's heading about y, degrees (0 looks down +z, 90 down +x).
+inline float YawDegrees(const Node& n) {
+    Vec3 f = n.forward();
+    return std::atan2(f.x, f.z) * kRad2Deg;
+}
 
 struct AgentRec {
     NavMeshAgent* agent = nullptr;
@@ -51,8 +58,9 @@ struct AgentRec {
     float offPathTime = 0;            // seconds the corridor has not ended on the long path
     float lastRemaining = 0;
     bool arrived = false;             // stopped at `target`: remaining is measured live
-    uint64_t remainingFrame = ~0ull;
-    float remainingCache = 0;
+    dtPolyRef endRef = 0;             // the end polygon the path was searched for
+    mutable uint64_t remainingFrame = ~0ull;
+    mutable float remainingCache = 0;
 
     uint32_t writtenPose = 0;         // node pose version after our last write
     Vec3 writtenPosition;

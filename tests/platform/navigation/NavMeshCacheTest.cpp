@@ -168,7 +168,7 @@ TEST_F(NavCache, UnwritableCacheStillGivesAMesh) {
     NavMeshSource source;
     auto mesh = NavMeshData::LoadOrBuild(input, settings, blocked, &source);
     ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(source, NavMeshSource::BuiltDamaged);  // a path that cannot be opened as a file
+    EXPECT_EQ(source, NavMeshSource::BuiltMissing);
     EXPECT_EQ(log.Count("navigation: "), 2u);
     EXPECT_TRUE(log.Contains("navigation: cannot write the baked mesh to " + blocked));
 }

@@ -1,12 +1,15 @@
-// The detail surface of a tile, sampled from its walkable layer's heights with Recast's own
-// detail builder. A layer has at most one walkable span per cell, so it reads as a compact
-// heightfield of one region and every cell's height belongs to the polygons above it.
+// From a walkable layer to a Detour tile: its polygons, game areas and flags, and the detail
+// surface sampled from the layer's heights with Recast's own detail builder. A layer has at
+// most one walkable span per cell, so it reads as a compact heightfield of one region and
+// every cell's height belongs to the polygons above it.
+#include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <cstring>
 #include <vector>
 
-#include "platform/navigation/internal/MeshImpl.h"
+#include "platform/navigation/internal/TileBuilder.h"
 
 namespace cr::nav {
 namespace {
@@ -133,6 +136,68 @@ void TileProcess::process(dtNavMeshCreateParams* params, unsigned char* polyArea
     params->detailVertsCount = detail_->nverts;
     params->detailTris = detail_->tris;
     params->detailTriCount = detail_->ntris;
+}
+
+bool MeshFromLayer(const dtTileCacheParams& params, dtTileCacheCompressor& compressor,
+                   const DetourBlob& layerBlob, DetourBlob& mesh, int& polygons, bool bvTree) {
+    // The same steps, in the same order, as dtTileCache::buildNavMeshTile without obstacles.
+    dtTileCacheAlloc alloc;
+    const int walkableClimbVx = static_cast<int>(params.walkableClimb / params.ch);
+    dtTileCacheLayer* layer = nullptr;
+    dtTileCacheContourSet* lcset = nullptr;
+    dtTileCachePolyMesh* lmesh = nullptr;
+    struct Cleanup {
+        dtTileCacheAlloc& a;
+        dtTileCacheLayer*& l;
+        dtTileCacheContourSet*& c;
+        dtTileCachePolyMesh*& m;
+        ~Cleanup() {
+            dtFreeTileCacheLayer(&a, l);
+            dtFreeTileCacheContourSet(&a, c);
+            dtFreeTileCachePolyMesh(&a, m);
+        }
+    } cleanup{alloc, layer, lcset, lmesh};
+
+    polygons = 0;
+    if (dtStatusFailed(dtDecompressTileCacheLayer(&alloc, &compressor, layerBlob.data,
+                                                  layerBlob.size, &layer)))
+        return false;
+    if (dtStatusFailed(dtBuildTileCacheRegions(&alloc, *layer, walkableClimbVx))) return false;
+    lcset = dtAllocTileCacheContourSet(&alloc);
+    if (!lcset || dtStatusFailed(dtBuildTileCacheContours(&alloc, *layer, walkableClimbVx,
+                                                          params.maxSimplificationError, *lcset)))
+        return false;
+    lmesh = dtAllocTileCachePolyMesh(&alloc);
+    if (!lmesh || dtStatusFailed(dtBuildTileCachePolyMesh(&alloc, *lcset, *lmesh))) return false;
+    if (!lmesh->npolys) return true;
+
+    const dtTileCacheLayerHeader* header = layer->header;
+    dtNavMeshCreateParams p;
+    std::memset(&p, 0, sizeof p);
+    p.verts = lmesh->verts;
+    p.vertCount = lmesh->nverts;
+    p.polys = lmesh->polys;
+    p.polyAreas = lmesh->areas;
+    p.polyFlags = lmesh->flags;
+    p.polyCount = lmesh->npolys;
+    p.nvp = DT_VERTS_PER_POLYGON;
+    p.walkableHeight = params.walkableHeight;
+    p.walkableRadius = params.walkableRadius;
+    p.walkableClimb = params.walkableClimb;
+    p.tileX = header->tx;
+    p.tileY = header->ty;
+    p.tileLayer = header->tlayer;
+    p.cs = params.cs;
+    p.ch = params.ch;
+    p.buildBvTree = bvTree;
+    dtVcopy(p.bmin, header->bmin);
+    dtVcopy(p.bmax, header->bmax);
+    TileProcess process;
+    process.layer = layer;
+    process.process(&p, lmesh->areas, lmesh->flags);
+    if (!dtCreateNavMeshData(&p, &mesh.data, &mesh.size)) return false;
+    polygons = lmesh->npolys;
+    return true;
 }
 
 }  // namespace cr::nav
