@@ -184,7 +184,10 @@ void Impl::AddOwnObject(ColliderSlot& s) {
 
 void Impl::RemoveOwnObject(ColliderSlot& s) {
     if (!s.object) return;
-    if (s.inBulletWorld) dynamics.removeCollisionObject(s.object.get());
+    if (s.inBulletWorld) {
+        WakeNeighbours(s.object.get());  // whatever rested on it must fall
+        dynamics.removeCollisionObject(s.object.get());
+    }
     s.object.reset();
     s.inBulletWorld = false;
 }
@@ -310,6 +313,7 @@ void Impl::AddBodyToWorld(BodySlot& b) {
 
 void Impl::RemoveBodyFromWorld(BodySlot& b) {
     if (!b.inBulletWorld) return;
+    WakeNeighbours(b.body.get());
     dynamics.removeRigidBody(b.body.get());
     b.inBulletWorld = false;
 }
@@ -327,6 +331,7 @@ void Impl::PlaceFollowers(BodySlot& b) {
 void Impl::RefreshFilter(btCollisionObject* o, int group, int mask) {
     btBroadphaseProxy* proxy = o ? o->getBroadphaseHandle() : nullptr;
     if (!proxy) return;
+    WakeNeighbours(o);
     proxy->m_collisionFilterGroup = group;
     proxy->m_collisionFilterMask = mask;
     // A new proxy drops every pair (and contact) the old filter had let in.
@@ -344,6 +349,11 @@ void Impl::UpdateBodyFilter(BodySlot& b) {
     b.group = int(group);
     b.mask = int(mask);
     RefreshFilter(b.body.get(), b.group, b.mask);
+}
+
+void Impl::WakeNeighbours(btCollisionObject* o) {
+    btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (p && o->hasContactResponse()) WakeAround(p->m_aabbMin, p->m_aabbMax);
 }
 
 void Impl::WakeAround(const btVector3& mn, const btVector3& mx) {

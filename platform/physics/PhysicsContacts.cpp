@@ -55,8 +55,9 @@ bool Impl::ShouldCollide(const ColliderSlot& a, const ColliderSlot& b) const {
 }
 
 void Impl::CleanPairsOf(btCollisionObject* o) {
-    if (o && o->getBroadphaseHandle())
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);
+    if (!o || !o->getBroadphaseHandle()) return;
+    WakeNeighbours(o);  // contacts gone: what they held up must move again
+    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);
 }
 
 void Impl::CleanPairsOf(ColliderSlot& s) {

@@ -217,6 +217,17 @@ void Impl::SyncPoses() {
         uint32_t v = b.node().poseVersion();
         if (v == b.poseVersion) continue;
         b.poseVersion = v;
+        Node& n = b.node();
+        if (!Finite(n.position()) || !Finite(n.rotation())) {
+            // Bad data from game code must not reach Bullet: the body stays, the node goes back.
+            Debug::LogError("physics: \"" + b.rb->entity().name +
+                            "\" was moved to a place that is not a number; it stays where it was");
+            const btTransform& t = b.body->getWorldTransform();
+            btQuaternion q = t.getRotation();
+            n.SetPositionAndRotation(FromBt(t.getOrigin() - quatRotate(q, ToBt(b.com))), FromBt(q));
+            b.poseVersion = n.poseVersion();
+            continue;
+        }
         btTransform frame = b.NodeFrame();
         btRigidBody* body = b.body.get();
         if (b.kinematic) {
@@ -246,6 +257,11 @@ void Impl::SyncPoses() {
         uint32_t v = s.node().poseVersion();
         if (v == s.poseVersion) continue;
         s.poseVersion = v;
+        if (!Finite(s.node().position()) || !Finite(s.node().rotation()) || !Finite(s.node().lossyScale())) {
+            Debug::LogError("physics: collider on \"" + s.collider->entity().name +
+                            "\" was moved to a place that is not a number; it stays where it was");
+            continue;
+        }
         if (!s.ChainIntact()) {
             QueueResolve(s);
             continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/log/Debug.h"
 #include "platform/physics/internal/Impl.h"
 #include "platform/scene/Entity.h"
 #include "platform/time/Time.h"
@@ -23,6 +24,14 @@ void Rigidbody::OnDisable() {
 }
 
 namespace {
+/// Game code handing in a NaN or an infinity gets a log line, and nothing reaches Bullet.
+bool Sane(const Rigidbody& rb, const Vec3& v, const char* what) {
+    if (Finite(v)) return true;
+    Debug::LogError(std::string("physics: ") + what + " on \"" + rb.entity().name +
+                    "\" is not a number; ignored");
+    return false;
+}
+
 // The Bullet body of a Rigidbody in the simulation, with pending structure built first.
 btRigidBody* Built(const Rigidbody& rb, BodySlot* slot) {
     if (!slot) return nullptr;
@@ -84,6 +93,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
+    if (!Sane(*this, v, "SetVelocity")) return;
     btRigidBody* b = Built(*this, slot_);
     if (!b || isKinematic_) return;
     b->setLinearVelocity(ToBt(v) * LinearFactor(constraints_));
@@ -96,6 +106,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
+    if (!Sane(*this, w, "SetAngularVelocity")) return;
     btRigidBody* b = Built(*this, slot_);
     if (!b || isKinematic_) return;
     b->setAngularVelocity(ProjectFrozenAngular(*b, constraints_, ToBt(w)));
@@ -125,6 +136,7 @@ Vec3 Rigidbody::worldCenterOfMass() const {
 }
 
 void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
+    if (!Sane(*this, f, "AddForce")) return;
     btRigidBody* b = Built(*this, slot_);
     if (!b || isKinematic_) return;
     btVector3 v = ToBt(f);
@@ -142,6 +154,7 @@ void Rigidbody::AddRelativeForce(const Vec3& f, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode) {
+    if (!Sane(*this, f, "AddForceAtPosition") || !Sane(*this, p, "AddForceAtPosition")) return;
     btRigidBody* b = Built(*this, slot_);
     if (!b || isKinematic_) return;
     btVector3 v = ToBt(f), rel = ToBt(p) - b->getCenterOfMassPosition();
@@ -158,6 +171,7 @@ void Rigidbody::AddForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode)
 }
 
 void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
+    if (!Sane(*this, t, "AddTorque")) return;
     btRigidBody* b = Built(*this, slot_);
     if (!b || isKinematic_) return;
     btVector3 v = ToBt(t);

@@ -1,6 +1,7 @@
 #pragma once
 // The physics world's private state: the Bullet world, the slots of everything simulated, the
 // layer matrix, ignored pairs, the contact pairs of the last step and the callback queue.
+#include <cmath>
 #include <deque>
 #include <map>
 #include <memory>
@@ -111,6 +112,8 @@ struct Impl {
     void UpdateBodyFilter(BodySlot& b);
     /// Wakes the bodies in a box (a static collider moved there or away from there).
     void WakeAround(const btVector3& mn, const btVector3& mx);
+    /// Wakes the bodies around a solid object that goes away or stops touching things.
+    void WakeNeighbours(btCollisionObject* o);
     BodySlot* FindOwner(const Collider& c) const;
 
     // --- shapes (PhysicsShapes.cpp) ---
@@ -160,6 +163,11 @@ struct Impl {
 /// Angular velocity with the parts about frozen body axes taken out.
 btVector3 ProjectFrozenAngular(const btRigidBody& body, uint32_t constraints, const btVector3& w);
 btVector3 LinearFactor(uint32_t constraints);
+
+inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 /// Finds the impl of a component's world, or null when that world has no physics yet.
 Impl* ImplOf(const Component& c);

@@ -1,6 +1,8 @@
 // Rigid bodies: gravity, constraints, forces, sleep, moves by game code, centre of mass.
 #include <cmath>
 
+#include "platform/log/Debug.h"
+
 #include "PhysicsFixture.h"
 
 namespace cr::test {
@@ -193,6 +195,66 @@ TEST_F(PhysicsBodies, SleepsAtRestAndWakes) {
     rr->WakeUp();
     Steps(10);
     EXPECT_LT(rocket->node().position().y, at.y);
+}
+
+TEST_F(PhysicsBodies, ASleepingBodyFallsWhenItsSupportGoes) {
+    enum How { DisableCollider, DeactivateShelf, ShelfToIgnoredLayer, IgnorePair, DestroyShelfBody };
+    struct Case {
+        const char* what;
+        How how;
+    } cases[] = {
+        {"collider disabled", DisableCollider},
+        {"shelf deactivated", DeactivateShelf},
+        {"shelf moved to a layer the ball ignores", ShelfToIgnoredLayer},
+        {"pair ignored", IgnorePair},
+        {"a kinematic shelf's body removed, its box deactivated", DestroyShelfBody},
+    };
+    Physics::IgnoreLayerCollision(0, 9);
+    for (const Case& c : cases) {
+        Entity* shelf = Box("Shelf", {0, 0, 0}, {4, 0.2f, 4}, c.how == DestroyShelfBody ? 1.f : 0.f);
+        if (c.how == DestroyShelfBody) shelf->GetComponent<Rigidbody>()->SetKinematic(true);
+        Entity* ball = Ball("Ball", {0, 0.62f, 0});
+        Steps(300);  // a kinematic shelf keeps it awake until the shelf itself sleeps
+        ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping()) << c.what;
+        switch (c.how) {
+            case DisableCollider: shelf->GetComponent<BoxCollider>()->SetEnabled(false); break;
+            case DeactivateShelf: shelf->SetActive(false); break;
+            case ShelfToIgnoredLayer: shelf->SetLayer(9); break;
+            case IgnorePair:
+                Physics::IgnoreCollision(*shelf->GetComponent<Collider>(), *ball->GetComponent<Collider>());
+                break;
+            case DestroyShelfBody:
+                world.Destroy(shelf->GetComponent<Rigidbody>());
+                Steps(1);
+                shelf->GetComponent<BoxCollider>()->SetEnabled(false);
+                break;
+        }
+        Steps(30);
+        EXPECT_LT(ball->node().position().y, 0) << c.what;
+        world.DestroyImmediate(shelf);
+        world.DestroyImmediate(ball);
+    }
+}
+
+TEST_F(PhysicsBodies, NumbersThatAreNotNumbersAreRefused) {
+    Entity* e = Ball("Ball", {0, 10, 0});
+    auto* rb = e->GetComponent<Rigidbody>();
+    Steps(5);
+    LogCapture log;
+    rb->SetVelocity({NAN, 0, 0});
+    rb->AddForce({0, INFINITY, 0});
+    EXPECT_TRUE(log.Contains("physics: SetVelocity on \"Ball\" is not a number; ignored"));
+    EXPECT_TRUE(log.Contains("physics: AddForce on \"Ball\" is not a number; ignored"));
+    Vec3 before = e->node().position();
+    e->node().SetPosition({NAN, 0, 0});
+    Steps(1);
+    EXPECT_TRUE(log.Contains("physics: \"Ball\" was moved to a place that is not a number"));
+    Vec3 p = e->node().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_NEAR(p.y, before.y, 0.1f) << "it went on falling from where it was";
+    EXPECT_TRUE(std::isfinite(rb->velocity().x));
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, hit)) << "queries still work";
 }
 
 TEST_F(PhysicsBodies, LoweredCentreOfMassRightsATippedBox) {
