@@ -179,4 +179,28 @@ void BM_Crowd100Agents(benchmark::State& state) {
 }
 BENCHMARK(BM_Crowd100Agents)->Unit(benchmark::kMicrosecond);
 
+// The frame after 100 agents are all sent across the city at once: the path searches run up
+// to their per-frame budget (pathIterationsPerFrame) and the rest wait with pathPending set.
+void BM_Crowd100AgentsAllReplanning(benchmark::State& state) {
+    CityWorld c;
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 100; ++i) {
+        Entity* e = c.world.CreateEntity("Pedestrian");
+        e->node().SetPosition(c.RandomSidewalk());
+        agents.push_back(e->AddComponent<NavMeshAgent>());
+    }
+    c.world.Step(1.f / 30);
+    int frames = 0, pending = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (frames++ % 30 == 0)
+            for (auto* a : agents) a->SetDestination(c.RandomSidewalk());
+        state.ResumeTiming();
+        c.world.Step(1.f / 30);
+        pending = c.nav.stats().pendingPaths;
+    }
+    state.counters["pendingAfter"] = pending;
+}
+BENCHMARK(BM_Crowd100AgentsAllReplanning)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
