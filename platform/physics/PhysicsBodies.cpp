@@ -116,6 +116,7 @@ void Impl::Resolve(ColliderSlot& s) {
         if (owner) {
             owner->wheels.push_back(&s);
             SortById(owner->wheels);
+            s.rel = owner->NodeFrame().inverseTimes(s.NodePose());
         }
         return;
     }
@@ -227,6 +228,10 @@ void Impl::RebuildBody(BodySlot& b) {
         c->childIndex = int(i);
         c->poseVersion = c->node().poseVersion();
         compound->addChildShape(c->rel, c->shape.get());
+    }
+    for (ColliderSlot* w : b.wheels) {
+        w->rel = frame.inverseTimes(w->NodePose());
+        w->poseVersion = w->node().poseVersion();
     }
     btRigidBody* body = b.body.get();
     body->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape)

@@ -310,6 +310,46 @@ bool Impl::RayClosest(const Vec3& o, const Vec3& d, float maxT, const RayFilter&
     return true;
 }
 
+void Impl::GatherCandidates(const btVector3& mn, const btVector3& mx, uint32_t mask,
+                            const BodySlot* skip, std::vector<Candidate>& out) {
+    struct Walk : btBroadphaseAabbCallback {
+        uint32_t mask;
+        const BodySlot* skip;
+        std::vector<Candidate>* out;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if ((uint32_t(proxy->m_collisionFilterGroup) & mask) == 0) return true;
+            ForEachCollider(proxy, [&](ColliderSlot& s, const btTransform& pose) {
+                if (!skip || s.owner != skip) out->push_back({&s, pose});
+            });
+            return true;
+        }
+    } walk;
+    walk.mask = mask;
+    walk.skip = skip;
+    walk.out = &out;
+    out.clear();
+    broadphase.aabbTest(mn, mx, walk);
+}
+
+bool Impl::RayAgainst(const std::vector<Candidate>& candidates, const Vec3& o, const Vec3& d, float maxT,
+                      const RayFilter& f, RaycastHit& out, ColliderSlot** outSlot) {
+    ColliderSlot* best = nullptr;
+    ShapeHit bestHit;
+    for (const Candidate& c : candidates) {
+        if (!Accepts(*c.slot, f)) continue;
+        ShapeHit h;
+        if (!RayCollider(*c.slot, c.pose, o, d, best ? bestHit.t : maxT, h)) continue;
+        if (!best || h.t < bestHit.t || (h.t == bestHit.t && c.slot->id < best->id)) {
+            best = c.slot;
+            bestHit = h;
+        }
+    }
+    if (!best) return false;
+    out = MakeHit(o, d, 0.f, bestHit.t, bestHit.normal, *best);
+    if (outSlot) *outSlot = best;
+    return true;
+}
+
 bool Impl::SweepClosest(const Vec3& o, float radius, const Vec3& d, float maxT, const RayFilter& f,
                         float& t) {
     RayWalk walk(*this, f, o, d, maxT, radius, false);

@@ -19,7 +19,9 @@ struct WheelWork {
     ColliderSlot* slot = nullptr;
     WheelCollider* wheel = nullptr;
     bool grounded = false;
-    Vec3 up, contact, normal;
+    btTransform pose;  // the wheel node's pose (centre offset applied)
+    Vec3 up, top, contact, normal;
+    float reach = 0;  // ray length: travel + radius
     float load = 0;
     BodySlot* groundBody = nullptr;  // a dynamic body under the wheel
     // Tyre work, in world axes.
@@ -53,33 +55,49 @@ float v0Long(const btRigidBody& b, const WheelWork& ww) {
 
 void Impl::StepWheels(float dt) {
     static thread_local std::vector<WheelWork> work;
+    static thread_local std::vector<Candidate> candidates;
     const btVector3 g = dynamics.getGravity();
     for (auto& bp : bodies) {
         BodySlot& b = *bp;
         if (!b.inBulletWorld || b.wheels.empty()) continue;
         btRigidBody* body = b.body.get();
-        bool driven = false;
-        for (ColliderSlot* s : b.wheels) {
-            auto* w = static_cast<WheelCollider*>(s->collider);
-            driven |= w->motorTorque != 0;
-        }
         // A sleeping car stays asleep (its wheels keep what they last saw) until driven.
         if (!b.kinematic && !body->isActive()) {
+            bool driven = false;
+            for (ColliderSlot* s : b.wheels) driven |= static_cast<WheelCollider*>(s->collider)->motorTorque != 0;
             if (!driven) continue;
             body->activate(true);
         }
         const float sprungMass = b.rb->mass() / float(b.wheels.size());
 
-        // Suspension: cast, compress, push up.
+        // Where the wheels' rays go, and what they might meet: one broadphase walk per car.
         work.clear();
+        btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
+        uint32_t masks = 0;
         for (ColliderSlot* s : b.wheels) {
             auto* w = static_cast<WheelCollider*>(s->collider);
             WheelWork ww;
             ww.slot = s;
             ww.wheel = w;
-            const Node& n = s->node();
-            ww.up = n.rotation() * Vec3::Up();
-            Vec3 top = n.TransformPoint(w->center());
+            // The wheel's place on the car, kept in the body's frame: no node math per step.
+            ww.pose = body->getWorldTransform() * s->rel;
+            ww.up = FromBt(ww.pose.getBasis().getColumn(1));
+            ww.top = FromBt(ww.pose.getOrigin());
+            ww.reach = std::max(0.f, w->suspensionDistance) + std::max(0.01f, w->radius);
+            for (const Vec3& p : {ww.top, ww.top - ww.up * ww.reach}) {
+                mn.setMin(ToBt(p));
+                mx.setMax(ToBt(p));
+            }
+            masks |= Row(s->layer);
+            work.push_back(ww);
+        }
+        GatherCandidates(mn, mx, masks, &b, candidates);
+
+        // Suspension: cast, compress, push up.
+        for (WheelWork& ww : work) {
+            ColliderSlot* s = ww.slot;
+            WheelCollider* w = ww.wheel;
+            Vec3 top = ww.top;
             float travel = std::max(0.f, w->suspensionDistance);
             float radius = std::max(0.01f, w->radius);
             RayFilter f;
@@ -89,12 +107,11 @@ void Impl::StepWheels(float dt) {
             f.ignoredBy = s->ignoreCount > 0 ? s : nullptr;
             RaycastHit hit;
             ColliderSlot* ground = nullptr;
-            ww.grounded = RayClosest(top, -ww.up, travel + radius, f, hit, &ground);
+            ww.grounded = RayAgainst(candidates, top, -ww.up, ww.reach, f, hit, &ground);
             w->grounded_ = ww.grounded;
             if (!ww.grounded) {
                 w->compression_ = 0;
                 w->hit_ = {};
-                work.push_back(ww);
                 continue;
             }
             ww.contact = hit.point;
@@ -131,7 +148,6 @@ void Impl::StepWheels(float dt) {
             h.force = force;
             h.collider = hit.collider;
             h.forwardSlip = h.sidewaysSlip = 0;
-            work.push_back(ww);
         }
 
         // Tyres: grip sideways, drive and brake along.
@@ -147,8 +163,8 @@ void Impl::StepWheels(float dt) {
                 om = std::fabs(om) <= slow ? 0.f : om - std::copysign(slow, om);
                 continue;
             }
-            const Node& n = ww.slot->node();
-            Vec3 fwd = n.rotation() * (Quat::AngleAxis(w.steerAngle, Vec3::Up()) * Vec3::Forward());
+            Vec3 steered = Quat::AngleAxis(w.steerAngle, Vec3::Up()) * Vec3::Forward();
+            Vec3 fwd = FromBt(ww.pose.getBasis() * ToBt(steered));
             Vec3 fwdG = (fwd - ww.normal * Dot(fwd, ww.normal)).Normalized();
             if (fwdG.SqrLength() < 0.5f) {  // wheel standing on its side: no grip
                 ww.grounded = false;

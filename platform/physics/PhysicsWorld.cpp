@@ -300,7 +300,10 @@ void Impl::SyncPoses() {
                 }
                 dynamics.updateSingleAabb(s.object.get());
                 break;
-            default:
+            case Role::Wheel:
+                if (s.owner) s.rel = s.owner->NodeFrame().inverseTimes(s.NodePose());
+                break;
+            case Role::None:
                 break;
         }
     }

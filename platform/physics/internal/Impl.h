@@ -149,6 +149,16 @@ struct Impl {
         const ColliderSlot* ignoredBy = nullptr; // skip colliders ignored with this one
         bool layerRowOnly = false;
     };
+    /// A collider a batch of short rays may meet, where it stands.
+    struct Candidate {
+        ColliderSlot* slot;
+        btTransform pose;
+    };
+    /// One broadphase walk for several rays in the same box (a car's four wheels).
+    void GatherCandidates(const btVector3& mn, const btVector3& mx, uint32_t mask, const BodySlot* skip,
+                          std::vector<Candidate>& out);
+    bool RayAgainst(const std::vector<Candidate>& candidates, const Vec3& o, const Vec3& d, float maxT,
+                    const RayFilter& f, RaycastHit& out, ColliderSlot** outSlot);
     bool RayClosest(const Vec3& o, const Vec3& d, float maxT, const RayFilter& f, RaycastHit& out,
                     ColliderSlot** outSlot = nullptr);
     /// Closest sphere sweep; `t` is how far the centre travels before it touches.

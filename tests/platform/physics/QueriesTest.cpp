@@ -111,7 +111,9 @@ TEST_F(PhysicsQueries, OverlapSphereNearestFirstAndTheSameEveryRun) {
         // Spawn points made in a scrambled order, some on another layer, some triggers.
         const float xs[] = {7, -3, 12, 3, -3, 0.5f, 9, -12};
         for (int i = 0; i < 8; ++i) {
-            Entity* e = w.CreateEntity("P" + std::to_string(i));
+            std::string name = "P";
+            name += std::to_string(i);  // (g++ 12 warns wrongly about "P" + to_string at -O2)
+            Entity* e = w.CreateEntity(name);
             e->SetLayer(i % 3 == 0 ? 9 : 0);
             e->node().SetPosition({xs[i], 0, 0});
             auto* s = e->AddComponent<SphereCollider>();
