@@ -2,6 +2,7 @@
 #include "app/GameApp.h"
 #include "core/MGameController.h"
 #include "police/PoliceState.h"
+#include "traffic/TrafficState.h"
 
 namespace cr {
 
@@ -16,6 +17,10 @@ void RegisterGameplayCommands(GameApp& app) {
                     {"killed", p.killed},
                     {"busting", p.busting},
                     {"bustedFill", Rounded(p.bustedFill, 3)}};
+    });
+    c.RegisterState("traffic", [] {
+        TrafficStateInfo t = TrafficState();
+        return t.present ? Json::parse(t.ToJson(), nullptr, false) : Json(nullptr);
     });
     c.Register("cheat", "cheat kills N", [](const Console::Args& a) {
         long n;

@@ -23,6 +23,7 @@
 #include "scenes/openworld/Characters.h"
 #include "scenes/openworld/Hud.h"
 #include "scenes/police/PoliceScene.h"
+#include "scenes/traffic/TrafficScene.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsInit.h"
 
@@ -166,6 +167,13 @@ void BuildOpenWorld(World& w) {
     gc->EquipWeapon_Obj = gcEntity->AddComponent<EquipWeapon>();
 
     OpenWorldHud hud = BuildOpenWorldHud(w, *gc);
+
+    // The traffic in a ring around the player, on the city's lanes.
+    if (city) {
+        TrafficSceneOptions traffic;
+        traffic.controller = gc;
+        BuildTrafficSpawner(w, *city, traffic);
+    }
 
     // The police: the controller, the stars under the HUD, the escape marker, the spawn points.
     PoliceSceneOptions police;

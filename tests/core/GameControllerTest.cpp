@@ -70,12 +70,14 @@ TEST_F(OpenWorldTest, AbilityPlayerNoFollowsTheCharacter) {
 
 TEST_F(OpenWorldTest, SpawnerFollowsThePlayerOncePerTickAndTheAdWaitsForIt) {
     Load(5);
+    ASSERT_TRUE(gc->trafficSpawner);
+    Entity* spawner = &gc->trafficSpawner->entity();
+    gc->trafficSpawner.reset();
     Run(100, 0.25f);
     EXPECT_FALSE(gc->adDialog->activeSelf());  // no spawner: the interval is never tested
 
-    Entity* spawner = world->CreateEntity("TrafficSpawner");
     spawner->node().SetPosition({400, 7, -300});
-    gc->trafficSpawner = spawner->AddComponent<MTSTrafficSpawner>();
+    gc->trafficSpawner = spawner->GetComponent<MTSTrafficSpawner>();
     gc->zeroTime = static_cast<float>(world->clock().time());
     gc->player->SetPosition({12, 0.1f, 34});
     Run(0.5f, 0.25f);
