@@ -1,0 +1,249 @@
+#include "scenes/menu/MenuScenes.h"
+
+#include <string>
+
+#include "frontend/ExitDialog.h"
+#include "frontend/MMainMenu.h"
+#include "frontend/ModeSelection.h"
+#include "frontend/UiAnimations.h"
+#include "frontend/coinsmanger.h"
+#include "frontend/settingpanel.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/scene/World.h"
+#include "platform/storage/StoredSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "scenes/openworld/UiKit.h"
+#include "services/AdManager.h"
+
+namespace cr {
+using namespace uikit;
+
+namespace {
+constexpr Color kShade{0, 0, 0, 0.6f};
+constexpr Color kPanel{0.06f, 0.06f, 0.1f, 0.85f};
+constexpr Color kAccent{0.95f, 0.6f, 0.1f, 0.9f};
+constexpr Color kGreen{0.2f, 0.65f, 0.3f, 0.9f};
+
+template <class C>
+std::function<void()> Call(C* c, void (C::*op)()) {
+    Ref<C> ref(c);
+    return [ref, op] {
+        if (C* x = ref.get()) (x->*op)();
+    };
+}
+
+// A showroom figure on the turntable in front of the menu camera.
+Entity* Figure(World& w, Node* parent, const std::string& name, Color body, Color legs) {
+    Entity* e = w.CreateEntity(name, parent);
+    e->AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.6f, 1.8f, 0.6f}, body)->center = {0, 0.9f, 0};
+    Entity* head = w.CreateEntity("Head", &e->node());
+    head->node().SetLocalPosition({0, 1.95f, 0});
+    head->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.36f, 0.36f, 0.36f}, Color{0.96f, 0.8f, 0.66f, 1});
+    Entity* l = w.CreateEntity("Legs", &e->node());
+    l->node().SetLocalPosition({0, 0.4f, 0});
+    l->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{0.5f, 0.8f, 0.35f}, legs);
+    return e;
+}
+
+// A full-screen popup with a shade, a box and a title; starts closed.
+Entity* Popup(Node* canvas, const std::string& name, const std::string& title, Vec2 box) {
+    Entity* p = MakePanel(canvas, name, kStretch);
+    MakeImage(&p->node(), "Shade", kStretch, {}, {}, kShade);
+    MakeImage(&p->node(), "Box", kCenter, {}, box, kPanel);
+    MakeText(&p->node(), "Title", kCenter, {0, box.y * 0.5f - 50}, {box.x, 60}, title, 36);
+    p->SetActive(false);
+    return p;
+}
+
+std::function<void()> Open(Entity* e, bool on) {
+    Ref<Entity> ref(e);
+    return [ref, on] {
+        if (Entity* x = ref.get()) x->SetActive(on);
+    };
+}
+
+// Opens a popup built later (so that it draws above the button that opens it).
+std::function<void()> OpenChild(Node* parent, std::string name) {
+    Ref<Entity> ref(&parent->entity());
+    return [ref, name] {
+        if (Entity* p = ref.get())
+            if (Node* n = p->node().Find(name)) n->entity().SetActive(true);
+    };
+}
+
+void BuildSettings(Node* root) {
+    Entity* panel = Popup(root, "SettingsPanel", "SETTINGS", {640, 420});
+    Node* p = &panel->node();
+    auto* settings = panel->AddComponent<settingpanel>();
+    static const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
+    for (int i = 0; i < 3; ++i) {
+        ui::Button* b = MakeButton(p, "Quality" + std::to_string(i), kCenter, {-180.f + 180 * i, 40}, {160, 70},
+                                   kQuality[i], nullptr);
+        Ref<settingpanel> sp(settings);
+        b->onClick.Add(&b->entity(), [sp, i] {
+            if (settingpanel* s = sp.get()) s->qualitysetting(i);
+        });
+        ui::Image* tick = MakeImage(&b->entity().node(), "Tick" + std::to_string(i), kTopRight, {-12, -12},
+                                    {22, 22}, kGreen);
+        tick->entity().SetActive(false);
+        settings->ticks.push_back(&tick->entity());
+    }
+    MakeText(p, "VolumeLabel", kCenter, {-220, -70}, {160, 40}, "VOLUME", 22);
+    Entity* slider = MakePanel(p, "VolumeSlider", kCenter, {60, -70}, {360, 30}, false);
+    MakeImage(&slider->node(), "Back", kStretch, {}, {}, Color{0.2f, 0.2f, 0.25f, 1});
+    ui::Image* fill = MakeImage(&slider->node(), "Fill", kStretch, {}, {}, kAccent);
+    auto* s = slider->AddComponent<ui::Slider>();
+    s->fillRect = fill->GetComponent<ui::RectTransform>();
+    // The slider shows the stored volume, so opening the panel keeps what the player chose.
+    s->SetValueWithoutNotify(StoredSettings::GetFloat("volume", 1));
+    s->onValueChanged.Add(settings, &settingpanel::volumesetting);
+    settings->voulmeslider = s;
+    MakeButton(p, "Close", kCenter, {0, -160}, {200, 60}, "CLOSE", Open(panel, false));
+}
+
+void BuildCoins(Node* root) {
+    Entity* bar = MakePanel(root, "Coins", kTopLeft, {170, -50}, {300, 60}, false);
+    MakeImage(&bar->node(), "Back", kStretch, {}, {}, kPanel);
+    auto* coins = bar->AddComponent<coinsmanger>();
+    coins->coin = MakeText(&bar->node(), "Balance", kStretch, {-30, 0}, {-60, 0}, "", 28, Color{1, 0.85f, 0.3f, 1});
+
+    Entity* offer = Popup(root, "RewardedPanel", "FREE COINS", {560, 320});
+    MakeText(&offer->node(), "Offer", kCenter, {0, 10}, {500, 50}, "Watch a video for 500$", 24);
+    MakeButton(&offer->node(), "WatchAd", kCenter, {-110, -90}, {200, 64}, "WATCH", Call(coins, &coinsmanger::watchad),
+               kGreen);
+    MakeButton(&offer->node(), "Close", kCenter, {110, -90}, {200, 64}, "NO THANKS", Open(offer, false));
+    coins->REWARDEDPANEL = offer;
+
+    Entity* done = Popup(root, "CoinsAdded", "+500$", {440, 260});
+    MakeButton(&done->node(), "Close", kCenter, {0, -60}, {200, 64}, "GREAT", Open(done, false));
+    coins->PLAYERS = done;
+
+    ui::Button* more = MakeButton(&bar->node(), "CoinsButton", {{1, 0.5f}, {1, 0.5f}}, {-30, 0}, {50, 50}, "+",
+                                  Open(offer, true), kGreen);
+    more->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.15f;
+}
+
+void BuildExitDialog(Node* root) {
+    Entity* d = Popup(root, "ExitDialog", "QUIT THE GAME?", {520, 300});
+    auto* group = d->GetComponent<ui::CanvasGroup>();
+    group->alpha = 0;
+    auto* exit = d->AddComponent<ExitDialog>();
+    exit->cg = group;
+    MakeButton(&d->node(), "YesButton", kCenter, {-110, -70}, {180, 64}, "YES", Call(exit, &ExitDialog::YesButton));
+    MakeButton(&d->node(), "NoButton", kCenter, {110, -70}, {180, 64}, "NO", Call(exit, &ExitDialog::NoButton), kGreen);
+}
+}  // namespace
+
+void BuildMainMenu(World& w) {
+    // The ad manager normally comes from the boot scene and stays; a copy removes itself.
+    w.CreateEntity("AdManager")->AddComponent<AdManager>();
+
+    Entity* cam = w.CreateEntity("Main Camera");
+    cam->tag = "MainCamera";
+    cam->node().SetPosition({0, 1.4f, -4.5f});
+    cam->node().LookAt({0, 1.1f, 0});
+    cam->AddComponent<Camera>()->backgroundColor = Color{0.12f, 0.1f, 0.2f, 1};
+
+    Entity* music = w.CreateEntity("MenuMusic");
+    auto* musicSource = music->AddComponent<AudioSource>();
+    musicSource->clip = ClipLibrary::Get("MenuMusic");
+    musicSource->loop = true;
+    musicSource->playOnAwake = true;
+
+    Entity* showroom = w.CreateEntity("Showroom");
+    Entity* tommy = Figure(w, &showroom->node(), "Tommy", {0.93f, 0.55f, 0.2f, 1}, {0.2f, 0.25f, 0.45f, 1});
+    Entity* spider = Figure(w, &showroom->node(), "RopeHero", {0.2f, 0.6f, 0.95f, 1}, {0.85f, 0.1f, 0.1f, 1});
+    spider->SetActive(false);
+
+    Entity* menuEntity = w.CreateEntity("MainMenu");
+    auto* menu = menuEntity->AddComponent<MMainMenu>();
+    menu->audioSource = menuEntity->AddComponent<AudioSource>();
+    menu->nextButton = ClipLibrary::Get("ButtonNext");
+    menu->backButton = ClipLibrary::Get("ButtonBack");
+    menu->tommy = tommy;
+    menu->spider = spider;
+
+    Node* root = &MakeCanvas(w, "MainMenuCanvas")->node();
+
+    // The carousel: switch between Tommy and the rope hero, pick him, or open the large view
+    // of Tommy or Megan.
+    Entity* carousel = MakePanel(root, "CharacterSelection");
+    Node* c = &carousel->node();
+    menu->characterSelectionGroup = carousel->GetComponent<ui::CanvasGroup>();
+    MakeButton(c, "SwitchCharacter", kCenter, {330, 0}, {90, 90}, ">", Call(menu, &MMainMenu::playerswitch));
+    ui::Button* select = MakeButton(c, "SelectCharacter", kBottom, {0, 70}, {260, 80}, "SELECT",
+                                    Call(menu, &MMainMenu::playerSelectfun), kAccent);
+    select->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.08f;
+    MakeButton(c, "Character_Tommy", kBottomLeft, {150, 160}, {220, 70}, "TOMMY", Call(menu, &MMainMenu::EnableBigTommy));
+    MakeButton(c, "Character_Megan", kBottomLeft, {150, 70}, {220, 70}, "MEGAN", Call(menu, &MMainMenu::EnableBigMegan));
+    static const char* kBarNames[] = {"POWER", "SPEED", "ARMOUR"};
+    for (int i = 0; i < 3; ++i) {
+        MakeText(c, std::string("BarLabel") + std::to_string(i), kBottomRight, {-380, 200.f - 40 * i}, {120, 30},
+                 kBarNames[i], 18);
+        MakeImage(c, "BarBack" + std::to_string(i), kBottomRight, {-170, 200.f - 40 * i}, {240, 18},
+                  Color{0.2f, 0.2f, 0.25f, 1});
+        ui::Image* bar = MakeImage(c, "Bar" + std::to_string(i), kBottomRight, {-290, 200.f - 40 * i}, {240, 18}, kAccent);
+        auto* rt = bar->GetComponent<ui::RectTransform>();
+        rt->pivot = {0, 0.5f};  // grows from its left end
+        bar->node().SetLocalScale({MMainMenu::kTommyBars[i], 1, 1});
+        menu->myslider.push_back(bar);
+    }
+    MakeButton(c, "RateUs", kTopRight, {-90, -140}, {150, 56}, "RATE US", Call(menu, &MMainMenu::RateUS));
+    MakeButton(c, "MoreApps", kTopRight, {-90, -205}, {150, 56}, "MORE", Call(menu, &MMainMenu::MoreApps));
+    MakeButton(c, "PrivacyPolicy", kTopRight, {-90, -270}, {150, 56}, "PRIVACY", Call(menu, &MMainMenu::PrivacyPolicy));
+
+    // The large view of one character with its own select button.
+    Entity* big = MakePanel(root, "BigCharacterPanel");
+    menu->bigCharacterPanel = big->GetComponent<ui::CanvasGroup>();
+    auto bigView = [&](const std::string& name, const std::string& label, Color color, void (MMainMenu::*pick)()) {
+        Entity* v = MakePanel(&big->node(), "Big" + name, kStretch, {}, {}, false);
+        MakeImage(&v->node(), "Portrait", kCenter, {0, 40}, {300, 460}, color);
+        MakeText(&v->node(), "Name", kCenter, {0, 300}, {400, 60}, label, 40);
+        MakeButton(&v->node(), "Select" + name, kBottom, {0, 70}, {260, 80}, "SELECT", Call(menu, pick), kAccent);
+        v->SetActive(false);
+        return v;
+    };
+    menu->tommyCharacter = bigView("Tommy", "TOMMY", {0.93f, 0.55f, 0.2f, 1}, &MMainMenu::SelectTommy);
+    menu->meganCharacter = bigView("Megan", "MEGAN", {0.85f, 0.25f, 0.55f, 1}, &MMainMenu::SelectMegan);
+    big->SetActive(false);
+    menu->bigCharacterSelection = big;
+
+    // The mode panel: the tutorial and career buttons slide in from the screen's edges.
+    Entity* modes = MakePanel(root, "ModeSelection");
+    MakeImage(&modes->node(), "Shade", kStretch, {}, {}, kShade);
+    auto* ms = modes->AddComponent<ModeSelection>();
+    ms->mainMenu = menu;
+    ms->bigCharacterSelection = big;
+    ui::Button* tut = MakeButton(&modes->node(), "TutorialButton", {{0, 0.5f}, {0, 0.5f}}, {-200, 110}, {280, 90},
+                                 "TUTORIAL", Call(ms, &ModeSelection::LoadTutorial));
+    ui::Button* career = MakeButton(&modes->node(), "CareerButton", {{1, 0.5f}, {1, 0.5f}}, {200, -10}, {280, 90},
+                                    "CAREER", Call(ms, &ModeSelection::LoadGamePlay));
+    ms->tutorialButton = tut->GetComponent<ui::RectTransform>();
+    ms->careerButton = career->GetComponent<ui::RectTransform>();
+    ui::Button* play = MakeButton(&modes->node(), "PlayButton", kBottom, {0, 90}, {300, 90}, "PLAY",
+                                  Call(menu, &MMainMenu::StartGame), kAccent);
+    play->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.1f;
+    MakeButton(&modes->node(), "GoBack", kTopLeft, {110, -60}, {180, 60}, "< BACK", Call(menu, &MMainMenu::GoBack));
+    MakeButton(&modes->node(), "BackToCharacter", kTopLeft, {310, -60}, {180, 60}, "CHARACTER",
+               Call(ms, &ModeSelection::GoBackToBigCharacter));
+    MakeButton(&modes->node(), "Close", kTopRight, {-60, -60}, {70, 60}, "X", Call(ms, &ModeSelection::LetsGoBack));
+    modes->SetActive(false);
+    menu->modeSelection = modes;
+
+    // Always on top of the screens: the balance, the settings and quit buttons, and their popups.
+    BuildCoins(root);
+    MakeButton(root, "SettingsButton", kTopRight, {-60, -50}, {70, 60}, "SET", OpenChild(root, "SettingsPanel"));
+    MakeButton(root, "QuitButton", kTopRight, {-140, -50}, {70, 60}, "QUIT", OpenChild(root, "ExitDialog"));
+    BuildSettings(root);
+    BuildExitDialog(root);
+}
+
+}  // namespace cr

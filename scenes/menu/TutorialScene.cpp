@@ -1,0 +1,98 @@
+#include "scenes/menu/MenuScenes.h"
+
+#include <string>
+#include <vector>
+
+#include "frontend/MTutorial.h"
+#include "frontend/UiAnimations.h"
+#include "platform/log/Debug.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scenes/openworld/OpenWorld.h"
+#include "scenes/openworld/UiKit.h"
+
+namespace cr {
+using namespace uikit;
+
+namespace {
+constexpr Color kHintColor{0.05f, 0.05f, 0.08f, 0.8f};
+constexpr Color kAccent{0.95f, 0.6f, 0.1f, 0.9f};
+
+// One step of the tutorial: a line of advice and the HUD buttons it brings up.
+struct Step {
+    const char* name;
+    const char* text;
+    std::vector<const char*> buttons;  // under the HUD's "PlayerControls"
+};
+const Step kSteps[] = {
+    {"Hint_Move", "Drag on the left of the screen to walk, on the right to look around", {}},
+    {"Hint_Jump", "JUMP leaps over fences and cars", {"JumpButton"}},
+    {"Hint_Gun", "GUN picks the next weapon", {"GunButton"}},
+    {"Hint_Fire", "Hold FIRE to shoot", {"FireButton"}},
+    {"Hint_Vehicles", "Walk up to any vehicle and tap ENTER to take it", {}},
+};
+// Seconds before the first hint, then between hints (the finish button comes last).
+constexpr float kFirstDelay = 2;
+const std::vector<float> kDelays = {0, 4, 4, 4, 5, 5};
+}  // namespace
+
+void BuildTutorial(World& w) {
+    BuildOpenWorld(w);
+
+    // The buttons the hints talk about stay hidden until their hint comes up.
+    Node* controls = nullptr;
+    if (Entity* hud = w.Find("HUD")) controls = hud->node().Find("PlayerControls");
+    if (!controls) Debug::LogWarning("tutorial: the open world has no on-foot controls to introduce");
+
+    Node* root = &MakeCanvas(w, "TutorialCanvas", 10)->node();
+    Entity* tutorialEntity = w.CreateEntity("Tutorial", root);
+    auto* tutorial = tutorialEntity->AddComponent<MTutorial>();
+    tutorial->delay = kFirstDelay;
+    tutorial->delays = kDelays;
+
+    float y = -150;
+    for (const Step& step : kSteps) {
+        Entity* hint = MakePanel(root, step.name, kTopLeft, {250, y}, {460, 56}, false);
+        MakeImage(&hint->node(), "Back", kStretch, {}, {}, kHintColor);
+        MakeText(&hint->node(), "Text", kStretch, {}, {-20, 0}, step.text, 18);
+        auto* reveal = hint->AddComponent<TutorialEnabled>();
+        for (const char* b : step.buttons)
+            if (Node* n = controls ? controls->Find(b) : nullptr) {
+                n->entity().SetActive(false);
+                reveal->objs.push_back(&n->entity());
+            }
+        hint->SetActive(false);
+        tutorial->controls.push_back(hint);
+        y -= 66;
+    }
+
+    Entity* finish = MakePanel(root, "Finish", kBottom, {0, 110}, {320, 90}, false);
+    ui::Button* done = MakeButton(&finish->node(), "FinishTutorial", kStretch, {}, {}, "LET'S PLAY", [ref = Ref<MTutorial>(tutorial)] {
+        if (MTutorial* t = ref.get()) t->StartGame();
+    }, kAccent);
+    done->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.12f;
+    finish->SetActive(false);
+    tutorial->controls.push_back(finish);
+
+    // The welcome card: the hints start coming once the player has read it.
+    Entity* welcome = MakePanel(root, "TutorialWelcome", kCenter, {0, 0}, {620, 300});
+    MakeImage(&welcome->node(), "Back", kStretch, {}, {}, kHintColor);
+    ui::Text* title = MakeText(&welcome->node(), "Title", kTop, {0, -60}, {560, 60}, "WELCOME TO THE CITY", 34);
+    auto* glow = title->entity().AddComponent<MAlphaAnimation>();
+    glow->rect = title->GetComponent<ui::RectTransform>();
+    glow->to = 0.4f;
+    MakeText(&welcome->node(), "Text", kCenter, {0, 0}, {560, 60}, "A few tips and the streets are yours", 22);
+    ui::Button* start = MakeButton(&welcome->node(), "StartTutorial", kBottom, {0, 60}, {240, 70}, "START",
+                                   nullptr, kAccent);
+    start->onClick.Add(&start->entity(), [tref = Ref<MTutorial>(tutorial), wref = Ref<Entity>(welcome)] {
+        if (MTutorial* t = tref.get()) t->StartTutorial();
+        if (Entity* e = wref.get()) e->SetActive(false);
+    });
+    // An arrow bobbing over the start button.
+    ui::Text* arrow = MakeText(&welcome->node(), "Arrow", kBottom, {0, 125}, {60, 40}, "v", 30, kAccent);
+    arrow->entity().AddComponent<MUpDownAnimation>()->yValue = 140;
+}
+
+}  // namespace cr
