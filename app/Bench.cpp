@@ -7,7 +7,13 @@
 #include <cstdio>
 #include <vector>
 
+#include <thread>
+
 #include "app/GameApp.h"
+#include "core/MGameController.h"
+#include "police/PoliceState.h"
+#include "traffic/MTSTrafficSpawner.h"
+#include "traffic/TrafficState.h"
 #include "platform/threading/MainThread.h"
 #include "scenes/Scenes.h"
 
@@ -27,13 +33,29 @@ int RunBench(GameApp& app, double seconds, int load) {
     if (!w.LoadSceneNow(kOpenWorldScene)) return 2;
     // The load: the player drives, the traffic ring is full and a five-star chase runs.
     // Scaled by `load` where the pieces take a size.
+    load = std::max(1, load);
+    MGameController* gc = MGameController::Instance;
+    if (gc && gc->trafficSpawner) {
+        gc->trafficSpawner->totalAmountOfCars *= load;
+        gc->trafficSpawner->Amount(gc->trafficSpawner->Amount() * load);
+    }
     Console& c = app.console();
     c.RunNow("give car; enter");
-    c.RunNow("cheat kills " + std::to_string(13 * std::max(1, load)));
-    c.RunNow("axis Vertical 0.6; axis Horizontal 0.2");
+    c.RunNow("cheat kills " + std::to_string(13 * load));
     w.Step(app.frameDt());
     double firstFrameMs = sinceStart.ElapsedMilliseconds();
 
+    // Let the ring fill: the traffic worker runs in real time, so give it real time, frame by
+    // frame, until the road is nearly full (or 30 s of wall time went by).
+    Stopwatch warmup;
+    for (int i = 0; warmup.ElapsedSeconds() < 30; ++i) {
+        TrafficStateInfo t = TrafficState();
+        if (!t.present || t.onRoad >= t.amount * 9 / 10) break;
+        w.Step(app.frameDt());
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    c.RunNow("axis Vertical 0.6; axis Horizontal 0.2");
+    TrafficStateInfo before = TrafficState();
     const float dt = app.frameDt();
     const int frames = static_cast<int>(seconds / dt + 0.5);
     const int warm = static_cast<int>(10.0 / dt);
@@ -52,11 +74,14 @@ int RunBench(GameApp& app, double seconds, int load) {
     std::sort(sorted.begin(), sorted.end());
     auto pct = [&](double p) { return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(p * sorted.size()))]; };
     char line[512];
+    PoliceStateInfo police = PoliceState();
     std::snprintf(line, sizeof line,
                   "{\"seconds\":%.1f,\"load\":%d,\"frames\":%d,\"frameMedianMs\":%.3f,\"frameP99Ms\":%.3f,"
-                  "\"firstFrameMs\":%.1f,\"peakRssMb\":%.1f,\"allocsPerFrame\":%.1f}",
+                  "\"firstFrameMs\":%.1f,\"peakRssMb\":%.1f,\"allocsPerFrame\":%.1f,"
+                  "\"trafficOnRoad\":%d,\"policeCars\":%d,\"playerMode\":\"%s\"}",
                   seconds, load, frames, pct(0.5), pct(0.99), firstFrameMs, PeakRssMb(),
-                  frames > warm ? static_cast<double>(allocs) / counted : -1.0);
+                  frames > warm ? static_cast<double>(allocs) / counted : -1.0, before.onRoad, police.cars,
+                  MGameController::Instance && MGameController::Instance->isPlayerInCar ? "car" : "foot");
     app.console().Print(line);
     return 0;
 }
