@@ -6,7 +6,11 @@
 //
 // The layer of a collider is its entity's layer, read again whenever it changes. Disabling a
 // collider, deactivating its entity or destroying it takes it out of the simulation at once;
-// pairs it was touching then report their exit to the side that is still there.
+// pairs it was touching then report their exit to the side that is still there (and, when only
+// the collider was switched off, to its own entity too), before the call returns.
+//
+// Callbacks go to the enabled components of the collider's entity and of its body's entity.
+// Contacts need a moving (non-kinematic) body on one side; triggers a body of any kind.
 #include <cstdint>
 #include <vector>
 

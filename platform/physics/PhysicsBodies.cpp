@@ -179,6 +179,9 @@ void Impl::AddOwnObject(ColliderSlot& s) {
     uint32_t group = Physics::LayerBit(s.layer), mask = Row(s.layer);
     dynamics.addCollisionObject(o.get(), int(group), int(mask));
     o->forceActivationState(s.owner && s.owner->body->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING);
+    // Sleeping bodies where it appears take notice (a trigger switched on around them, a
+    // wall put into a resting pile).
+    if (btBroadphaseProxy* p = o->getBroadphaseHandle()) WakeAround(p->m_aabbMin, p->m_aabbMax);
     s.object = std::move(o);
     s.inBulletWorld = true;
 }

@@ -9,6 +9,11 @@
 // Fields are read every physics step, so a controller may change them at any time.
 // Disable the component to take the wheel out (it then neither pushes nor reports ground).
 //
+// The spring pushes with the wheel's share of the body's weight at the target position, plus
+// spring × (compression - target) and damper × compression speed. The tyre cancels the slide
+// of its contact point sideways (reaching full grip at peakSlipAngle), passes on motor and
+// brake torque along, and all of it stays inside frictionSlip × load; past that it slides.
+//
 // Tuning that drives well: lower the body's centre of mass below the axles' height,
 // frictionSlip 1-3, rollInfluence about 0.1, spring ~ 20-40 × body mass per wheel (N/m) and a
 // damper of about a tenth of that. At large steering angles give the inner front wheel more

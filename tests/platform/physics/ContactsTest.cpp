@@ -84,6 +84,17 @@ TEST_F(PhysicsContacts, LeavingWhileInsideEndsThePairOnce) {
     }
 }
 
+TEST_F(PhysicsContacts, ATriggerSwitchedOnAroundASleepingBodyNoticesIt) {
+    Ground();
+    Entity* crate = Box("Crate", {0, 0.5f, 0});
+    Steps(150);
+    ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+    Entity* zone = Zone("Zone", {0, 1, 0}, {4, 4, 4});
+    auto* log = zone->AddComponent<Recorder>();
+    Steps(2);
+    EXPECT_EQ(log->Count("tenter Crate"), 1);
+}
+
 TEST_F(PhysicsContacts, DestroyedVisitorEndsThePairAtTheEndOfTheFrame) {
     Entity* zone = Zone("Zone", {0, 0, 0}, {4, 4, 4});
     auto* zoneLog = zone->AddComponent<Recorder>();
