@@ -42,8 +42,11 @@ void BuildTutorial(World& w) {
     BuildOpenWorld(w);
 
     // The buttons the hints talk about stay hidden until their hint comes up.
+    // (The scene is still being built, so nothing counts as active yet: look by name.)
     Node* controls = nullptr;
-    if (Entity* hud = w.Find("HUD")) controls = hud->node().Find("PlayerControls");
+    for (Entity* e : w.Entities())
+        if (e && !e->destroyed() && e->name == "HUD" && !e->node().parent())
+            if ((controls = e->node().Find("PlayerControls"))) break;
     if (!controls) Debug::LogWarning("tutorial: the open world has no on-foot controls to introduce");
 
     Node* root = &MakeCanvas(w, "TutorialCanvas", 10)->node();
