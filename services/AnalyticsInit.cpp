@@ -49,9 +49,11 @@ void AnalyticsInit::ApplyValues() {
     for (Key key : {Key{"modesetting", "remote mode value Updated : "},
                     Key{"weaponsetting", "remote weaponsetting value Updated : "}}) {
         ConfigValue v = config.GetValue(key.name);
+        if (v.text.empty()) continue;  // not configured (a first launch has nothing active yet)
         auto n = v.IntValue();
         if (!n) {
-            // Without both whole numbers the first-seen flag is left for a later launch.
+            // A value that is there but not a whole number leaves the first-seen flag for a
+            // later launch.
             Debug::LogError(std::string("exception===") + key.name + ": \"" + v.text + "\" is not a whole number");
             return;
         }

@@ -97,7 +97,9 @@ bool RemoteConfig::FetchNow() {
     auto fail = [this](FetchFailureReason why, const std::string& line) {
         info_.lastFetchStatus = LastFetchStatus::Failure;
         info_.lastFetchFailureReason = why;
-        if (!line.empty()) Debug::LogError("remoteconfig: " + line);
+        // Both of the game's fetchers meet the same broken file: say it once.
+        if (!line.empty() && line != lastError_) Debug::LogError("remoteconfig: " + line);
+        lastError_ = line;
         return false;
     };
     std::erase_if(fetchTimes_, [now](double t) { return now - t >= kThrottleWindow; });
@@ -123,6 +125,7 @@ bool RemoteConfig::FetchNow() {
     }
     fetched_ = std::move(values);
     fetchedFresh_ = true;
+    lastError_.clear();
     info_.lastFetchStatus = LastFetchStatus::Success;
     info_.lastFetchFailureReason = FetchFailureReason::None;
     info_.fetchTime = WallClock();

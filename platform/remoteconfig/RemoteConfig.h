@@ -15,7 +15,7 @@
 // Every operation answers through a callback on the frame loop, `latency` real seconds later
 // (a later frame, never inside the call). A damaged or missing file, an unreachable network or
 // too many fetches in a short time end the fetch as failed, with one "remoteconfig: ..." line;
-// the active values stay as they were. Values are only ever read as data: text longer than
+// the active values stay as they were (the same failure again is not repeated). Values are only ever read as data: text longer than
 // kMaxValueLength, nested objects, arrays and null are refused key by key.
 //
 // One per world (World::System<RemoteConfig>()); main thread only.
@@ -128,6 +128,7 @@ private:
     FetchInfo info_;
     std::vector<double> fetchTimes_;  // real time of recent fetches, for throttling
     double lastSuccessAt_ = -1;       // real time of the last successful fetch
+    std::string lastError_;           // the last failure line, not repeated while it holds
     std::vector<Pending> pending_;
 };
 
