@@ -5,6 +5,7 @@
 #include "platform/log/Debug.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
+#include "platform/time/Time.h"
 #include "platform/vehicle/AIDriver.h"
 #include "platform/vehicle/BikeCamera.h"
 #include "platform/vehicle/CarCamera.h"
@@ -18,6 +19,27 @@ namespace {
 // Readers of the player mode test car, bike, flying in that order; none set is on foot.
 bool PlayerOnFoot(const MGameController& gc) {
     return !gc.isPlayerInCar && !gc.isPlayerOnBike && !gc.isPlayerFlying;
+}
+
+// The frame in which some police car last busted the player. Every car writes the busted flag
+// every frame; a car far from him must not clear, in the same frame, what a close one has just
+// set (which of them runs last is an accident of creation order). Close cars all write the same
+// value: it depends on his speed only.
+struct BustMark {
+    Handle gameController;
+    uint64_t frame = ~uint64_t{0};
+};
+BustMark lastBust;
+
+void WriteBusting(MGameController& gc, bool busting) {
+    const uint64_t frame = Time::frameCount();
+    if (busting) {
+        lastBust = {gc.handle(), frame};
+        gc.Busting(true);
+        return;
+    }
+    if (lastBust.gameController == gc.handle() && lastBust.frame == frame) return;
+    gc.Busting(false);
 }
 }  // namespace
 
@@ -79,9 +101,9 @@ void MPoliceCar::Update() {
         FetchPlayerBody();
         Rigidbody* body = playerBody.get();
         if (!body) return;
-        gc->Busting(body->velocity().Length() < kBustingSpeed);
+        WriteBusting(*gc, body->velocity().Length() < kBustingSpeed);
     } else {
-        gc->Busting(false);
+        WriteBusting(*gc, false);
     }
 }
 

@@ -2,7 +2,8 @@
 // A police car of the chase. Created by the police controller at a spawn point, it starts
 // chasing half a second later: the AI driver takes the wheel, lights and siren come on, the car
 // goes on the chasing layer (16) and cannot be entered. While the player drives or rides close
-// to it (within 20 units) below 30 units per second it busts him. When it gets within 50 units
+// to it (within 20 units) below 30 units per second it busts him; one such car is enough, what
+// cars farther off write in the same frame does not clear it. When it gets within 50 units
 // of the player on foot it stops, opens its doors and lets its officer out (MPoliceMan); from
 // then on it is an ordinary car the player may take, and 3 s after stopping it lies on the
 // layer of abandoned vehicles (10) with this component switched off.

@@ -85,6 +85,32 @@ TEST_F(PoliceCar, BustsASlowDriverCloseByAndLetsAFastOrFarOneGo) {
     }
 }
 
+TEST_F(PoliceCar, OneCloseCarBustsHimWhateverTheCarsFartherOffWrite) {
+    GivePlayerVehicle(PlayerMode::Flying, 0);
+    loco->SetPosition({0, 0, 150});
+    for (bool farFirst : {true, false}) {
+        SCOPED_TRACE(farFirst ? "the far car came first" : "the close car came first");
+        Entity* first = ChasingCarHeldAt({farFirst ? -60.f : 0.f, 0, 0});
+        Entity* second = ChasingCarHeldAt({farFirst ? 0.f : -60.f, 0, 0});
+        Entity* close = farFirst ? second : first;
+        Rigidbody* vehicle = GivePlayerVehicle(PlayerMode::Car, 10);
+        for (int f = 0; f < 30; ++f) {
+            PlacePlayerAt(close->node().position(), 15);
+            world.Step(kDt);
+        }
+        EXPECT_TRUE(gc->isBusting);
+        // Out of reach of both, nobody busts him.
+        for (int f = 0; f < 5; ++f) {
+            PlacePlayerAt(close->node().position(), 25);
+            world.Step(kDt);
+        }
+        EXPECT_FALSE(gc->isBusting);
+        for (Entity* e : {first, second, &vehicle->entity()}) Destroy(e);
+        GivePlayerVehicle(PlayerMode::Flying, 0);
+        Run(0.1f);
+    }
+}
+
 struct StopCase {
     PlayerMode mode;
     float distance;
