@@ -6,6 +6,7 @@
 #include "core/MGameManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/log/Debug.h"
 #include "platform/random/Random.h"
 #include "platform/storage/StoredSettings.h"
@@ -21,6 +22,7 @@ GameApp::GameApp(AppOptions options, std::ostream& out)
     std::string dataDir = options_.dataDir.empty() ? StoredSettings::DefaultDataDir() : options_.dataDir;
     StoredSettings::Open(dataDir);
     Analytics::SetOutputDir(dataDir);
+    if (!options_.remoteConfig.empty()) RemoteConfig::SetSource(options_.remoteConfig);
     ClipLibrary::PreloadAll();  // sounds are made in the background while the game starts
     world_ = std::make_unique<World>();
     console_.SetStrict(options_.strict);

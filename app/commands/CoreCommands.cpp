@@ -107,6 +107,8 @@ void RegisterEngineCommands(GameApp& app) {
     });
     c.Register("log", "log on|off", [](const Console::Args& a) {
         if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
+        // `log on` also brings back a log the boot scene switched off.
+        if (a[1] == "on") Debug::SetEnabled(true);
         Debug::SetMirror(a[1] == "on");
         return std::string();
     });
