@@ -5,7 +5,9 @@
 // slot is in, and whether the far counter matches the far flags.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +130,26 @@ protected:
         const int n = int(seconds / dt + 0.5);
         for (int i = 0; i < n; ++i) world.Step(dt);
     }
+    /// Makes both threads quiet: switching the spawner off joins its worker (a respawn in
+    /// flight completes or is called off); switching it on again starts a fresh one.
+    static void Quiet(MTSTrafficSpawner& s) {
+        s.entity().SetActive(false);
+        s.entity().SetActive(true);
+    }
+
+    /// Steps frames, a millisecond of real time apart (the worker keeps real time), until
+    /// `done` holds or `seconds` of real time have passed; true when it held.
+    bool RunUntilReal(const std::function<bool()>& done, double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            world.Step(kDt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    /// Steps frames a millisecond apart for `seconds` of real time.
+    void RunReal(double seconds) { RunUntilReal([] { return false; }, seconds); }
     /// Steps frames until `done` holds or `frames` have run; true when it held.
     bool RunUntil(const std::function<bool()>& done, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
