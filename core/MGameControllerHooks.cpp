@@ -1,7 +1,8 @@
 // The gameplay controller's hooks into the police, the super powers and the vehicle rockets.
-// The super powers and the rockets belong to those subsystems; until they are part of the game
-// those hooks are named operations that change nothing.
+// The super powers and the rockets belong to those subsystems; a hook whose subsystem is not
+// part of the game yet is a named operation that changes nothing.
 #include "core/MGameController.h"
+#include "combat/SuperPowers.h"
 #include "platform/log/Debug.h"
 #include "police/MPoliceController.h"
 
@@ -63,14 +64,15 @@ void MGameController::ActiveBusted() {
     if (Entity* e = bustedObj.get()) e->SetActive(true);
 }
 
-void MGameController::perform(int num, float inputHoldTime) {}
-void MGameController::SuperPowerEnd1() {}
-void MGameController::CallExplosion() {}
-void MGameController::UltiStartEffect() {}
-void MGameController::UltiEndEffect() {}
-void MGameController::SpawnLeftHandFireBall() {}
-void MGameController::SpawnRightHandFireBall() {}
-void MGameController::SpawnBigBang() {}
+// The super powers live with the combat code; these are the controller's names for them.
+void MGameController::perform(int num, float inputHoldTime) { superpowers::perform(*this, num, inputHoldTime); }
+void MGameController::SuperPowerEnd1() { superpowers::SuperPowerEnd1(*this); }
+void MGameController::CallExplosion() { superpowers::CallExplosion(*this); }
+void MGameController::UltiStartEffect() { superpowers::UltiStartEffect(*this); }
+void MGameController::UltiEndEffect() { superpowers::UltiEndEffect(*this); }
+void MGameController::SpawnLeftHandFireBall() { superpowers::SpawnLeftHandFireBall(*this); }
+void MGameController::SpawnRightHandFireBall() { superpowers::SpawnRightHandFireBall(*this); }
+void MGameController::SpawnBigBang() { superpowers::SpawnBigBang(*this); }
 void MGameController::InitRedRocketMuzzle(Vec3 position, Quat rotation) {}
 void MGameController::InitRedRocketHit(Vec3 position, Quat rotation) {}
 
