@@ -43,11 +43,14 @@ protected:
 }  // namespace
 
 TEST_F(CommandLine, SameSeedAndScriptGiveTheSameState) {
-    const std::string args = "--seed 7 --scene OpenWorld -e \"wait 1.5; frames 10; state\"";
+    // Every section the frame loop alone decides; the traffic worker runs on its own clock.
+    const std::string args =
+        "--seed 7 --scene OpenWorld -e \"axis Vertical 1; wait 1.5; frames 10; state scene; state time; "
+        "state player; state city; state police; state ads; state ui\"";
     Game(args);  // the first run may bake the city's navigation cache; it logs that
     Outcome a = Game(args), b = Game(args);
     EXPECT_EQ(a.code, 0) << a.out;
-    EXPECT_NE(a.out.find("\"scene\":\"OpenWorld\""), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("{\"scene\":\"OpenWorld\"}"), std::string::npos) << a.out;
     EXPECT_EQ(a.out, b.out);
 }
 
