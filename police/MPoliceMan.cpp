@@ -79,7 +79,10 @@ void MPoliceMan::Update() {
         if (NavMeshAgent* a = agent.get()) {
             // Planning a path is not free: ask again only when he has none or the player moved.
             bool idle = !a->hasPath() && !a->pathPending();
-            if (idle || Distance(a->destination(), goal) > kRepathDistance) a->SetDestination(goal);
+            if (idle || Distance(heading_, goal) > kRepathDistance) {
+                a->SetDestination(goal);
+                heading_ = goal;
+            }
         }
         return;
     }

@@ -80,6 +80,7 @@ private:
     void SetMoving(bool walk);
 
     bool dead_ = false;
+    Vec3 heading_{};  // the player's position his current path was planned to
 };
 
 }  // namespace cr

@@ -106,18 +106,18 @@ TEST_F(PoliceMan, WalksUpWhileFartherThan30ThenStandsFacingThePlayerAndShoots) {
 
 TEST_F(PoliceMan, AShotThatHitsAnythingButThePlayerDoesNothing) {
     Entity* wall = world.CreateEntity("Wall");
-    wall->node().SetPosition({5, 1.5f, 0});
+    wall->node().SetPosition({3.5f, 1.5f, 0});
     wall->AddComponent<BoxCollider>()->SetSize({0.5f, 3, 6});
     auto* wallHealth = wall->AddComponent<Health>();
     // And a trigger right at his muzzle, which shots pass through.
     Entity* sensor = world.CreateEntity("Sensor");
-    sensor->node().SetPosition({8.5f, 1.3f, 0});
+    sensor->node().SetPosition({5.5f, 1.3f, 0});
     auto* trigger = sensor->AddComponent<SphereCollider>();
     trigger->SetTrigger(true);
     trigger->SetRadius(1);
     sensor->AddComponent<Health>();
 
-    MPoliceMan* officer = OfficerOnFoot({10, 0, 0});
+    MPoliceMan* officer = OfficerOnFoot({7, 0, 0});
     std::vector<double> shots = ShotTimes(*officer, 3.2f);
     ASSERT_GE(shots.size(), 2u);
     EXPECT_FLOAT_EQ(wallHealth->value(), wallHealth->maxHealth);
