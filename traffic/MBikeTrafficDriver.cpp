@@ -27,7 +27,9 @@ void SetTrigger(Entity& e, const char* trigger) {
 void MBikeTrafficDriver::OnEnable() {
     Node* parent = node().parent();
     Debug::Log("Bike driver parent: " + (parent ? parent->entity().name : std::string("none")));
+    // Under his seat, or beside it: a child of the bike the seat belongs to.
     Node* start = parent ? parent->Find("AbilityStartLocation") : nullptr;
+    if (!start && parent && parent->parent()) start = parent->parent()->Find("AbilityStartLocation");
     if (!start) {
         Debug::LogError("traffic: bike rider " + entity().name +
                         " cannot get off: his seat has no sibling \"AbilityStartLocation\"");

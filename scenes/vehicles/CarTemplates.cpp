@@ -23,8 +23,9 @@ namespace {
 
 // The layer of a car in traffic or left by the player.
 constexpr int kLeftCarLayer = 10;
-// How far ahead of the bumper the traffic sensor reaches, units.
+// How far ahead of the bumper the traffic sensor reaches, and how far beyond each side, units.
 constexpr float kSensorReach = 3.f;
+constexpr float kSensorSideMargin = 1.2f;
 
 struct BodyShape {
     Vec3 size{1.8f, 1.2f, 4.2f};
@@ -101,11 +102,14 @@ void MakeTrafficCarDrivable(Entity& vehicle) {
     trafficBox->SetCenter(body.center);
     if (bodyCollider) bodyCollider->SetEnabled(false);
 
-    // The sensor ahead of the bumper: the traffic pause trigger listens to it.
+    // The sensor: from the driver's door to a few units ahead of the bumper, a little wider
+    // than the car (not so wide that it reaches into the next lane). The pause trigger listens
+    // to it, so the car stays stopped while the player walks from its bonnet to the door.
     auto* sensor = car.AddComponent<BoxCollider>();
     sensor->SetTrigger(true);
-    sensor->SetSize({body.size.x, body.size.y, kSensorReach});
-    sensor->SetCenter(body.center + Vec3{0, 0, body.size.z * 0.5f + kSensorReach * 0.5f});
+    const float front = body.size.z * 0.5f + kSensorReach, back = -body.size.z * 0.1f;
+    sensor->SetSize({body.size.x + 2.f * kSensorSideMargin, body.size.y, front - back});
+    sensor->SetCenter(body.center + Vec3{0, 0, (front + back) * 0.5f});
     car.AddComponent<TrafficPauseOnPlayer>();
 
     Animator* doors = AddDoor(car, body);
