@@ -203,4 +203,41 @@ void BM_Crowd100AgentsAllReplanning(benchmark::State& state) {
 }
 BENCHMARK(BM_Crowd100AgentsAllReplanning)->Unit(benchmark::kMicrosecond);
 
+// A soak run rather than a speed goal: 100 walkers sent across the city past 100 parked,
+// carved cars, ten minutes of game time. "arrived" should be 100.
+void BM_HundredWalkersTenMinutes(benchmark::State& state) {
+    for (auto _ : state) {
+        CityWorld c;
+        c.nav.carveBudgetMilliseconds = 1e6f;  // the same run on any machine
+        for (int i = 0; i < 100; ++i) {
+            Entity* e = c.world.CreateEntity("Car");
+            e->node().SetPosition(c.plan.RoadSouth(c.rng.Range(0, 20), c.rng.Range(0, 20)));
+            auto* o = e->AddComponent<NavMeshObstacle>();
+            o->size = {2, 1.5f, 4.5f};
+            o->center = {0, 0.75f, 0};
+            o->carving = true;
+        }
+        std::vector<NavMeshAgent*> agents;
+        std::vector<Vec3> goals;
+        for (int i = 0; i < 100; ++i) {
+            Entity* e = c.world.CreateEntity("Pedestrian");
+            e->node().SetPosition(c.RandomSidewalk());
+            auto* a = e->AddComponent<NavMeshAgent>();
+            a->speed = c.rng.Range(2.f, 6.f);
+            agents.push_back(a);
+            goals.push_back(c.RandomSidewalk());
+            a->SetDestination(goals.back());
+        }
+        for (int f = 0; f < 30 * 600; ++f) c.world.Step(1.f / 30);
+        int arrived = 0;
+        for (size_t i = 0; i < agents.size(); ++i) {
+            Vec3 d = agents[i]->node().position() - goals[i];
+            arrived += !agents[i]->hasPath() && std::sqrt(d.x * d.x + d.z * d.z) < 1.5f;
+        }
+        state.counters["arrived"] = arrived;
+        state.counters["searches"] = static_cast<double>(c.nav.stats().pathSearches);
+    }
+}
+BENCHMARK(BM_HundredWalkersTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace

@@ -18,6 +18,8 @@ using namespace nav;
 namespace {
 
 constexpr Vec3 kDestinationHalfExtents{4.f, 8.f, 4.f};
+constexpr float kStallSeconds = 1.f;       // barely moving this long while it should walk
+constexpr float kPushSeconds = 1.f;        // then it walks that long without avoidance
 
 bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
     return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
@@ -26,6 +28,38 @@ bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
            a.separationWeight == b.separationWeight && a.updateFlags == b.updateFlags &&
            a.obstacleAvoidanceType == b.obstacleAvoidanceType &&
            a.queryFilterType == b.queryFilterType;
+}
+
+/// The edge (or the part of a tile-border edge) that leads from one polygon to the next.
+bool PortalEdge(const dtNavMesh& mesh, dtPolyRef from, dtPolyRef to, float* p0, float* p1) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh.getTileAndPolyByRef(from, &tile, &poly))) return false;
+    for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+        const dtLink& link = tile->links[i];
+        if (link.ref != to) continue;
+        const float* a = &tile->verts[poly->verts[link.edge] * 3];
+        const float* b = &tile->verts[poly->verts[(link.edge + 1) % poly->vertCount] * 3];
+        float t0 = 0, t1 = 1;
+        if (link.side != 0xff && (link.bmin != 0 || link.bmax != 255)) {
+            t0 = link.bmin / 255.f;
+            t1 = link.bmax / 255.f;
+        }
+        dtVlerp(p0, a, b, t0);
+        dtVlerp(p1, a, b, t1);
+        return true;
+    }
+    return false;
+}
+
+bool Centroid(const dtNavMesh& mesh, dtPolyRef ref, float* c) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly)) || poly->vertCount == 0) return false;
+    dtVset(c, 0, 0, 0);
+    for (int i = 0; i < poly->vertCount; ++i) dtVadd(c, c, &tile->verts[poly->verts[i] * 3]);
+    dtVscale(c, c, 1.f / poly->vertCount);
+    return true;
 }
 
 std::string Describe(const NavMeshAgent& a) {
@@ -49,18 +83,24 @@ const AgentRec* NavigationSystem::Impl::Agent(int slot) const {
                                                                                        : nullptr;
 }
 
-dtCrowdAgentParams NavigationSystem::Impl::ParamsFor(const NavMeshAgent& a, int filter) const {
+dtCrowdAgentParams NavigationSystem::Impl::ParamsFor(const AgentRec& r, int filter) const {
+    const NavMeshAgent& a = *r.agent;
     dtCrowdAgentParams p{};
     p.radius = std::clamp(a.radius, 0.05f, kMaxAgentRadius);
     p.height = std::max(a.height, 0.1f);
     p.maxAcceleration = std::max(a.acceleration, 0.f);
-    p.maxSpeed = a.isStopped ? 0.f : std::max(a.speed, 0.f);
+    // Brake for the end of the path at the agent's own deceleration (the crowd alone only slows
+    // down within two radii of it, and a fast agent would overshoot).
+    p.maxSpeed = a.isStopped ? 0.f : std::min(std::max(a.speed, 0.f), std::max(r.approachSpeed, 0.5f));
     p.collisionQueryRange = std::max(p.radius * 12.f, 3.f);
     p.pathOptimizationRange = std::max(p.radius * 30.f, 10.f);
-    p.separationWeight = 2.f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_SEPARATION;
-    if (a.obstacleAvoidance != ObstacleAvoidance::None) {
+    // Separation keeps walkers apart; stronger than this it cancels the walk of an agent whose
+    // goal lies beside someone standing still.
+    p.separationWeight = 0.5f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    const bool pushing = r.pushTime > 0;  // getting unstuck: no avoidance, no separation
+    if (!pushing) p.updateFlags |= DT_CROWD_SEPARATION;
+    if (a.obstacleAvoidance != ObstacleAvoidance::None && !pushing) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType =
             static_cast<unsigned char>(std::clamp(static_cast<int>(a.obstacleAvoidance) - 1, 0, 3));
@@ -75,7 +115,7 @@ bool NavigationSystem::Impl::Place(AgentRec& r) {
     r.writtenPose = node.poseVersion();
     Vec3 pos = node.position() - Vec3{0, a.baseOffset, 0};
     r.filter = FilterSlot(a.areaMask);
-    dtCrowdAgentParams params = ParamsFor(a, r.filter);
+    dtCrowdAgentParams params = ParamsFor(r, r.filter);
     int idx = crowd->addAgent(F(pos), &params);
     if (idx < 0) {
         if (!r.placementWarned)
@@ -110,6 +150,7 @@ void NavigationSystem::Impl::Unplace(AgentRec& r) {
     r.queued = false;
     r.requeue = false;
     r.arrived = false;
+    r.approachSpeed = 1e9f;
 }
 
 void NavigationSystem::Impl::ResetPath(AgentRec& r) {
@@ -120,6 +161,7 @@ void NavigationSystem::Impl::ResetPath(AgentRec& r) {
     r.requeue = false;
     r.lastRemaining = 0;
     r.arrived = false;
+    r.approachSpeed = 1e9f;
     r.status = NavMeshPathStatus::Invalid;
 }
 
@@ -192,6 +234,7 @@ void NavigationSystem::Impl::Install(AgentRec& r, const dtPolyRef* polys, int n,
     r.path.assign(polys + std::max(start, 0), polys + n);
     r.state = AgentRec::State::Moving;
     r.arrived = false;
+    r.approachSpeed = 1e9f;
     r.revision = revision;
     r.offPathTime = 0;
     r.remainingFrame = ~0ull;
@@ -216,12 +259,60 @@ void NavigationSystem::Impl::Install(AgentRec& r, const dtPolyRef* polys, int n,
     }
 }
 
+// An agent can stall with a path: squeezed between a wall and someone standing in its way (the
+// avoidance finds no velocity it likes), or standing exactly on the line of its next portal at a
+// tile edge (the corner search degenerates and it walks into the edge). After a second of that
+// it steps onto the middle of the next portal and walks a second without avoidance, pushing
+// past; stalling again and again plans the way anew.
+void NavigationSystem::Impl::WatchForStalls(AgentRec& r, int slot, float dt) {
+    if (r.pushTime > 0) r.pushTime -= dt;
+    const dtCrowdAgent* ag = crowd->getAgent(r.crowdIndex);
+    const NavMeshAgent& a = *r.agent;
+    const bool shouldWalk = r.state == AgentRec::State::Moving && !a.isStopped && a.speed > 0.1f &&
+                            ag->targetState == DT_CROWDAGENT_TARGET_VALID && dt > 0;
+    const Vec3 at = V(ag->npos);
+    if (!shouldWalk || Distance(at, r.progressFrom) > 0.5f) {
+        r.progressFrom = at;
+        r.stallTime = 0;
+        if (!shouldWalk || Distance(at, r.progressFrom) > 0.5f) r.stalls = 0;
+        return;
+    }
+    r.stallTime += dt;
+    if (r.stallTime < kStallSeconds) return;
+    r.stallTime = 0;
+    ++r.stalls;
+    // Step over the edge into the next polygon, off any line or corner it was caught on.
+    dtCrowdAgent* edit = crowd->getEditableAgent(r.crowdIndex);
+    const dtNavMesh& mesh = *data->impl().mesh;
+    if (edit->corridor.getPathCount() > 1) {
+        const dtPolyRef* path = edit->corridor.getPath();
+        float p0[3], p1[3], inside[3];
+        if (PortalEdge(mesh, path[0], path[1], p0, p1) && Centroid(mesh, path[1], inside)) {
+            float t = 0;
+            dtDistancePtSegSqr2D(edit->npos, p0, p1, t);
+            float onEdge[3], into[3], target[3];
+            dtVlerp(onEdge, p0, p1, std::clamp(t, 0.1f, 0.9f));
+            dtVsub(into, inside, onEdge);
+            into[1] = 0;
+            const float len = dtVlen(into);
+            if (len > 1e-3f) {
+                dtVmad(target, onEdge, into, std::min(0.25f, len * 0.5f) / len);
+                if (edit->corridor.movePosition(target, query, &filters[r.filter]))
+                    dtVcopy(edit->npos, edit->corridor.getPos());
+            }
+        }
+    }
+    r.pushTime = kPushSeconds;
+    if (r.stalls % 3 == 0 && !r.queued) Queue(r, slot);
+}
+
 void NavigationSystem::Impl::Arrive(AgentRec& r, float remaining) {
     crowd->resetMoveTarget(r.crowdIndex);
     r.state = AgentRec::State::Idle;
     r.path.clear();
     r.lastRemaining = remaining;
     r.arrived = true;
+    r.approachSpeed = 1e9f;
 }
 
 float NavigationSystem::Impl::Remaining(const AgentRec& r) {
@@ -305,7 +396,7 @@ void NavigationSystem::Impl::SyncAgents(float dt) {
             continue;
         }
         int filter = FilterSlot(a.areaMask);
-        dtCrowdAgentParams params = ParamsFor(a, filter);
+        dtCrowdAgentParams params = ParamsFor(r, filter);
         if (!SameParams(params, r.pushed)) {
             crowd->updateAgentParameters(r.crowdIndex, &params);
             r.pushed = params;
@@ -330,11 +421,17 @@ void NavigationSystem::Impl::RunPathSearches() {
             AgentRec* r = Agent(q.agent);
             if (!r || r->generation != q.generation || !r->queued || r->crowdIndex < 0) continue;
             const dtCrowdAgent* ag = crowd->getAgent(r->crowdIndex);
-            const dtPolyRef startRef = ag->corridor.getFirstPoly();
+            dtPolyRef startRef = ag->corridor.getFirstPoly();
+            Vec3 start = V(ag->npos);
+            if (!data->impl().mesh->isValidPolyRef(startRef)) {
+                // Its polygon was just carved away; the crowd moves it off next update.
+                const Vec3 ext{kMaxAgentRadius * 2, kMaxAgentRadius * 1.5f, kMaxAgentRadius * 2};
+                startRef = Nearest(start, ext, filters[r->filter], start);
+            }
             Vec3 end;
             const dtPolyRef endRef = Nearest(r->destination, kDestinationHalfExtents, filters[r->filter], end);
             if (!startRef || !endRef ||
-                dtStatusFailed(search->initSlicedFindPath(startRef, endRef, ag->npos, F(end),
+                dtStatusFailed(search->initSlicedFindPath(startRef, endRef, F(start), F(end),
                                                           &filters[r->filter]))) {
                 r->queued = false;
                 r->status = NavMeshPathStatus::Invalid;
@@ -344,6 +441,7 @@ void NavigationSystem::Impl::RunPathSearches() {
             current = q;
             searchTarget = end;
             searchEndRef = endRef;
+            searchRevision = revision;
             ++counters.pathSearches;
         }
         int done = 0;
@@ -353,9 +451,13 @@ void NavigationSystem::Impl::RunPathSearches() {
         searching = false;
         AgentRec* r = Agent(current.agent);
         if (!r || r->generation != current.generation || !r->queued || r->crowdIndex < 0) continue;
-        r->queued = false;
         int n = 0;
         if (dtStatusSucceed(st)) st = search->finalizeSlicedFindPath(pathBuffer.data(), &n, kMaxPathPolys);
+        if (dtStatusFailed(st) && searchRevision != revision) {
+            requests.push_back(current);  // a polygon it had reached was carved away: again
+            continue;
+        }
+        r->queued = false;
         if (dtStatusFailed(st) || n == 0) {
             r->status = NavMeshPathStatus::Invalid;
             continue;
@@ -428,6 +530,8 @@ void NavigationSystem::Impl::WriteBack(float dt) {
                 left += Distance(prev, c);
                 prev = c;
             }
+            r.approachSpeed = std::sqrt(2 * std::max(a.acceleration, 0.1f) *
+                                        std::max(left - a.stoppingDistance, 0.f));
             // Brake in time to halt at the stopping distance. An agent that has stalled within
             // its radius of the end (the point lies against a wall it keeps clear of) is there too.
             const float speed = dtVlen(ag->vel);
@@ -436,14 +540,19 @@ void NavigationSystem::Impl::WriteBack(float dt) {
             const bool stalled = speed < 0.1f && left <= std::max(a.stoppingDistance, a.radius) + 0.15f;
             if (left <= std::max(a.stoppingDistance + braking, kArriveDistance) || stalled) Arrive(r, left);
         }
+        WatchForStalls(r, static_cast<int>(&r - agents.data()), dt);
         Node& node = a.node();
         if (a.updatePosition) {
             Vec3 want = V(ag->npos) + Vec3{0, a.baseOffset, 0};
             if ((node.position() - want).SqrLength() > 1e-10f) node.SetPosition(want);
         }
         if (a.updateRotation && dt > 0) {
-            float vx = ag->vel[0], vz = ag->vel[2];
-            if (vx * vx + vz * vz > 0.01f) {
+            // Face where it means to go: at walking pace the actual velocity wanders with the
+            // avoidance samples, the desired one does not. In the last quarter metre before the
+            // goal (where the desired speed has dropped below a quarter) the heading is kept.
+            const float vx = ag->dvel[0], vz = ag->dvel[2];
+            const float turnAbove = std::max(0.1f, 0.25f * a.speed);
+            if (vx * vx + vz * vz > turnAbove * turnAbove) {
                 float yaw = YawDegrees(node);
                 float step = std::max(a.angularSpeed, 0.f) * dt;
                 float delta = std::clamp(mathf::DeltaAngle(yaw, std::atan2(vx, vz) * kRad2Deg), -step, step);

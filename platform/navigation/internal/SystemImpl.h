@@ -56,6 +56,11 @@ struct AgentRec {
     NavMeshPathStatus status = NavMeshPathStatus::Invalid;
     uint64_t revision = 0;            // mesh revision the path was checked against
     float offPathTime = 0;            // seconds the corridor has not ended on the long path
+    float stallTime = 0;              // seconds barely moving while it should walk
+    int stalls = 0;                   // stalls in a row since the last real progress
+    float pushTime = 0;               // seconds left walking without avoidance, to get unstuck
+    float approachSpeed = 1e9f;       // on the last stretch: the speed it can still stop from
+    Vec3 progressFrom;                // where it stood when the stall clock last restarted
     float lastRemaining = 0;
     bool arrived = false;             // stopped at `target`: remaining is measured live
     dtPolyRef endRef = 0;             // the end polygon the path was searched for
@@ -132,6 +137,7 @@ struct NavigationSystem::Impl {
     Request current{-1, 0};
     Vec3 searchTarget;
     dtPolyRef searchEndRef = 0;
+    uint64_t searchRevision = 0;  // a carve during the search voids it: search again
     std::vector<dtPolyRef> pathBuffer;
 
     NavigationStats counters;
@@ -159,12 +165,13 @@ struct NavigationSystem::Impl {
     const nav::AgentRec* Agent(int slot) const;
     bool Place(nav::AgentRec& r);
     void Unplace(nav::AgentRec& r);
-    dtCrowdAgentParams ParamsFor(const NavMeshAgent& a, int filter) const;
+    dtCrowdAgentParams ParamsFor(const nav::AgentRec& r, int filter) const;
     bool SetDestination(int slot, const Vec3& target);
     void Queue(nav::AgentRec& r, int slot);
     void ResetPath(nav::AgentRec& r);
     void Install(nav::AgentRec& r, const dtPolyRef* polys, int n, bool partial);
     void Arrive(nav::AgentRec& r, float remaining);
+    void WatchForStalls(nav::AgentRec& r, int slot, float dt);
     float Remaining(const nav::AgentRec& r);
     bool Warp(int slot, const Vec3& position, bool keepDestination);
     Vec3 SubTarget(const nav::AgentRec& r, int index) const;

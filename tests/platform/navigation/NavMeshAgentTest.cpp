@@ -8,6 +8,7 @@
 #include "NavTestWorld.h"
 #include "platform/log/Debug.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/random/Random.h"
 
 using namespace cr;
 using namespace cr::test;
@@ -94,7 +95,7 @@ TEST_F(NavAgent, SpeedAccelerationAndTurnRate) {
         }, 40);
         EXPECT_NEAR(top, c.speed, c.speed * 0.05f);
         EXPECT_LE(maxTurn, c.angularSpeed * NavWorld::kFrame + 0.01f);
-        EXPECT_NEAR(mathf::DeltaAngle(a->node().eulerAngles().y, 90), 0, 5);
+        EXPECT_NEAR(mathf::DeltaAngle(a->node().eulerAngles().y, 90), 0, 10);  // avoidance wobbles a little
         // Speed builds up at the given acceleration.
         NavWorld again;
         NavMeshAgent* b = again.Walker(start);
@@ -178,6 +179,70 @@ TEST_F(NavAgent, CrowdGivesWayInsteadOfWalkingThrough) {
     for (size_t i = 0; i < agents.size(); ++i) EXPECT_LT(Horizontal(agents[i]->node().position(), goals[i]), 0.6f);
 }
 
+TEST_F(NavAgent, GetsPastSomeoneStandingInTheWayOrAtTheGoal) {
+    // Someone stands on the middle of a sidewalk (3 m wide between the kerb and the building's
+    // clearance). One walker's goal lies just beyond him, another's just short of him.
+    const Vec3 mid = plan.SidewalkSouth(0, 0);
+    NavMeshAgent* standing = w.Walker(mid, "Standing");
+    w.Run(0.2f);
+    struct Case {
+        float goalOffset;  // along x from the one standing
+    };
+    for (Case c : {Case{1.4f}, Case{-1.2f}}) {
+        SCOPED_TRACE(c.goalOffset);
+        NavMeshAgent* a = w.Walker(mid - Vec3{12, 0, 0}, "Walker");
+        const Vec3 goal = standing->node().position() + Vec3{c.goalOffset, 0, 0};
+        ASSERT_TRUE(a->SetDestination(goal));
+        EXPECT_TRUE(w.RunUntil([&] { return !a->hasPath() && !a->pathPending(); }, 20)) << "stuck";
+        EXPECT_LT(Horizontal(a->node().position(), goal), 0.8f);
+        a->entity().SetActive(false);
+    }
+}
+
+TEST(NavAgentBusyCity, EveryoneGetsWhereTheyWereSent) {
+    // Walkers of all speeds criss-crossing the test city past parked, carved cars.
+    NavWorld w;
+    Rng rng(5);
+    auto randomSidewalk = [&] {
+        Vec3 p = w.plan.SidewalkSouth(rng.Range(0, 3), rng.Range(0, 3));
+        p.x += rng.Range(-15.f, 15.f);
+        return p;
+    };
+    for (int i = 0; i < 12; ++i) {
+        Entity* e = w.world.CreateEntity("Car");
+        e->node().SetPosition(w.plan.RoadSouth(rng.Range(0, 3), rng.Range(0, 4)) + Vec3{rng.Range(-12.f, 12.f), 0, 0});
+        e->node().SetRotation(Quat::AngleAxis(rng.Range(0.f, 180.f), Vec3::Up()));
+        auto* o = e->AddComponent<NavMeshObstacle>();
+        o->size = {2, 1.5f, 4.5f};
+        o->center = {0, 0.75f, 0};
+        o->carving = true;
+    }
+    std::vector<NavMeshAgent*> agents;
+    std::vector<Vec3> goals;
+    for (int i = 0; i < 24; ++i) {
+        agents.push_back(w.Walker(randomSidewalk()));
+        agents.back()->speed = rng.Range(1.f, 6.f);
+        // Goals apart from each other: two walkers cannot stand on one spot.
+        Vec3 g;
+        bool apart = false;
+        while (!apart) {
+            g = randomSidewalk();
+            apart = true;
+            for (const Vec3& o : goals) apart &= Horizontal(g, o) > 2;
+        }
+        goals.push_back(g);
+    }
+    w.Run(1);  // the cars are carved
+    for (size_t i = 0; i < agents.size(); ++i) ASSERT_TRUE(agents[i]->SetDestination(goals[i]));
+    EXPECT_TRUE(w.RunUntil([&] {
+        for (auto* a : agents)
+            if (a->hasPath() || a->pathPending()) return false;
+        return true;
+    }, 120));
+    for (size_t i = 0; i < agents.size(); ++i)
+        EXPECT_LT(Horizontal(agents[i]->node().position(), goals[i]), 0.8f) << "walker " << i;
+}
+
 TEST(NavAgentLongWalk, CrossesFarBeyondTheCorridorCap) {
     // A 600 m footpath striped with alternating areas every metre: a polygon per stripe.
     NavMeshBuildInput in;
@@ -232,6 +297,18 @@ TEST_F(NavAgent, DisablingLeavesTheCrowdAndDropsThePath) {
     // Deactivating the entity does the same.
     a->entity().SetActive(false);
     EXPECT_EQ(w.nav.stats().agents, 0);
+    // Destroyed with its search still waiting in the queue: the search is dropped.
+    w.nav.pathIterationsPerFrame = 1;
+    NavMeshAgent* b = w.Walker(start, "Doomed");
+    NavMeshAgent* c = w.Walker(start + Vec3{2, 0, 0}, "Next");
+    ASSERT_TRUE(b->SetDestination(plan.SidewalkSouth(2, 2)));
+    ASSERT_TRUE(c->SetDestination(plan.SidewalkSouth(2, 1)));
+    w.world.Step(NavWorld::kFrame);
+    EXPECT_TRUE(b->pathPending());
+    w.world.Destroy(&b->entity());
+    w.nav.pathIterationsPerFrame = 4096;
+    EXPECT_TRUE(w.RunUntil([&] { return c->hasPath(); }, 2));
+    EXPECT_EQ(w.nav.stats().agents, 1);
 }
 
 TEST_F(NavAgent, WarpAndTeleports) {
