@@ -2,7 +2,10 @@
 // A character that walks the navigation mesh: give it a destination and the world's crowd
 // moves its node there along the shortest path, steering around other agents and obstacles.
 // Fields are read every frame, so game code just sets them (`agent->speed = 5;`).
-// Disabling the component (or its entity) takes the agent out of the crowd and drops its path.
+// Enabling it snaps the node onto the mesh (within a few metres); disabling the component (or
+// its entity) takes the agent out of the crowd and drops its path. A node moved by someone else
+// farther than NavigationSystem::agentWarpThreshold is followed there (the walk goes on);
+// smaller nudges, such as a rigid body settling, are overruled.
 #include "platform/math/Math.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/scene/Component.h"
@@ -42,7 +45,8 @@ public:
     bool hasPath() const;
     bool pathPending() const;
     NavMeshPathStatus pathStatus() const;
-    /// Distance left along the path; 0 without a path, a large value while it is pending.
+    /// Distance left along the path; after arriving, the distance to the point it stopped for;
+    /// infinity while a path is pending; 0 when it was never sent anywhere.
     float remainingDistance() const;
     Vec3 velocity() const;
     bool isOnNavMesh() const;

@@ -3,6 +3,8 @@
 // local avoidance (moving or not). With `carving`, once it has stood still for
 // carvingTimeToStationary seconds it is also cut out of the mesh so that paths go around it;
 // moving it farther than carvingMoveThreshold lifts the hole until it stands still again.
+// The hole is the shape grown by the agent radius (the clearance walls get) and reaching a
+// step below it, so a car body riding above the road still cuts the road.
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 
