@@ -55,7 +55,10 @@ void MTimer::CalculatePrefix(int temp_seconds) {
 }
 
 std::string MTimer::Display() const {
-    return minutes_prefix + std::to_string(minutes) + ":" + seconds_prefix + std::to_string(shownSeconds_);
+    // The prefixes of the last tick; before any tick, the same rule on the values themselves.
+    std::string mp = isTimeStart || !minutes_prefix.empty() ? minutes_prefix : (minutes > 9 ? "" : "0");
+    std::string sp = isTimeStart || !seconds_prefix.empty() ? seconds_prefix : (shownSeconds_ > 9 ? "" : "0");
+    return mp + std::to_string(minutes) + ":" + sp + std::to_string(shownSeconds_);
 }
 
 void MTimer::OnDisable() {

@@ -2,6 +2,7 @@
 #include "app/GameApp.h"
 #include "core/MGameController.h"
 #include "police/PoliceState.h"
+#include "scenes/missions/MissionScene.h"
 #include "traffic/TrafficState.h"
 
 namespace cr {
@@ -21,6 +22,9 @@ void RegisterGameplayCommands(GameApp& app) {
     c.RegisterState("traffic", [] {
         TrafficStateInfo t = TrafficState();
         return t.present ? Json::parse(t.ToJson(), nullptr, false) : Json(nullptr);
+    });
+    c.RegisterState("mission", [&w = app.world()] {
+        return Json::parse(MissionStateJson(w), nullptr, false);
     });
     c.Register("cheat", "cheat kills N", [](const Console::Args& a) {
         long n;

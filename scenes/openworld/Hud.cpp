@@ -140,14 +140,10 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.dialogPanel = statement;
     statement->SetActive(false);
 
-    // Dialogs and banners.
-    gc.missionCompleteDialog = Dialog(root, "MissionPassed", "MISSION PASSED");
-    gc.outOfTimeDialog = Dialog(root, "OutOfTimeDialog", "OUT OF TIME");
-    gc.deadDialog = Dialog(root, "DeadDialog", "WASTED");
+    // The in-game ad countdown (the mission dialogs come with the missions' HUD).
     gc.adDialog = Dialog(root, "AdDialog", "");
     auto* countdown = gc.adDialog->AddComponent<MAdDialog>();
     countdown->adText = gc.adDialog->node().Find("Title")->entity().GetComponent<ui::Text>();
-    Dialog(root, "PauseDialog", "PAUSED");
 
     // The dealers' fade.
     ui::Image* blend = MakeImage(root, "BlendImage", kStretch, {}, {}, Color{0, 0, 0, 0});

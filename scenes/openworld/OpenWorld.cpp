@@ -22,6 +22,7 @@
 #include "scenes/city/City.h"
 #include "scenes/openworld/Characters.h"
 #include "scenes/openworld/Hud.h"
+#include "scenes/missions/MissionScene.h"
 #include "scenes/police/PoliceScene.h"
 #include "scenes/traffic/TrafficScene.h"
 #include "services/AdManager.h"
@@ -167,6 +168,8 @@ void BuildOpenWorld(World& w) {
     gc->EquipWeapon_Obj = gcEntity->AddComponent<EquipWeapon>();
 
     OpenWorldHud hud = BuildOpenWorldHud(w, *gc);
+    BuildMissionHud(w, *gc, &hud.canvas->node());
+    if (city) BuildDealers(w, *gc, *city);
 
     // The traffic in a ring around the player, on the city's lanes.
     if (city) {
