@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/character/CharacterEvents.h"
 #include "platform/character/Health.h"
+#include "platform/character/ThirdPersonCamera.h"
 #include "platform/graphics/Camera.h"
 #include "platform/log/Debug.h"
 #include "platform/random/Random.h"
@@ -128,6 +129,9 @@ void MGameController::Update() {
         if (static_cast<double>(targetFOV2) + 0.1 >= static_cast<double>(tempfov)) {
             Debug::Log("man flase ho gia hn ");
             mycerma2 = false;
+            // The power handed the field of view to this easing; once it is back, the camera
+            // takes it again (otherwise zoom and the sniper scope stay dead for the session).
+            ThirdPersonCamera::fieldOfViewSwitch = true;
         }
     }
 }

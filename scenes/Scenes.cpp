@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/scene/World.h"
 #include "scenes/boot/BootScene.h"
 #include "scenes/menu/MenuScenes.h"
@@ -17,6 +18,7 @@ std::string GameDataFolder() {
 
 void RegisterScenes() {
     AdsIDS::SetDataFolder(GameDataFolder());
+    RemoteConfig::SetDefaultSource(GameDataFolder() + "/remote_config.json");
     World::RegisterScene(kBootScene, BuildBootScene);
     World::RegisterScene(kMainMenuScene, BuildMainMenu);
     World::RegisterScene(kTutorialScene, BuildTutorial);

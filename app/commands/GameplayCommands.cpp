@@ -1,6 +1,7 @@
 // Console state of the wanted level and the busted bar; the kill cheat.
 #include "app/GameApp.h"
 #include "core/MGameController.h"
+#include "combat/RewardedPowerHandler.h"
 #include "police/PoliceState.h"
 #include "scenes/missions/MissionScene.h"
 #include "traffic/TrafficState.h"
@@ -22,6 +23,12 @@ void RegisterGameplayCommands(GameApp& app) {
     c.RegisterState("traffic", [] {
         TrafficStateInfo t = TrafficState();
         return t.present ? Json::parse(t.ToJson(), nullptr, false) : Json(nullptr);
+    });
+    c.RegisterState("powers", [] {
+        auto counts = RewardedPowerHandler::StoredCounts();
+        Json j = Json::array();
+        for (int n : counts) j.push_back(n);
+        return j;
     });
     c.RegisterState("mission", [&w = app.world()] {
         return Json::parse(MissionStateJson(w), nullptr, false);

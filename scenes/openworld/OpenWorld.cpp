@@ -24,6 +24,7 @@
 #include "scenes/openworld/Hud.h"
 #include "scenes/missions/MissionScene.h"
 #include "scenes/police/PoliceScene.h"
+#include "scenes/powers/PowersScene.h"
 #include "scenes/traffic/TrafficScene.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsInit.h"
@@ -169,6 +170,7 @@ void BuildOpenWorld(World& w) {
 
     OpenWorldHud hud = BuildOpenWorldHud(w, *gc);
     BuildMissionHud(w, *gc, &hud.canvas->node());
+    BuildPowers(w, *gc, &hud.canvas->node());
     if (city) BuildDealers(w, *gc, *city);
 
     // The traffic in a ring around the player, on the city's lanes.
