@@ -120,6 +120,8 @@ Task MPoliceCar::PlayerWatch() {
 }
 
 void MPoliceCar::OnPoliceActivated() {
+    // Taken by the player before the chase began: it is his car now.
+    if (CarriesPlayer()) return;
     isActivated = true;
     stopping_ = false;
     Debug::Log("P    " + entity().name);

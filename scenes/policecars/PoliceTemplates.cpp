@@ -365,8 +365,7 @@ PoliceTemplates RegisterPoliceTemplates() {
 
 PoliceTemplates UsePoliceTemplates(MGameController& gc) {
     PoliceTemplates t = RegisterPoliceTemplates();
-    auto& list = gc.policeDrivers;
-    if (std::find(list.begin(), list.end(), t.officer) == list.end()) list.push_back(t.officer);
+    gc.policeDrivers = {t.officer};
     return t;
 }
 

@@ -28,8 +28,9 @@ struct PoliceTemplates {
 /// Registers (or refreshes) both templates in the template store; cheap to call again.
 PoliceTemplates RegisterPoliceTemplates();
 
-/// Registers the templates and lists the officer among the gameplay controller's
-/// `policeDrivers` (once).
+/// Registers the templates and makes the officer the gameplay controller's only police driver
+/// template (`policeDrivers`), replacing any stand-in: every police car's driver must be able
+/// to get out and fight.
 PoliceTemplates UsePoliceTemplates(MGameController& gc);
 
 /// Officer tuning set by the template (the component's own defaults are wider).
