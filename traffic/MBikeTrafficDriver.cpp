@@ -29,7 +29,8 @@ void MBikeTrafficDriver::OnEnable() {
     Debug::Log("Bike driver parent: " + (parent ? parent->entity().name : std::string("none")));
     // Under his seat, or beside it: a child of the bike the seat belongs to.
     Node* start = parent ? parent->Find("AbilityStartLocation") : nullptr;
-    if (!start && parent && parent->parent()) start = parent->parent()->Find("AbilityStartLocation");
+    if (!start && parent && parent->parent())
+        start = parent->parent()->Find("AbilityStartLocation");
     if (!start) {
         Debug::LogError("traffic: bike rider " + entity().name +
                         " cannot get off: his seat has no sibling \"AbilityStartLocation\"");

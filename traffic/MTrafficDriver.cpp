@@ -13,7 +13,7 @@
 namespace cr {
 
 namespace {
-constexpr double kScreamAfter = 1;     // seconds after the take
+constexpr double kScreamAfter = 1;      // seconds after the take
 constexpr double kWalkAfterScream = 2;  // seconds after the scream
 constexpr float kWalkRadius = 50;
 constexpr float kWalkSpeed = 1;
@@ -34,8 +34,10 @@ void MTrafficDriver::OnEnable() {
 Task MTrafficDriver::ActivateMe() {
     co_await Seconds(kScreamAfter);
     if (MAudioManager* audio = MAudioManager::Instance) {
-        if (isMaleGender) audio->PlayMenDieAudio();
-        else audio->PlayWomenDieAudio();
+        if (isMaleGender)
+            audio->PlayMenDieAudio();
+        else
+            audio->PlayWomenDieAudio();
     }
     for (auto& c : colliders)
         if (Collider* p = c.get()) p->SetEnabled(true);

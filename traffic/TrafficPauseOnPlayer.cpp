@@ -11,7 +11,8 @@ void TrafficPauseOnPlayer::Start() {
     // On the vehicle, or on the carrier the lane AI moves with the vehicle on it.
     AiVehicle = GetComponent<TrafficCarAI>();
     if (!AiVehicle)
-        if (Node* parent = node().parent()) AiVehicle = parent->entity().GetComponent<TrafficCarAI>();
+        if (Node* parent = node().parent())
+            AiVehicle = parent->entity().GetComponent<TrafficCarAI>();
 }
 
 void TrafficPauseOnPlayer::OnTriggerEnter(Collider& other) {
@@ -21,8 +22,10 @@ void TrafficPauseOnPlayer::OnTriggerEnter(Collider& other) {
         ai->SetEnabled(false);
     }
     if (MAudioManager* audio = MAudioManager::Instance) {
-        if (isBike) audio->PlayBikeSound();
-        else audio->PlayCarSound();
+        if (isBike)
+            audio->PlayBikeSound();
+        else
+            audio->PlayCarSound();
     }
 }
 

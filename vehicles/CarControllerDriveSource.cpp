@@ -10,16 +10,22 @@ using namespace car_drive;
 
 int CarControllerDriveSource::s_OpenCloseDoorParameter = AnimatorStringToHash("OpenCloseDoor");
 
-void CarControllerDriveSource::Awake() { CacheOnCreation(*this, "CarControllerDriveSource"); }
+void CarControllerDriveSource::Awake() {
+    CacheOnCreation(*this, "CarControllerDriveSource");
+}
 
-void CarControllerDriveSource::OnEnable() { ResetTrafficCar(); }
+void CarControllerDriveSource::OnEnable() {
+    ResetTrafficCar();
+}
 
 void CarControllerDriveSource::OnDisable() {
     if (reservedPos && !isPoliceCar)
         Invoke("DeReservedPos", kDeReserveDelay, [this] { DeReservedPos(); });
 }
 
-void CarControllerDriveSource::ResetTrafficCar() { car_drive::ResetTrafficCar(*this); }
+void CarControllerDriveSource::ResetTrafficCar() {
+    car_drive::ResetTrafficCar(*this);
+}
 
 // --- The ride ---
 
@@ -82,7 +88,8 @@ void CarControllerDriveSource::EnteredVehicle(Entity* character) {
     m_Character = character;
     EnableDisableVehicle(true);
     // A car marked for the stolen-car mission answers this message.
-    if (gc && gc->currentActiveMisson == "MCarStollenDealer") entity().SendMessage("UpdateStolenCar");
+    if (gc && gc->currentActiveMisson == "MCarStollenDealer")
+        entity().SendMessage("UpdateStolenCar");
     if (isTrafficCar) tDriver.reset();
 }
 
@@ -119,13 +126,21 @@ void CarControllerDriveSource::EnableDisableVehicle(bool enable) {
     car_drive::EnableDisableVehicle(*this, enable);
 }
 
-void CarControllerDriveSource::DisableCarController() { SetOn(m_CarController, false); }
+void CarControllerDriveSource::DisableCarController() {
+    SetOn(m_CarController, false);
+}
 
-void CarControllerDriveSource::OpenCloseDoor() { car_drive::OpenCloseDoor(*this); }
+void CarControllerDriveSource::OpenCloseDoor() {
+    car_drive::OpenCloseDoor(*this);
+}
 
-void CarControllerDriveSource::EnableWheelCollider() { SetWheels(m_CarController.get(), true); }
+void CarControllerDriveSource::EnableWheelCollider() {
+    SetWheels(m_CarController.get(), true);
+}
 
-void CarControllerDriveSource::AddToTrafficSpawner() { car_drive::AddToTrafficSpawner(*this); }
+void CarControllerDriveSource::AddToTrafficSpawner() {
+    car_drive::AddToTrafficSpawner(*this);
+}
 
 Task CarControllerDriveSource::CheckDistance() {
     if (IsEnterVehicleEvent) co_return;
@@ -139,12 +154,18 @@ void CarControllerDriveSource::ResetCh() {
     if (!player) return;
     Vec3 f = node().forward();
     float yaw = (f.x * f.x + f.z * f.z) > 1e-8f ? std::atan2(f.x, f.z) * kRad2Deg : 0.f;
-    if (auto* loco = player->entity().GetComponent<CharacterLocomotion>()) loco->SetYaw(yaw);
-    else player->SetRotation(Quat::Euler(0, yaw, 0));
+    if (auto* loco = player->entity().GetComponent<CharacterLocomotion>())
+        loco->SetYaw(yaw);
+    else
+        player->SetRotation(Quat::Euler(0, yaw, 0));
 }
 
-void CarControllerDriveSource::ReservePoint(Node* point) { car_drive::ReservePoint(*this, point); }
+void CarControllerDriveSource::ReservePoint(Node* point) {
+    car_drive::ReservePoint(*this, point);
+}
 
-void CarControllerDriveSource::DeReservedPos() { car_drive::DeReservedPos(*this); }
+void CarControllerDriveSource::DeReservedPos() {
+    car_drive::DeReservedPos(*this);
+}
 
 }  // namespace cr

@@ -10,7 +10,9 @@ using namespace car_drive;
 
 int CarDriveSource::s_OpenCloseDoorParameter = AnimatorStringToHash("OpenCloseDoor");
 
-void CarDriveSource::Awake() { CacheOnCreation(*this, "CarDriveSource"); }
+void CarDriveSource::Awake() {
+    CacheOnCreation(*this, "CarDriveSource");
+}
 
 void CarDriveSource::OnEnable() {
     ResetTrafficCar();
@@ -23,7 +25,9 @@ void CarDriveSource::OnDisable() {
     if (reservedPos && !isPoliceCar) DeReservedPos();
 }
 
-void CarDriveSource::ResetTrafficCar() { car_drive::ResetTrafficCar(*this); }
+void CarDriveSource::ResetTrafficCar() {
+    car_drive::ResetTrafficCar(*this);
+}
 
 // --- The ride ---
 
@@ -46,7 +50,9 @@ void CarDriveSource::GoingForVehicle(Entity* character) {
     EnableWheelCollider();
 }
 
-void CarDriveSource::EnterVehicle(Entity* character) { BoardVehicle(*this, character); }
+void CarDriveSource::EnterVehicle(Entity* character) {
+    BoardVehicle(*this, character);
+}
 
 void CarDriveSource::EnteredVehicle(Entity* character) {
     MGameController* gc = Gc();
@@ -61,7 +67,8 @@ void CarDriveSource::EnteredVehicle(Entity* character) {
     if (Rigidbody* body = rigid.get()) body->SetKinematic(false);
     m_Character = character;
     EnableDisableVehicle(true);
-    if (gc && gc->currentActiveMisson == "MCarStollenDealer") entity().SendMessage("UpdateStolenCar");
+    if (gc && gc->currentActiveMisson == "MCarStollenDealer")
+        entity().SendMessage("UpdateStolenCar");
     if (isTrafficCar) tDriver.reset();
 }
 
@@ -92,23 +99,37 @@ void CarDriveSource::ExitedVehicle(Entity* character) {
 
 // --- Operations ---
 
-void CarDriveSource::EnableDisableVehicle(bool enable) { car_drive::EnableDisableVehicle(*this, enable); }
+void CarDriveSource::EnableDisableVehicle(bool enable) {
+    car_drive::EnableDisableVehicle(*this, enable);
+}
 
-void CarDriveSource::DisableCarController() { SetOn(m_CarController, false); }
+void CarDriveSource::DisableCarController() {
+    SetOn(m_CarController, false);
+}
 
-void CarDriveSource::OpenCloseDoor() { car_drive::OpenCloseDoor(*this); }
+void CarDriveSource::OpenCloseDoor() {
+    car_drive::OpenCloseDoor(*this);
+}
 
-void CarDriveSource::EnableWheelCollider() { SetWheels(m_CarController.get(), true); }
+void CarDriveSource::EnableWheelCollider() {
+    SetWheels(m_CarController.get(), true);
+}
 
-void CarDriveSource::AddToTrafficSpawner() { car_drive::AddToTrafficSpawner(*this); }
+void CarDriveSource::AddToTrafficSpawner() {
+    car_drive::AddToTrafficSpawner(*this);
+}
 
 Task CarDriveSource::CheckDistance() {
     co_await Seconds(1);
     if (RecycleIfAbandoned(*this)) StartTask("CheckDistance", CheckDistance());
 }
 
-void CarDriveSource::ReservePoint(Node* point) { car_drive::ReservePoint(*this, point); }
+void CarDriveSource::ReservePoint(Node* point) {
+    car_drive::ReservePoint(*this, point);
+}
 
-void CarDriveSource::DeReservedPos() { car_drive::DeReservedPos(*this); }
+void CarDriveSource::DeReservedPos() {
+    car_drive::DeReservedPos(*this);
+}
 
 }  // namespace cr

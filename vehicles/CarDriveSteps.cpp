@@ -1,9 +1,9 @@
 #include "vehicles/CarDriveSteps.h"
 
 #include "platform/physics/Physics.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/random/Random.h"
 #include "platform/vehicle/CarWheel.h"
-#include "platform/physics/WheelCollider.h"
 #include "services/AnalyticsInit.h"
 #include "traffic/CarIndex.h"
 #include "traffic/MTSTrafficSpawner.h"
@@ -66,7 +66,8 @@ bool WriteTrafficSlot(Entity& vehicle, TrafficCarAI* ai) {
     auto* index = vehicle.GetComponentInParent<CarIndex>();
     if (!spawner || !index) {
         Debug::LogWarning("vehicles: " + vehicle.name +
-                          (spawner ? " has no traffic slot (CarIndex)" : " has no traffic spawner to go back to"));
+                          (spawner ? " has no traffic slot (CarIndex)"
+                                   : " has no traffic spawner to go back to"));
         return false;
     }
     auto& slots = spawner->TrafficCars();
@@ -92,8 +93,9 @@ Entity* SeatDriver(Entity& vehicle, Node* seat, Node* pool,
         return &driver;
     }
     if (templates.empty()) {
-        Debug::LogError("vehicles: " + vehicle.name +
-                        " cannot seat a driver: the driver pool and the driver template list are empty");
+        Debug::LogError(
+            "vehicles: " + vehicle.name +
+            " cannot seat a driver: the driver pool and the driver template list are empty");
         return nullptr;
     }
     const Template* t = templates[size_t(Random::Range(0, int(templates.size())))];
@@ -105,8 +107,11 @@ Entity* SeatDriver(Entity& vehicle, Node* seat, Node* pool,
 
 void EjectDriver(Entity* driver) {
     if (!driver) return;
-    if (auto* d = driver->GetComponent<MTrafficDriver>()) d->SetEnabled(true);
-    else Debug::LogWarning("vehicles: driver " + driver->name + " has no MTrafficDriver to get out with");
+    if (auto* d = driver->GetComponent<MTrafficDriver>())
+        d->SetEnabled(true);
+    else
+        Debug::LogWarning("vehicles: driver " + driver->name +
+                          " has no MTrafficDriver to get out with");
 }
 
 void SetPointCollider(Node* point, bool enabled) {

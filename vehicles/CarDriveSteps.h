@@ -43,7 +43,9 @@ constexpr float kDisableControllerDelay = 2.f;
 constexpr float kResetCharacterDelay = 0.25f;
 constexpr float kDeReserveDelay = 10.f;
 
-inline MGameController* Gc() { return MGameController::Instance; }
+inline MGameController* Gc() {
+    return MGameController::Instance;
+}
 
 void SetActive(const Ref<Entity>& e, bool active);
 template <class C>
@@ -113,13 +115,16 @@ void CacheOnCreation(S& s, const char* className) {
         s.m_SimpleCar = OnVehicleOrCarrier<SimpleVehicle>(e);
         if (!s.m_SensorBoxCollider) s.m_SensorBoxCollider = FindSensor(e);
         if (!s.m_SensorBoxCollider)
-            if (Node* parent = e.node().parent()) s.m_SensorBoxCollider = FindSensor(parent->entity());
-        if (Node* parent = e.node().parent(); parent && s.m_TrafficAI && &s.m_TrafficAI->entity() == &parent->entity()) {
+            if (Node* parent = e.node().parent())
+                s.m_SensorBoxCollider = FindSensor(parent->entity());
+        if (Node* parent = e.node().parent();
+            parent && s.m_TrafficAI && &s.m_TrafficAI->entity() == &parent->entity()) {
             s.carrierLocalPosition = e.node().localPosition();
             s.carrierLocalRotation = e.node().localRotation();
         }
         // The driven body collider is the source's own type (any collider, or a mesh one).
-        if (!s.m_MeshCollider) AssignAs(s.m_MeshCollider, FindBodyCollider(e, s.m_SensorBoxCollider.get()));
+        if (!s.m_MeshCollider)
+            AssignAs(s.m_MeshCollider, FindBodyCollider(e, s.m_SensorBoxCollider.get()));
     } else {
         s.m_IgnoreColliders = SubtreeColliders(e);
     }
@@ -165,7 +170,7 @@ void EnableDisableVehicle(S& s, bool enable) {
 
     if (enable) {
         if (Entity* figure = gc ? gc->CarDrive.get() : nullptr) {
-            Node* at = s.enterLocation ? s.enterLocation.get()
+            Node* at = s.enterLocation      ? s.enterLocation.get()
                        : s.m_DriverLocation ? s.m_DriverLocation.get()
                                             : &s.node();
             figure->node().SetParent(&s.node(), true);
@@ -203,8 +208,10 @@ void OpenCloseDoor(S& s) {
     const bool wasOpen = s.m_OpenedDoor;
     s.m_OpenedDoor = !s.m_OpenedDoor;
     if (MAudioManager* audio = MAudioManager::Instance) {
-        if (wasOpen) audio->CloseCarDoorClip();
-        else audio->OpenCarDoorClip();
+        if (wasOpen)
+            audio->CloseCarDoorClip();
+        else
+            audio->OpenCarDoorClip();
     }
     if (Animator* doors = s.m_Animator.get()) doors->SetTrigger(S::s_OpenCloseDoorParameter);
     // A police car's officer gets out as the door opens.
@@ -275,7 +282,8 @@ void BoardVehicle(S& s, Entity* character) {
     if (s.isPoliceCar) {
         MGameController* gc = Gc();
         if (Entity* pc = gc ? gc->policeController.get() : nullptr)
-            if (auto* police = pc->GetComponent<MPoliceController>()) police->RemoveFromList(&s.entity());
+            if (auto* police = pc->GetComponent<MPoliceController>())
+                police->RemoveFromList(&s.entity());
     }
     if (character)
         CharacterEvents::Register(character, "OnAnimatorOpenCloseDoor", &s, &S::OpenCloseDoor);

@@ -10,7 +10,9 @@ namespace {
 constexpr float kCloseDoorDelay = 1.f;
 }  // namespace
 
-void CarDriver::Awake() { anim = GetComponent<Animator>(); }
+void CarDriver::Awake() {
+    anim = GetComponent<Animator>();
+}
 
 void CarDriver::OnEnable() {
     if (MAudioManager* audio = MAudioManager::Instance) audio->OpenCarDoorClip();

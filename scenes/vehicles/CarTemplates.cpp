@@ -53,11 +53,13 @@ Entity* Child(Entity& parent, const char* name, const Vec3& localPosition) {
 // The driver's door on the car's left, hinged at its front edge, and the controller that opens
 // and closes it (off until the player takes the car).
 Animator* AddDoor(Entity& car, const BodyShape& body) {
-    Entity* hinge = Child(car, "DoorHinge",
-                          body.center + Vec3{-body.size.x * 0.5f - 0.03f, 0.05f, body.size.z * 0.12f});
+    Entity* hinge =
+        Child(car, "DoorHinge",
+              body.center + Vec3{-body.size.x * 0.5f - 0.03f, 0.05f, body.size.z * 0.12f});
     Entity* door = Child(*hinge, "Door", {0, 0, -body.size.z * 0.15f});
     Color c{body.color.r * 0.8f, body.color.g * 0.8f, body.color.b * 0.8f, 1};
-    door->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{0.06f, body.size.y * 0.6f, body.size.z * 0.3f}, c);
+    door->AddComponent<MeshRenderer>(MeshKind::Box,
+                                     Vec3{0.06f, body.size.y * 0.6f, body.size.z * 0.3f}, c);
     car.AddComponent<CarDoorPose>()->hinge = hinge;
     return car.AddComponent<Animator>(CarDoorController());
 }
@@ -87,7 +89,8 @@ Entity* FindCar(Entity& vehicle) {
 
 void MakeTrafficCarDrivable(Entity& vehicle) {
     Entity* carPtr = FindCar(vehicle);
-    if (!carPtr || carPtr->GetComponent<CarControllerDriveSource>() || carPtr->GetComponent<CarDriveSource>())
+    if (!carPtr || carPtr->GetComponent<CarControllerDriveSource>() ||
+        carPtr->GetComponent<CarDriveSource>())
         return;
     Entity& car = *carPtr;
     World& w = car.world();
@@ -118,7 +121,8 @@ void MakeTrafficCarDrivable(Entity& vehicle) {
     car.AddComponent<Health>();
 
     Node* seat = Seat(car);
-    Entity* driverSeat = w.CreateEntity("TrafficDriverLocation", seat->parent() ? seat->parent() : &car.node());
+    Entity* driverSeat =
+        w.CreateEntity("TrafficDriverLocation", seat->parent() ? seat->parent() : &car.node());
     driverSeat->node().SetLocalPositionAndRotation(seat->localPosition(), seat->localRotation());
 
     auto* source = car.AddComponent<CarControllerDriveSource>();

@@ -34,10 +34,12 @@ constexpr DriverLook kDrivers[] = {
 // colliders, capsule and navigation agent are off and he has no body, so the car carries him.
 void BuildDriver(Entity& root, const DriverLook& look) {
     World& w = root.world();
-    root.AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.6f, 1.2f, 0.6f}, look.shirt)->center = {0, 0.6f, 0};
+    root.AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.6f, 1.2f, 0.6f}, look.shirt)
+        ->center = {0, 0.6f, 0};
     Entity* head = w.CreateEntity("Head", &root.node());
     head->node().SetLocalPosition({0, 1.35f, 0});
-    head->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.36f, 0.36f, 0.36f}, Color{0.96f, 0.8f, 0.66f, 1});
+    head->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.36f, 0.36f, 0.36f},
+                                     Color{0.96f, 0.8f, 0.66f, 1});
     Entity* hair = w.CreateEntity("Hair", &head->node());
     hair->node().SetLocalPosition({0, 0.1f, -0.03f});
     hair->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.38f, 0.22f, 0.38f}, look.hair);
@@ -77,7 +79,8 @@ void RegisterDriverTemplates() {
 void WireDriverTemplates(MGameController& gc) {
     RegisterDriverTemplates();
     if (gc.drivers.empty())
-        gc.drivers = {TemplateStore::Find(kMaleDriverTemplate), TemplateStore::Find(kFemaleDriverTemplate)};
+        gc.drivers = {TemplateStore::Find(kMaleDriverTemplate),
+                      TemplateStore::Find(kFemaleDriverTemplate)};
     if (gc.policeDrivers.empty()) gc.policeDrivers = {TemplateStore::Find(kPoliceDriverTemplate)};
 }
 

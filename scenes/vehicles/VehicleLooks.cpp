@@ -12,8 +12,12 @@ std::shared_ptr<const AnimatorController> CarDoorController() {
         auto& base = a->AddLayer("Base");
         base.AddState("Closed", 0.3f, false).Event(0, "DoorClosing");
         base.AddState("Open", 0.3f, false).Event(0, "DoorOpening");
-        base.AddTransition("Closed", "Open").When("OpenCloseDoor", AnimatorConditionMode::If).Duration(0);
-        base.AddTransition("Open", "Closed").When("OpenCloseDoor", AnimatorConditionMode::If).Duration(0);
+        base.AddTransition("Closed", "Open")
+            .When("OpenCloseDoor", AnimatorConditionMode::If)
+            .Duration(0);
+        base.AddTransition("Open", "Closed")
+            .When("OpenCloseDoor", AnimatorConditionMode::If)
+            .Duration(0);
         return a;
     }();
     return c;
@@ -43,7 +47,9 @@ std::shared_ptr<const AnimatorController> SeatedFigureController() {
         auto& base = a->AddLayer("Base");
         base.AddState("Seated", 1.f, true);
         base.AddState("CarExit", 0.8f, false);
-        base.AddAnyStateTransition("CarExit").When("CarExit", AnimatorConditionMode::If).Duration(0);
+        base.AddAnyStateTransition("CarExit")
+            .When("CarExit", AnimatorConditionMode::If)
+            .Duration(0);
         base.AddTransition("CarExit", "Seated").ExitTime(1).Duration(0.1f);
         return a;
     }();

@@ -25,7 +25,7 @@ std::shared_ptr<const AnimatorController> SeatedFigureController();
 class CarDoorPose : public Component {
 public:
     NodeRef hinge;
-    float openAngle = 70.f;     // degrees
+    float openAngle = 70.f;  // degrees
     float swingSeconds = 0.3f;
 
     void OnMessage(const Message& m) override;

@@ -251,8 +251,10 @@ protected:
 
     /// Puts the player (on foot) at `p`.
     void PutPlayer(const Vec3& p) {
-        if (auto* loco = player->GetComponent<CharacterLocomotion>()) loco->SetPosition(p, true);
-        else player->node().SetPosition(p);
+        if (auto* loco = player->GetComponent<CharacterLocomotion>())
+            loco->SetPosition(p, true);
+        else
+            player->node().SetPosition(p);
     }
 
     void Frames(int n) {

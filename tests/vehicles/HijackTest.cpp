@@ -4,8 +4,8 @@
 // traffic.
 #include "platform/character/PlayerCommands.h"
 #include "platform/input/Input.h"
-#include "traffic/TrafficPauseOnPlayer.h"
 #include "tests/vehicles/DriveWorld.h"
+#include "traffic/TrafficPauseOnPlayer.h"
 
 namespace cr::test {
 namespace {

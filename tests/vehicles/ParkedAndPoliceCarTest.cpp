@@ -39,7 +39,8 @@ TEST_F(ParkedCar, StandsKinematicTakesOverWhenThePlayerHeadsForIt) {
     EXPECT_TRUE(s.m_CarController->engineRunning());
 
     s.ExitVehicle(player);
-    for (auto& w : s.m_CarController->wheels) EXPECT_FALSE(w->enabled() || w->collider()->enabled());
+    for (auto& w : s.m_CarController->wheels)
+        EXPECT_FALSE(w->enabled() || w->collider()->enabled());
     s.ExitedVehicle(player);
     EXPECT_FALSE(gc->carbikeexitbtn->activeSelf());
     EXPECT_EQ(s.entity().tag, "TrafficCar");
@@ -90,7 +91,8 @@ TEST_F(ParkedCar, MissingControllerOrCameraSkipsTheirSteps) {
         auto* s = shell->AddComponent<CarDriveSource>();
         s->isTrafficCar = false;
         world->EndBuild();
-        EXPECT_TRUE(log.Contains("must be attached to a vehicle carrying the car physics controller"));
+        EXPECT_TRUE(
+            log.Contains("must be attached to a vehicle carrying the car physics controller"));
         Take(*s);
         EXPECT_TRUE(gc->carController->activeSelf());
         EXPECT_FALSE(gc->playerController->activeSelf());
@@ -217,8 +219,9 @@ TEST_F(SceneNameRule, CarPlayerTagDependsOnTheSceneAndTheSource) {
         const char* tag;
     };
     const Case cases[] = {
-        {"ZGameplay", false, "CarPlayer"}, {"OpenWorld", false, "Player"}, {"Tutorial", false, "Player"},
-        {"ZGameplay", true, "Player"},     {"OpenWorld", true, "CarPlayer"}, {"Tutorial", true, "Player"},
+        {"ZGameplay", false, "CarPlayer"}, {"OpenWorld", false, "Player"},
+        {"Tutorial", false, "Player"},     {"ZGameplay", true, "Player"},
+        {"OpenWorld", true, "CarPlayer"},  {"Tutorial", true, "Player"},
     };
     for (const Case& k : cases) {
         options.scene = k.scene;
@@ -237,8 +240,10 @@ TEST_F(SceneNameRule, CarPlayerTagDependsOnTheSceneAndTheSource) {
             c.source->EnteredVehicle(player);
         }
         EXPECT_EQ(player->tag, k.tag) << k.scene << (k.parkedSource ? " parked" : " traffic");
-        if (k.parkedSource) Leave(*parked);
-        else Leave(*c.source);
+        if (k.parkedSource)
+            Leave(*parked);
+        else
+            Leave(*c.source);
         EXPECT_EQ(player->tag, "Player") << k.scene;
     }
 }

@@ -4,10 +4,10 @@
 #include "platform/animation/Animator.h"
 #include "platform/character/CharacterEvents.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Physics.h"
 #include "platform/lanes/SimpleVehicle.h"
 #include "platform/log/Debug.h"
 #include "platform/navigation/NavMeshObstacle.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/vehicle/CarWheel.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -20,7 +20,8 @@ class TrafficCarRide : public DriveWorld {};
 
 bool WheelsOn(CarController& car) {
     bool all = !car.wheels.empty();
-    for (auto& w : car.wheels) all = all && w->isActiveAndEnabled() && w->collider()->isActiveAndEnabled();
+    for (auto& w : car.wheels)
+        all = all && w->isActiveAndEnabled() && w->collider()->isActiveAndEnabled();
     return all;
 }
 bool WheelsOff(CarController& car) {
@@ -142,7 +143,8 @@ TEST_F(TrafficCarRide, LeavingAboveFifteenSqueals) {
         s.rigid->SetVelocity(c.car->node().forward() * k.speed);
         s.ExitVehicle(player);
         AudioSource& extra = *audio->extraAudioSource;
-        EXPECT_EQ(extra.isPlaying() && extra.clip == audio->exitCarFrictionClip, k.squeal) << k.speed;
+        EXPECT_EQ(extra.isPlaying() && extra.clip == audio->exitCarFrictionClip, k.squeal)
+            << k.speed;
     }
 }
 
@@ -214,8 +216,8 @@ TEST_F(TrafficCarRide, AbandonedCarGoesBackIntoItsSlotOnlyBeyondFifty) {
         bool recycled;
     };
     const Case cases[] = {
-        {{30, 0, 40}, false},      // 50 exactly
-        {{30.3f, 0, 40.4f}, true}, // 50.5
+        {{30, 0, 40}, false},       // 50 exactly
+        {{30.3f, 0, 40.4f}, true},  // 50.5
         {{0, 0, 20}, false},
     };
     for (const Case& k : cases) {
@@ -267,7 +269,9 @@ TEST_F(TrafficCarRide, RecycledCarComesBackOnTheRoadWithANewDriver) {
     Leave(s);
     PutPlayer(c.car->node().position() + Vec3{60, 0, 0});
     ASSERT_TRUE(RunUntil([&] { return Slot(c.slot) != nullptr; }, 120));
-    ASSERT_TRUE(RunUntil([&] { return c.carrier->activeSelf() && !spawner->trafficCarsFarIndexes[size_t(c.slot)]; }, 1200));
+    ASSERT_TRUE(RunUntil(
+        [&] { return c.carrier->activeSelf() && !spawner->trafficCarsFarIndexes[size_t(c.slot)]; },
+        1200));
     Run(0.5);
     EXPECT_TRUE(c.ai->aiEnabled());
     EXPECT_TRUE(s.rigid->isKinematic());

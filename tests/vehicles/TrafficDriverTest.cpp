@@ -250,7 +250,10 @@ TEST_F(PauseOnPlayer, StopsAndHonksForThePlayerOnly) {
         rb->SetKinematic(true);
         walker->AddComponent<CapsuleCollider>()->SetCenter({0, 1, 0});
         BoxCollider& sensor = *c.source->m_SensorBoxCollider;
-        auto place = [&] { walker->node().SetPosition(c.car->node().TransformPoint(sensor.center()) - Vec3{0, 0.5f, 0}); };
+        auto place = [&] {
+            walker->node().SetPosition(c.car->node().TransformPoint(sensor.center()) -
+                                       Vec3{0, 0.5f, 0});
+        };
         place();
         Frames(3);
         EXPECT_EQ(c.ai->paused(), k.pauses) << k.tag;
