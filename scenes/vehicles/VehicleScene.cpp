@@ -22,7 +22,7 @@ struct Parking {
 constexpr Parking kPlazaCars[] = {
     {{96, 0, -62}, 90, {0.08f, 0.08f, 0.1f, 1}},
     {{104, 0, -138}, 270, {0.85f, 0.85f, 0.9f, 1}},
-    {{158, 0, -100}, 0, {0.6f, 0.05f, 0.08f, 1}},
+    {{150, 0, -100}, 0, {0.6f, 0.05f, 0.08f, 1}},
 };
 // On the plain field a scene gets without a city map: beside its four start points.
 constexpr Parking kFieldCars[] = {

@@ -6,6 +6,8 @@
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/vehicle/CarWheel.h"
+#include "scenes/Scenes.h"
+#include "scenes/city/City.h"
 #include "tests/vehicles/DriveWorld.h"
 
 namespace cr::test {
@@ -106,6 +108,35 @@ TEST_F(ParkedCar, MissingControllerOrCameraSkipsTheirSteps) {
     EXPECT_FALSE(gc->carCamera->entity().activeSelf());
     EXPECT_TRUE(gc->playerCamera->activeSelf());
     Leave(*parked);
+}
+
+// The hand-placed cars of the shipped city map stand on open ground near the start points.
+TEST(HandPlacedCars, ParkOnThePlazaOfTheShippedCity) {
+    World w;
+    w.BeginBuild();
+    CityOptions o;
+    o.buildNavMesh = false;
+    City* city = BuildCity(w, GameDataFolder() + "/city.map", o);
+    ASSERT_NE(city, nullptr);
+    auto* gc = w.CreateEntity("GameplayController")->AddComponent<MGameController>();
+    LogCapture log;
+    std::vector<Entity*> cars = AddPlayerCars(w, *gc, city);
+    w.EndBuild();
+    EXPECT_FALSE(log.Contains("vehicles: no room"));
+    ASSERT_EQ(cars.size(), 3u);
+    EXPECT_EQ(gc->spawnedPlayerCars, 3);
+    for (Entity* car : cars) {
+        auto* s = car->GetComponent<CarDriveSource>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->isTrafficCar);
+        EXPECT_TRUE(s->rigid->isKinematic());
+        // Within a short walk of one of the first four start points.
+        float nearest = 1e9f;
+        for (size_t i = 0; i < 4 && i < city->startPoints.size(); ++i)
+            nearest = std::min(
+                nearest, Distance(car->node().position(), city->startPoints[i]->node().position()));
+        EXPECT_LT(nearest, 40.f) << car->name;
+    }
 }
 
 class PoliceCar : public DriveWorld {
