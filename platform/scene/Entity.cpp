@@ -26,8 +26,12 @@ void Entity::SetActive(bool active) {
 }
 
 void Entity::OnParentChanged() {
-    if (built_ && world_->buildDepth_ == 0) world_->SyncTree(this);
-    else if (world_->buildDepth_ > 0) world_->pendingActivation_.push_back(handle());
+    // Under a parent that is still waiting for its activation (built in the same batch), wait
+    // with it: syncing now would switch this entity off and on again.
+    Node* p = node_.parent();
+    bool parentWaiting = p && !p->entity().built_;
+    if (built_ && world_->buildDepth_ == 0 && !parentWaiting) world_->SyncTree(this);
+    else world_->pendingActivation_.push_back(handle());
 }
 
 void Entity::AttachComponent(std::unique_ptr<Component> c, uint8_t phases) {

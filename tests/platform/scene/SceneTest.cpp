@@ -192,3 +192,24 @@ TEST_F(SceneTest, FindSkipsInactiveAndTagsCompare) {
     a->SetLayer(40);
     EXPECT_EQ(a->layer(), 31);
 }
+
+TEST_F(SceneTest, ReparentingUnderAnEntityOfTheSameBuildDoesNotBlink) {
+    // A component that, on activation, seats an existing entity under a child built with it.
+    struct Seater : Component {
+        Ref<Entity> passenger;
+        void OnEnable() override {
+            if (Node* seat = node().Find("Seat")) passenger->node().SetParent(seat, false);
+        }
+    };
+    Entity* passenger = world.CreateEntity("Passenger");
+    passenger->AddComponent<Probe>("p");
+    Take();
+    world.BeginBuild();
+    Entity* car = world.CreateEntity("Car");
+    car->AddComponent<Seater>()->passenger = passenger;
+    world.CreateEntity("Seat", &car->node());
+    world.EndBuild();
+    EXPECT_TRUE(Take().empty());  // no OnDisable/OnEnable pair for the passenger
+    EXPECT_TRUE(passenger->activeInHierarchy());
+    EXPECT_EQ(passenger->node().parent()->entity().name, "Seat");
+}
