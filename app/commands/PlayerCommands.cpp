@@ -3,7 +3,8 @@
 #include "app/GameApp.h"
 #include "platform/character/PlayerCommands.h"
 #include "platform/scene/World.h"
-#include "platform/vehicle/VehicleFactory.h"
+#include "scenes/flight/FlyingVehicles.h"
+#include "scenes/ground/GroundVehicles.h"
 #include "scenes/city/City.h"
 
 namespace cr {
@@ -56,18 +57,21 @@ void RegisterPlayerCommands(GameApp& app) {
         if (!p) return std::string("no player in this scene");
         return PlayerCommands::Exit(p) ? std::string() : std::string("the player is not in a vehicle");
     });
-    c.Register("give", "give car|bike|motorcycle|tank", [&w](const Console::Args& a) {
-        VehicleKind kind;
-        if (a.size() != 2 || !ParseVehicleKind(a[1], kind)) return std::string("expected car, bike, motorcycle or tank");
+    c.Register("give", "give car|bike|motorcycle|tank|armedtank|heli|jet|jetpack", [&w](const Console::Args& a) {
+        if (a.size() != 2) return std::string("expected one vehicle kind");
         Entity* p = PlayerCommands::FindPlayer();
         if (!p) return std::string("no player in this scene");
         Node& n = p->node();
-        VehicleParams params;
-        params.name = std::string(VehicleKindName(kind));
-        params.position = n.position() + n.right() * 4.f;
-        params.yaw = n.eulerAngles().y;
-        BuildVehicle(w, kind, params);
-        return std::string();
+        Vec3 at = n.position() + n.right() * 4.f;
+        float yaw = n.eulerAngles().y;
+        if (auto flying = ParseFlyingKind(a[1])) {
+            return MakeFlyingVehicle(w, *flying, at + Vec3{0, 0.5f, 0}, yaw) ? std::string()
+                                                                             : std::string("cannot place it here");
+        }
+        GroundVehicleKind ground;
+        if (a[1] != "car" && !ParseGroundVehicleKind(a[1], ground))
+            return std::string("expected car, bike, motorcycle, tank, armedtank, heli, jet or jetpack");
+        return MakeDrivableVehicle(w, a[1], at, yaw) ? std::string() : std::string("cannot place it here");
     });
 
     c.RegisterState("city", [&w] {

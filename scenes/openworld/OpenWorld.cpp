@@ -25,7 +25,12 @@
 #include "scenes/missions/MissionScene.h"
 #include "scenes/police/PoliceScene.h"
 #include "scenes/powers/PowersScene.h"
+#include "scenes/flight/FlyingVehicles.h"
+#include "scenes/ground/GroundVehicles.h"
+#include "scenes/policecars/PoliceTemplates.h"
+#include "scenes/traffic/TrafficCars.h"
 #include "scenes/traffic/TrafficScene.h"
+#include "scenes/vehicles/VehicleScene.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsInit.h"
 
@@ -172,6 +177,15 @@ void BuildOpenWorld(World& w) {
     BuildMissionHud(w, *gc, &hud.canvas->node());
     BuildPowers(w, *gc, &hud.canvas->node());
     if (city) BuildDealers(w, *gc, *city);
+
+    // Vehicles: drivable traffic cars and bikes with their drivers, parked cars, bikes, tanks and
+    // flying craft, and the police's cars and officers.
+    BuildVehicleScene(w, *gc, city, TrafficVehicleTemplates());
+    MakeTrafficBikeTemplatesDrivable(TrafficVehicleTemplates());
+    WireBikeRiderTemplates(*gc);
+    AddGroundVehicles(w, *gc, city);
+    AddFlyingVehicles(w, city);
+    UsePoliceTemplates(*gc);
 
     // The traffic in a ring around the player, on the city's lanes.
     if (city) {
