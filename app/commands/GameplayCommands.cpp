@@ -2,6 +2,7 @@
 #include "app/GameApp.h"
 #include "core/MGameController.h"
 #include "combat/RewardedPowerHandler.h"
+#include "police/MPoliceMan.h"
 #include "police/PoliceState.h"
 #include "scenes/missions/MissionScene.h"
 #include "traffic/TrafficState.h"
@@ -16,6 +17,7 @@ void RegisterGameplayCommands(GameApp& app) {
         return Json{{"active", p.active},
                     {"stars", p.stars},
                     {"cars", p.cars},
+                    {"officers", MPoliceMan::OnFootCount()},
                     {"killed", p.killed},
                     {"busting", p.busting},
                     {"bustedFill", Rounded(p.bustedFill, 3)}};
