@@ -77,6 +77,7 @@ void MTSTrafficSpawner::CheckFarCarsSingleThread() {
     const Vec3 me = myPosition;
     const float parkSqr = 1.2f * maxDistanceSQRMax.load();
     const float closerSqr = closerRange * closerRange;
+    const int budget = std::max(0, carsCheckedPerFrame);  // a negative budget would never move on
     while (size_t(currentFarCar) < n) {
         const size_t i = size_t(currentFarCar);
         TrafficCarAI* v = trafficCars[i].load();
@@ -86,7 +87,7 @@ void MTSTrafficSpawner::CheckFarCarsSingleThread() {
             continue;
         }
         v->SetPointOffset(globalPointOffset);
-        if (time > carsCheckedPerFrame) {
+        if (time > budget) {
             time = 0;
             return;  // this vehicle is looked at first next time
         }
@@ -202,7 +203,7 @@ Task MTSTrafficSpawner::DelayedActivation() {
 // ------------------------------------------------------------------ the respawn
 
 void MTSTrafficSpawner::AddCar() {
-    if (!_Initialized) return;
+    if (!_Initialized || !_mainThread) return;
     int point = 0, lane = 0, slot = -1;
     if (!TryGetValidLaneAndPointIndexes(point, lane)) return;
     if (!TryGetCarIndexAvailableToSpawn(lane, slot)) return;

@@ -277,6 +277,46 @@ TEST_F(TrafficWorld, RespawnsAreOnePerRefreshStepAtMost) {
     }
 }
 
+// All vehicles left behind at once: each far-check step parks the next carsCheckedPerFrame + 1
+// slots, empty (taken) slots counted, and a step stops at the end of the slots.
+TEST_F(TrafficWorld, AFarCheckStepLooksAtTheBudgetPlusOneSlots) {
+    MakeTown(6, 6);
+    for (int budget : {50, 10}) {
+        SCOPED_TRACE(budget);
+        MTSTrafficSpawner* s = MakeSpawner({150, 0, 150}, [&](MTSTrafficSpawner& sp) {
+            sp.disableMultiThreading = true;
+            sp.cars = {{VehicleTemplate("StillCar", {VehicleType::Car, 0.f}), 1}};
+            sp.totalAmountOfCars = sp.amount = 120;
+            sp.carsCheckedPerFrame = budget;
+            sp.refreshTime = 0;  // a step every frame
+        }, "Budget" + std::to_string(budget));
+        Frames(1);
+        s->amount = 0;
+        for (size_t i = 2; i < 7; ++i) s->TrafficCars()[i] = nullptr;  // taken, inside the first step
+        s->currentFarCar = s->time = 0;
+        s->node().SetPosition({5000, 0, 5000});
+        const size_t n = s->trafficCars.size(), perStep = size_t(budget) + 1;
+        for (size_t step = 1; step * perStep < n + perStep; ++step) {
+            world.Step(kDt);
+            const size_t reached = std::min(n, step * perStep);
+            for (size_t i = 0; i < n; ++i) {
+                if (!s->trafficCars[i]) continue;
+                const bool shouldBeParked = i < reached;
+                if (shouldBeParked) {
+                    ASSERT_TRUE(s->trafficCarsFarIndexes[i]) << "step " << step << " slot " << i;
+                } else {
+                    ASSERT_EQ(bool(s->trafficCarsFarIndexes[i]), !s->trafficCarsTransform[i]->entity().activeSelf())
+                        << "step " << step << " slot " << i << " not reached yet";
+                }
+            }
+            EXPECT_EQ(size_t(s->currentFarCar), reached == n ? 0 : reached) << "step " << step;
+        }
+        EXPECT_EQ(Census(*s).error, "");
+        EXPECT_EQ(s->totalFarCars(), Census(*s).farFlags);
+        s->entity().SetActive(false);
+    }
+}
+
 TEST_F(TrafficWorld, TheFirstVolumeHoldingAPointDecides) {
     MakeTown(2, 2);
     auto volume = [&](const char* name, Vec3 at, bool allow, int max) {

@@ -54,12 +54,14 @@ TEST_P(Worker, TheModeIsChosenOnceOnTheFirstFrame) {
 
 // The player walks round the town at 8 units a second and the spawner follows him once a
 // second, as the gameplay controller moves it. Every 45 s the player takes a car near him for
-// 20 s and leaves it, as a drive source would.
+// 20 s and leaves it, as a drive source would. A pool of 24 keeps the test quick under the
+// sanitizers; the ring is emptied and refilled several times over all the same.
 TEST_P(Worker, TenMinutesOfPlayKeepEverySlotInOneConditionAndTheCountRight) {
     MakeTown(8, 8, 70.f);
     MTSTrafficSpawner* s = Spawner({35, 0, 35}, [](MTSTrafficSpawner& sp) {
         sp.cars = {{VehicleTemplate("LightCar", {VehicleType::Car, 11.f, {1.8f, 1.2f, 4.f}, false}), 1}};
         sp.refreshTime = 0.005f;  // as many respawns in a fast test loop as the frames allow
+        sp.totalAmountOfCars = sp.amount = 24;
     });
     const Vec3 corners[] = {{35, 0, 35}, {455, 0, 35}, {455, 0, 455}, {35, 0, 455}};
     const float kSpeed = 8.f, kFrame = 1.f / 30;
@@ -70,13 +72,16 @@ TEST_P(Worker, TenMinutesOfPlayKeepEverySlotInOneConditionAndTheCountRight) {
     TrafficCarAI* taken = nullptr;
     double takenSince = 0;
     int appeared = 0, vanished = 0;
-    const size_t n = 50;
+    const size_t n = 24;
     std::vector<bool> wasFar(n, true);
     std::vector<Vec3> lastSeen(n);
     const float parkDistance = std::sqrt(1.2f) * 290.f;
 
     world.Step(kFrame);  // the pool: placed anywhere in the town, the ring not yet looked at
-    for (size_t i = 0; i < n; ++i) wasFar[i] = s->trafficCarsFarIndexes[i];
+    for (size_t i = 0; i < n; ++i) {
+        wasFar[i] = s->trafficCarsFarIndexes[i];
+        lastSeen[i] = s->trafficCarsTransform[i]->position();
+    }
     const int frames = int(600 / kFrame);
     for (int f = 1; f <= frames; ++f) {
         // The player's walk and the controller's once-a-second move of the spawner.
@@ -136,7 +141,15 @@ TEST_P(Worker, TenMinutesOfPlayKeepEverySlotInOneConditionAndTheCountRight) {
                 continue;
             }
             Node& node = *s->trafficCarsTransform[i];
-            if (wasFar[i] && !far) {
+            // A vehicle parked and put back in the same refresh step jumps without ever
+            // showing its far flag: it vanished and appeared all the same.
+            const bool jumped = !wasFar[i] && !far && Distance(node.position(), lastSeen[i]) > 3.f;
+            if (!wasFar[i] && (far || jumped)) {
+                ++vanished;
+                const float d = std::max(Distance(lastSeen[i], center), Distance(lastSeen[i], spawnerWas));
+                ASSERT_GT(d, parkDistance - 1.f) << "frame " << f << " slot " << i;
+            }
+            if ((wasFar[i] && !far) || jumped) {
                 ++appeared;
                 // The vehicle stands in the middle of its reserved stretch, a few units from
                 // the point that was checked. In worker mode the point was checked against
@@ -146,10 +159,6 @@ TEST_P(Worker, TenMinutesOfPlayKeepEverySlotInOneConditionAndTheCountRight) {
                 const float d = Distance(node.position() - Vec3::Up() * s->respawnAltitude, center);
                 ASSERT_GE(d, 10.f - slack) << "frame " << f << " slot " << i;
                 ASSERT_LE(d, 290.f + slack) << "frame " << f << " slot " << i;
-            } else if (!wasFar[i] && far) {
-                ++vanished;
-                const float d = std::max(Distance(lastSeen[i], center), Distance(lastSeen[i], spawnerWas));
-                ASSERT_GT(d, parkDistance - 1.f) << "frame " << f << " slot " << i;
             }
             wasFar[i] = far;
             lastSeen[i] = node.position();
@@ -171,8 +180,8 @@ TEST_P(Worker, TenMinutesOfPlayKeepEverySlotInOneConditionAndTheCountRight) {
     const SlotCensus c = Census(*s);
     EXPECT_EQ(c.error, "");
     EXPECT_EQ(s->totalFarCars(), c.farFlags);
-    EXPECT_GT(appeared, 100);
-    EXPECT_GT(vanished, 100);
+    EXPECT_GT(appeared, 150);
+    EXPECT_GT(vanished, 150);
 }
 
 TEST_F(TrafficWorld, StoppingWhileTheWorkerWaitsForTheMainThreadNeverHangs) {
