@@ -23,7 +23,7 @@
 
 namespace cr::test {
 
-struct VehicleSpec {
+struct VehicleTraits {
     VehicleType type = VehicleType::Car;
     float cruiseSpeed = 11.f;
     /// Body box; with `collider` off the vehicle has none (its measured length is then 0).
@@ -32,16 +32,16 @@ struct VehicleSpec {
 };
 
 /// A vehicle template: a root with the traffic car AI and a body box on a child.
-inline const Template* VehicleTemplate(const std::string& name, VehicleSpec spec = {}) {
-    return TemplateStore::Register(name, [spec](Entity& root) {
+inline const Template* VehicleTemplate(const std::string& name, VehicleTraits traits = {}) {
+    return TemplateStore::Register(name, [traits](Entity& root) {
         auto* ai = root.AddComponent<TrafficCarAI>();
-        ai->vehicleType = spec.type;
-        ai->depth = spec.size.z;
-        ai->cruiseSpeed = spec.cruiseSpeed;
-        if (!spec.collider) return;
+        ai->vehicleType = traits.type;
+        ai->depth = traits.size.z;
+        ai->cruiseSpeed = traits.cruiseSpeed;
+        if (!traits.collider) return;
         Entity* body = root.world().CreateEntity("Body", &root.node());
-        body->node().SetLocalPosition({0, spec.size.y * 0.5f, 0});
-        body->AddComponent<BoxCollider>()->SetSize(spec.size);
+        body->node().SetLocalPosition({0, traits.size.y * 0.5f, 0});
+        body->AddComponent<BoxCollider>()->SetSize(traits.size);
     });
 }
 
