@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "core/MGameManager.h"
@@ -69,7 +71,7 @@ bool GameApp::ShouldStop() const {
 bool GameApp::Begin() {
     if (options_.demo) {
         demo_ = std::make_unique<Demo>(*this);
-        if (options_.seconds < 0) options_.seconds = 30;
+        if (options_.seconds < 0) options_.seconds = 180;
         if (options_.scene.empty()) options_.scene = kOpenWorldScene;
     }
     std::string first = options_.scene.empty() ? std::string(kBootScene) : options_.scene;
@@ -103,8 +105,16 @@ int GameApp::RunHeadless() {
         if (ShouldStop()) break;
         if (!console_.Busy() && !limited && !demo_) break;  // script done and no time limit
         StepFrame();
+        // The demo runs at most four times faster than real time, so the traffic worker (which
+        // runs on the wall clock) keeps the streets as full as a player would see them.
+        if (demo_) PaceDemo();
     }
     return Finish();
+}
+
+void GameApp::PaceDemo() {
+    double ahead = runSeconds_ / 4.0 - paceClock_.ElapsedSeconds();
+    if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
 }
 
 int GameApp::Finish() {

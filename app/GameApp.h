@@ -11,6 +11,7 @@
 #include "app/Console.h"
 #include "app/Demo.h"
 #include "platform/scene/World.h"
+#include "platform/threading/MainThread.h"
 
 namespace cr {
 
@@ -82,6 +83,8 @@ private:
     int exitCode_ = 0;
     double runSeconds_ = 0;
     std::unique_ptr<Demo> demo_;
+    Stopwatch paceClock_;
+    void PaceDemo();
 };
 
 /// Registers the console commands and state sections of every subsystem (app/commands/).

@@ -65,7 +65,8 @@ void RegisterPlayerCommands(GameApp& app) {
         Vec3 at = n.position() + n.right() * 4.f;
         float yaw = n.eulerAngles().y;
         if (auto flying = ParseFlyingKind(a[1])) {
-            return MakeFlyingVehicle(w, *flying, at + Vec3{0, 0.5f, 0}, yaw) ? std::string()
+            RegisterFlyingTemplates();
+            return MakeFlyingVehicle(w, *flying, n.position() + n.right() * 6.f, yaw) ? std::string()
                                                                              : std::string("cannot place it here");
         }
         GroundVehicleKind ground;

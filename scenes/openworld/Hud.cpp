@@ -46,7 +46,6 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     Node* f = &foot->node();
     gc.ActionButton = &MakeButton(f, "ActionButton", kBottomRight, {-260, 230}, {120, 120}, "ENTER",
                                   TapInput("action"))->entity();
-    gc.ActionButton->SetActive(false);  // shown while a vehicle is in reach
     MakeButton(f, "GunButton", kTopRight, {-90, -70}, {140, 90}, "GUN", [gcRef] {
         if (auto* c = gcRef.get()) {
             c->changegunfun();

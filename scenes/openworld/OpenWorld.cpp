@@ -184,6 +184,7 @@ void BuildOpenWorld(World& w) {
     MakeTrafficBikeTemplatesDrivable(TrafficVehicleTemplates());
     WireBikeRiderTemplates(*gc);
     AddGroundVehicles(w, *gc, city);
+    RegisterFlyingTemplates();
     AddFlyingVehicles(w, city);
     UsePoliceTemplates(*gc);
 
