@@ -111,7 +111,9 @@ TEST_F(CommandLine, KillsMakeThePlayerWantedAndDistanceEndsTheChase) {
                      "teleport 450 0 450; wait 12; state police; cheat kills 0\"");
     EXPECT_EQ(r.code, 0) << r.out;
     // Two kills are not enough: the count is cleared after the check.
-    EXPECT_NE(r.out.find("{\"police\":{\"active\":false,\"stars\":0,\"cars\":0,\"killed\":0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"police\":{\"active\":false,\"stars\":0,\"cars\":0,\"officers\":0,\"killed\":0"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("\"active\":true,\"stars\":1,\"cars\":1"), std::string::npos) << r.out;
     size_t last = r.out.rfind("{\"police\"");
     EXPECT_NE(r.out.find("\"active\":false,\"stars\":0,\"cars\":0", last), std::string::npos) << r.out;
