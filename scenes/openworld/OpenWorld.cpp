@@ -1,5 +1,6 @@
 #include "scenes/openworld/OpenWorld.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/character/CharacterLocomotion.h"
+#include "platform/character/Health.h"
 #include "platform/character/ThirdPersonCamera.h"
 #include "platform/flight/FlightCamera.h"
 #include "platform/graphics/Camera.h"
@@ -18,6 +20,8 @@
 #include "platform/vehicle/BikeCamera.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarCamera.h"
+#include "police/CivilianKillReporter.h"
+#include "police/RunOver.h"
 #include "scenes/Scenes.h"
 #include "scenes/city/City.h"
 #include "scenes/openworld/Characters.h"
@@ -56,6 +60,22 @@ public:
         }
     }
 };
+
+// Civilians report their death at the player's hands to the police, by gun or run over.
+void MakeCiviliansReportKills(std::initializer_list<const char*> templates) {
+    static std::set<std::string> done;
+    for (const char* name : templates) {
+        const Template* t = TemplateStore::Find(name);
+        if (!t || !done.insert(name).second) continue;
+        auto build = t->build;
+        TemplateStore::Register(name, [build](Entity& root) {
+            if (build) build(root);
+            if (!root.GetComponent<Health>()) root.AddComponent<Health>()->maxHealth = 40;
+            if (!root.GetComponent<CivilianKillReporter>()) root.AddComponent<CivilianKillReporter>();
+            if (!root.GetComponent<RunOver>()) root.AddComponent<RunOver>();
+        });
+    }
+}
 
 Entity* CameraEntity(World& w, const std::string& name, bool active) {
     Entity* e = w.CreateEntity(name);
@@ -183,6 +203,7 @@ void BuildOpenWorld(World& w) {
     BuildVehicleScene(w, *gc, city, TrafficVehicleTemplates());
     MakeTrafficBikeTemplatesDrivable(TrafficVehicleTemplates());
     WireBikeRiderTemplates(*gc);
+    MakeCiviliansReportKills({kMaleDriverTemplate, kFemaleDriverTemplate, "TrafficBikeRider"});
     AddGroundVehicles(w, *gc, city);
     RegisterFlyingTemplates();
     AddFlyingVehicles(w, city);
