@@ -1,5 +1,7 @@
 #include "platform/character/DriveAbility.h"
 
+#include "platform/graphics/MeshRenderer.h"
+
 #include "platform/animation/Animator.h"
 #include "platform/character/CharacterEvents.h"
 #include "platform/character/CharacterLocomotion.h"
@@ -161,6 +163,7 @@ Task DriveAbilityBase::Ride() {
     co_await Animate(true);
     if (phase_ != RidePhase::Entering) co_return;
     phase_ = RidePhase::Seated;
+    ShowFigure(false);  // the vehicle shows its own seated figure
     KeepSeated();
     SetAnimatorDriving(*me, true);
     CallEntered(source_.get(), me);
@@ -176,6 +179,7 @@ Task DriveAbilityBase::Ride() {
 
     // Get out.
     phase_ = RidePhase::Exiting;
+    ShowFigure(true);
     exitCalled_ = true;
     CallExit(source_.get(), me);
     if (phase_ != RidePhase::Exiting) co_return;
@@ -226,7 +230,12 @@ void DriveAbilityBase::KeepSeated() {
     if (seat) node().SetPositionAndRotation(seat->position(), seat->rotation());
 }
 
+void DriveAbilityBase::ShowFigure(bool show) {
+    for (MeshRenderer* m : entity().GetComponentsInChildren<MeshRenderer>(true)) m->visible = show;
+}
+
 void DriveAbilityBase::FinishOnFoot(const Vec3& at, bool place) {
+    if (phase_ == RidePhase::Seated) ShowFigure(true);
     phase_ = RidePhase::None;
     SetAnimatorDriving(entity(), false);
     Quat upright = YawOnly(node().rotation());

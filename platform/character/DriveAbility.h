@@ -93,6 +93,8 @@ private:
     Task Animate(bool entering);
     Vec3 EntryPoint() const;
     void KeepSeated();
+    /// Shows or hides the character's own meshes (hidden while seated).
+    void ShowFigure(bool show);
     void FinishOnFoot(const Vec3& at, bool place);
     void OnOwnerDied();
     void HandleInput();
