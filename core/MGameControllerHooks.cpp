@@ -2,7 +2,9 @@
 // The super powers and the rockets belong to those subsystems; a hook whose subsystem is not
 // part of the game yet is a named operation that changes nothing.
 #include "core/MGameController.h"
+#include "combat/RocketPools.h"
 #include "combat/SuperPowers.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/log/Debug.h"
 #include "police/MPoliceController.h"
 
@@ -73,7 +75,12 @@ void MGameController::UltiEndEffect() { superpowers::UltiEndEffect(*this); }
 void MGameController::SpawnLeftHandFireBall() { superpowers::SpawnLeftHandFireBall(*this); }
 void MGameController::SpawnRightHandFireBall() { superpowers::SpawnRightHandFireBall(*this); }
 void MGameController::SpawnBigBang() { superpowers::SpawnBigBang(*this); }
-void MGameController::InitRedRocketMuzzle(Vec3 position, Quat rotation) {}
-void MGameController::InitRedRocketHit(Vec3 position, Quat rotation) {}
+void MGameController::InitRedRocketMuzzle(Vec3 position, Quat rotation) {
+    rockets::TakeOrCreate(muzzleObjectPool.get(), redRocketMuzzleTemplate, position, rotation, "launch effect");
+}
+void MGameController::InitRedRocketHit(Vec3 position, Quat rotation) {
+    rockets::TakeOrCreate(hitObjectPool.get(), redRocketHitTemplate, position, rotation, "hit effect");
+    if (AudioSource* s = hitFXAudioSource.get()) s->Play();
+}
 
 }  // namespace cr

@@ -1,0 +1,78 @@
+#include "combat/RocketPools.h"
+
+#include <string>
+
+#include "combat/ProjectileMoveScript.h"
+#include "core/MGameController.h"
+#include "platform/graphics/Camera.h"
+#include "platform/log/Debug.h"
+#include "platform/scene/Entity.h"
+#include "platform/scene/Template.h"
+#include "platform/scene/World.h"
+#include "platform/ui/RectTransform.h"
+
+namespace cr::rockets {
+
+Entity* TakeOrCreate(Node* pool, const Template* fallback, const Vec3& position, const Quat& rotation,
+                     const char* what) {
+    if (pool && pool->childCount() > 0) {
+        Node* n = pool->GetChild(0);
+        n->SetParent(nullptr, true);
+        n->SetPositionAndRotation(position, rotation);
+        n->entity().SetActive(true);
+        return &n->entity();
+    }
+    if (!fallback) {
+        Debug::LogError(std::string("rockets: no ") + what + " template and an empty pool");
+        return nullptr;
+    }
+    return Instantiate(fallback, position, rotation);
+}
+
+Entity* LaunchRocket(MGameController& gc, const Vec3& position, const Quat& rotation, Entity* shooter) {
+    Node* pool = gc.redRocketObjectPool.get();
+    // The shooter is known before the rocket wakes, so a pooled one is told while still off.
+    if (pool && pool->childCount() > 0) {
+        if (auto* p = pool->GetChild(0)->entity().GetComponent<ProjectileMoveScript>()) p->shooter = shooter;
+    }
+    Entity* rocket = TakeOrCreate(pool, gc.rocketTemplate, position, rotation, "rocket");
+    if (rocket) {
+        if (auto* p = rocket->GetComponent<ProjectileMoveScript>()) p->shooter = shooter;
+    }
+    return rocket;
+}
+
+bool LockOnCast(const Node& origin, float radius, float range, uint32_t layers, RaycastHit& hit) {
+    return Physics::SphereCast(origin.position(), radius, origin.forward(), hit, range, layers);
+}
+
+bool InsideLockCone(const Node& origin, const Vec3& target) {
+    const Vec3 to = target - origin.position();
+    const Vec3 fwd = origin.forward();
+    if (to.SqrLength() < 1e-12f || fwd.SqrLength() < 1e-12f) return true;
+    return Angle(to, fwd) < kLockConeDegrees;
+}
+
+void ShowMarker(const NodeRef& marker, const Camera* cam, const Vec3& target) {
+    Entity* e = marker.entity();
+    if (!e) return;
+    if (!e->activeSelf()) e->SetActive(true);
+    if (!cam) return;
+    const Vec3 p = cam->WorldToScreenPoint(target);
+    if (auto* rect = e->GetComponent<ui::RectTransform>())
+        rect->SetScreenPosition({p.x, p.y});
+    else
+        e->node().SetPosition(p);
+}
+
+void HideMarker(const NodeRef& marker) {
+    if (Entity* e = marker.entity(); e && e->activeSelf()) e->SetActive(false);
+}
+
+MGameController* Controller() {
+    if (MGameController::Instance) return MGameController::Instance;
+    World* w = World::Current();
+    return w ? w->FindObjectOfType<MGameController>() : nullptr;
+}
+
+}  // namespace cr::rockets

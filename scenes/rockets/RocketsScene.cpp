@@ -1,0 +1,107 @@
+#include "scenes/rockets/RocketsScene.h"
+
+#include "combat/FireRocket.h"
+#include "combat/ProjectileMoveScript.h"
+#include "core/EffectDeActivate.h"
+#include "core/MGameController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Entity.h"
+#include "platform/scene/Template.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace cr {
+namespace {
+
+void Glow(Entity& e, float size, Color c) { e.AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{size, size, size}, c); }
+
+void Rocket(Entity& e) {
+    e.SetLayer(kRocketLayer);
+    e.AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.3f, 0.3f, 1.2f}, Color{0.9f, 0.1f, 0.05f, 1});
+    auto* body = e.AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetMass(5);
+    body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    e.AddComponent<SphereCollider>()->SetRadius(0.25f);
+    auto* p = e.AddComponent<ProjectileMoveScript>();
+    p->weaponType = Type::Rocket;
+    p->body = body;
+}
+
+AudioSource* Sound(Entity& e, const char* clip) {
+    auto* s = e.AddComponent<AudioSource>();
+    s->clip = ClipLibrary::Get(clip);
+    return s;
+}
+
+/// The controller's pool, or a new empty one when the scene made none.
+void EnsurePool(World& w, NodeRef& pool, const char* name) {
+    if (!pool) pool = w.CreateEntity(name);
+}
+
+}  // namespace
+
+void RegisterRocketTemplates() {
+    if (TemplateStore::Find("RedRocket")) return;
+    TemplateStore::Register("RedRocket", Rocket);
+    TemplateStore::Register("RedRocketHit", [](Entity& e) {
+        Glow(e, 3, {1, 0.35f, 0.05f, 0.7f});
+        e.AddComponent<HitVFXDeActivate>()->weaponType = Type::Rocket;
+    });
+    TemplateStore::Register("RedRocketMuzzle", [](Entity& e) {
+        Glow(e, 0.8f, {1, 0.8f, 0.3f, 0.8f});
+        e.AddComponent<MuzzleFlashDeActivate>()->weaponType = Type::Rocket;
+    });
+}
+
+void BuildRockets(World& w, MGameController& gc, Node* hudCanvas) {
+    RegisterRocketTemplates();
+    Physics::IgnoreLayerCollision(kRocketLayer, kRocketLayer);
+    Physics::IgnoreLayerCollision(kRocketLayer, 11);  // the vehicle the player fires from
+    gc.rocketTemplate = TemplateStore::Find("RedRocket");
+    gc.redRocketHitTemplate = TemplateStore::Find("RedRocketHit");
+    gc.redRocketMuzzleTemplate = TemplateStore::Find("RedRocketMuzzle");
+    EnsurePool(w, gc.redRocketObjectPool, "RocketPool");
+    EnsurePool(w, gc.hitObjectPool, "HitPool");
+    EnsurePool(w, gc.muzzleObjectPool, "MuzzlePool");
+    gc.hitFXAudioSource = Sound(*w.CreateEntity("RocketHitSound"), "RocketHit");
+
+    Entity* marker = w.CreateEntity("EnemyIndicator", hudCanvas);
+    if (hudCanvas) {
+        auto* rect = marker->AddComponent<ui::RectTransform>();
+        rect->anchorMin = rect->anchorMax = {0, 0};
+        rect->sizeDelta = {70, 70};
+        auto* img = marker->AddComponent<ui::Image>();
+        img->color = {1, 0.15f, 0.1f, 0.85f};
+        img->sprite = "LockOn";
+    }
+    marker->SetActive(false);
+    gc.enemyIdicator = marker;
+}
+
+FireRocket* AddRocketLauncher(Entity& vehicle, Node& aim, bool drone, Node* crossHair) {
+    auto* f = vehicle.AddComponent<FireRocket>();
+    f->orgionalFireRotation = aim;
+    f->isDroneFire = drone;
+    f->ignoreMask = kRocketLockLayers;
+    f->ignoreMaskForCrossHair = kRocketCrossHairLayers;
+    f->crossHair = crossHair;
+    f->shootingAudioSource = Sound(vehicle, "RocketLaunch");
+    f->SetEnabled(false);
+    return f;
+}
+
+FireTankRocket* AddTankLauncher(Entity& tank) {
+    auto* f = tank.AddComponent<FireTankRocket>();
+    f->ignoreMask = kRocketLockLayers;
+    f->shootingAudioSource = Sound(tank, "RocketLaunch");
+    f->SetEnabled(false);
+    return f;
+}
+
+}  // namespace cr
