@@ -139,6 +139,10 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.dialogPanel = statement;
     statement->SetActive(false);
 
+    // The minimap: the renderer draws the map marks (dealers, objectives) over it, turning with
+    // the player.
+    MakeImage(root, "Minimap", kTop, {-440, -105}, {170, 170}, Color{0.05f, 0.08f, 0.1f, 0.55f}, "circle");
+
     // The in-game ad countdown (the mission dialogs come with the missions' HUD).
     gc.adDialog = Dialog(root, "AdDialog", "");
     auto* countdown = gc.adDialog->AddComponent<MAdDialog>();

@@ -19,6 +19,7 @@
 #include "platform/scene/World.h"
 #include "platform/vehicle/BikeCamera.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/vehicle/CarCamera.h"
 #include "police/CivilianKillReporter.h"
 #include "police/RunOver.h"
@@ -219,11 +220,17 @@ void BuildOpenWorld(World& w) {
     // The police: the controller, the stars under the HUD, the escape marker, the spawn points.
     PoliceSceneOptions police;
     police.hud = &hud.canvas->node();
-    if (city && city->policeSpawnPointsRoot)
-        BuildPoliceController(w, *gc, *city->policeSpawnPointsRoot, police);
-    else
-        BuildPoliceController(w, *gc, std::vector<Vec3>{{60, 0, 60}, {-60, 0, 60}, {60, 0, -60}, {-60, 0, -60}},
-                              police);
+    PoliceSceneParts parts =
+        city && city->policeSpawnPointsRoot
+            ? BuildPoliceController(w, *gc, *city->policeSpawnPointsRoot, police)
+            : BuildPoliceController(w, *gc, std::vector<Vec3>{{60, 0, 60}, {-60, 0, 60}, {60, 0, -60}, {-60, 0, -60}},
+                                    police);
+    // The stars sit under the clock, clear of the power buttons on the right.
+    if (parts.stars)
+        if (auto* rt = parts.stars->GetComponent<ui::RectTransform>()) {
+            rt->anchorMin = rt->anchorMax = {0.5f, 1};
+            rt->anchoredPosition = {0, -185};
+        }
 
     gcEntity->AddComponent<OpenWorldRig>()->playerCamera = tpc;
 }
