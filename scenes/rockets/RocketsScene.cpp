@@ -1,19 +1,25 @@
 #include "scenes/rockets/RocketsScene.h"
 
+#include <vector>
+
 #include "combat/FireRocket.h"
 #include "combat/ProjectileMoveScript.h"
 #include "core/EffectDeActivate.h"
 #include "core/MGameController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/log/Debug.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "vehicles/TankDriveSources.h"
+#include "vehicles/TankWheels.h"
 
 namespace cr {
 namespace {
@@ -43,6 +49,43 @@ AudioSource* Sound(Entity& e, const char* clip) {
 void EnsurePool(World& w, NodeRef& pool, const char* name) {
     if (!pool) pool = w.CreateEntity(name);
 }
+
+/// Keeps a tank's launcher on while the tank is driven (its turret drive is on) and fires it
+/// from the tank's fire buttons, which all tanks share: only the driven tank's launcher is on.
+class TankRocketTrigger : public Component {
+public:
+    Ref<FireTankRocket> launcher;
+    Ref<TankDriveSourceBase> source;
+    std::vector<Ref<ui::Button>> buttons;
+
+    void Start() override {
+        if (TankDriveSourceBase* s = source.get())
+            for (Entity* b : {s->fireButton.get(), s->fireButton2.get()}) {
+                if (!b) continue;
+                auto* button = b->GetComponent<ui::Button>();
+                if (!button) button = b->AddComponent<ui::Button>();
+                button->onClick.Add(this, &TankRocketTrigger::Pull);
+                buttons.emplace_back(button);
+            }
+    }
+    void Update() override {
+        FireTankRocket* f = launcher.get();
+        TankDriveSourceBase* s = source.get();
+        if (!f || !s) return;
+        const bool driven = s->tankWheels && s->tankWheels->enabled();
+        if (driven == f->enabled()) return;
+        f->SetEnabled(driven);
+        // The rockets leave from this tank's own muzzle, whichever scene it was taken in.
+        if (driven && s->firingPoint) f->firePoint = s->firingPoint;
+    }
+    void OnDestroy() override {
+        for (const Ref<ui::Button>& b : buttons)
+            if (ui::Button* button = b.get()) button->onClick.Remove(this, &TankRocketTrigger::Pull);
+    }
+    void Pull() {
+        if (FireTankRocket* f = launcher.get(); f && f->enabled()) f->Fire();
+    }
+};
 
 }  // namespace
 
@@ -101,6 +144,30 @@ FireTankRocket* AddTankLauncher(Entity& tank) {
     f->ignoreMask = kRocketLockLayers;
     f->shootingAudioSource = Sound(tank, "RocketLaunch");
     f->SetEnabled(false);
+    return f;
+}
+
+FireTankRocket* ArmTank(Entity& tank) {
+    auto* source = tank.GetComponent<TankDriveSourceBase>();
+    if (!source) {
+        Debug::LogError("rockets: \"" + tank.name + "\" has no tank drive source to arm");
+        return nullptr;
+    }
+    World& w = tank.world();
+    Node* turret = tank.node().Find("Turret");
+    if (!turret) turret = &tank.node();
+    const Vec3 at = source->firingPoint ? source->firingPoint->position() : turret->position();
+    // Two aim nodes that turn with the turret: the rest aim, and the aim the lock-on turns.
+    Node* rest = &w.CreateEntity("RocketRestAim", turret)->node();
+    rest->SetPositionAndRotation(at, turret->rotation());
+    Node* aim = &w.CreateEntity("RocketAim", turret)->node();
+    aim->SetPositionAndRotation(at, turret->rotation());
+    FireTankRocket* f = AddTankLauncher(tank);
+    f->fireRotation = aim;
+    f->orgionalFireRotation = rest;
+    auto* trigger = tank.AddComponent<TankRocketTrigger>();
+    trigger->launcher = f;
+    trigger->source = source;
     return f;
 }
 

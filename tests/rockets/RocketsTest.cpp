@@ -343,6 +343,10 @@ TEST_F(Rockets, FiringFasterThanRocketsReturnMakesNewOnesThatAllComeBack) {
     EXPECT_EQ(gc->redRocketObjectPool->childCount(), 3u);
     EXPECT_TRUE(f->tempRocket->activeSelf());
     EXPECT_TRUE(Near(f->tempRocket->node().position(), muzzle->position()));
+    // and it flies again, along the muzzle.
+    const Vec3 from = f->tempRocket->node().position();
+    Run(0.1);
+    EXPECT_NEAR(Distance(f->tempRocket->node().position(), from), 10.f, 1.f);
 }
 
 }  // namespace
