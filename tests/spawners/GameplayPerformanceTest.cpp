@@ -60,15 +60,16 @@ TEST(GovernorTest, EachCheckActsOnItsOwnMeasurement) {
         SCOPED_TRACE(c.device);
         GovernorScene fixture;  // a fresh world and clock per device
         GameplayPerformance* g = fixture.Governor();
-        fixture.RunAt(c.fps[0], 10.01);
-        fixture.RunAt(c.fps[1], 15.01);
-        fixture.RunAt(c.fps[2], 20.01);
+        fixture.RunAt(c.fps[0], 10.1);
+        fixture.RunAt(c.fps[1], 15.1);
+        fixture.RunAt(c.fps[2], 20.1);  // the checks are due 10, 15 and 20 s after the first frame
+        const Clock& clock = fixture.world.clock();
+        const float atLastCheck = g->avgFrameRate;
+        EXPECT_NEAR(atLastCheck, double(clock.frameCount()) / clock.time(), 0.3);
         fixture.RunAt(c.fps[2], 30);
+        EXPECT_EQ(g->avgFrameRate, atLastCheck);  // no check after the third
         for (Camera* cam : fixture.cameras) EXPECT_EQ(cam->farClipPlane, c.farClip);
         EXPECT_EQ(fixture.traffic->Amount(), c.amount);
-        const double expected = double(fixture.world.clock().frameCount()) / fixture.world.clock().time();
-        EXPECT_GT(g->avgFrameRate, 0);
-        EXPECT_LT(g->avgFrameRate, expected * 1.2);
     }
 }
 
