@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "police/CivilianKillReporter.h"
 #include "vehicles/TankDriveSources.h"
 #include "vehicles/TankWheels.h"
 
@@ -86,6 +87,46 @@ public:
         if (FireTankRocket* f = launcher.get(); f && f->enabled()) f->Fire();
     }
 };
+
+/// Keeps a craft's launcher on while the player is in the craft and fires it from the shared
+/// rocket button: only the flown craft's launcher is on.
+class CraftRocketTrigger : public Component {
+public:
+    Ref<FireRocket> launcher;
+    NodeRef muzzle;
+    Ref<ui::Button> button;
+
+    void Start() override {
+        if (ui::Button* b = button.get()) b->onClick.Add(this, &CraftRocketTrigger::Pull);
+    }
+    void Update() override {
+        FireRocket* f = launcher.get();
+        if (!f) return;
+        const bool flown = entity().layer() == CivilianKillReporter::kPlayerVehicleLayer;
+        if (flown == f->enabled()) return;
+        f->SetEnabled(flown);
+        if (flown && muzzle) f->firePoint = muzzle;
+    }
+    void OnDestroy() override {
+        if (ui::Button* b = button.get()) b->onClick.Remove(this, &CraftRocketTrigger::Pull);
+    }
+    void Pull() {
+        if (FireRocket* f = launcher.get(); f && f->enabled()) f->Fire();
+    }
+};
+
+ui::Button* CraftRocketButton(World& w, MGameController& gc) {
+    Entity* panel = gc.droneControls.get();
+    if (!panel) return nullptr;
+    if (Node* found = panel->node().Find("RocketButton")) return found->entity().GetComponent<ui::Button>();
+    Entity* e = w.CreateEntity("RocketButton", &panel->node());
+    auto* rect = e->AddComponent<ui::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {1, 0};
+    rect->anchoredPosition = {-230, 110};
+    rect->sizeDelta = {150, 150};
+    e->AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
+    return e->AddComponent<ui::Button>();
+}
 
 }  // namespace
 
@@ -168,6 +209,18 @@ FireTankRocket* ArmTank(Entity& tank) {
     auto* trigger = tank.AddComponent<TankRocketTrigger>();
     trigger->launcher = f;
     trigger->source = source;
+    return f;
+}
+
+FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
+    World& w = craft.world();
+    Node* aim = &w.CreateEntity("RocketAim", &craft.node())->node();
+    aim->SetPositionAndRotation(firePoint.position(), craft.node().rotation());
+    FireRocket* f = AddRocketLauncher(craft, *aim, true);
+    auto* trigger = craft.AddComponent<CraftRocketTrigger>();
+    trigger->launcher = f;
+    trigger->muzzle = firePoint;
+    trigger->button = CraftRocketButton(w, gc);
     return f;
 }
 

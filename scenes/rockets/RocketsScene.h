@@ -47,4 +47,10 @@ FireTankRocket* AddTankLauncher(Entity& tank);
 /// tank.
 FireTankRocket* ArmTank(Entity& tank);
 
+/// Arms a flying craft (or any vehicle without a turret) with a cross-hair launcher at
+/// `firePoint`: on exactly while the player is in it (the vehicle is on the driven layer, 11),
+/// fired by the "RocketButton" on the controller's flight controls (made there, hidden with
+/// them, the first time a craft is armed).
+FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint);
+
 }  // namespace cr

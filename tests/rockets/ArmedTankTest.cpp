@@ -69,6 +69,42 @@ TEST(ArmedTank, LauncherIsOnOnlyWhileDrivenAndFiresFromTheTankMuzzle) {
     EXPECT_EQ(world.FindObjectsOfType<ProjectileMoveScript>(true).size(), 1u);
 }
 
+TEST(ArmedCraft, LauncherIsOnOnlyWhileFlownAndFiresFromTheRocketButton) {
+    World world;
+    auto* gc = world.CreateEntity("GameplayController")->AddComponent<MGameController>();
+    Entity* camera = world.CreateEntity("Camera");
+    gc->drone_Camera = camera->AddComponent<Camera>();
+    gc->droneControls = world.CreateEntity("DroneControls");
+    BuildRockets(world, *gc);
+    Entity* craft = world.CreateEntity("Jet");
+    craft->node().SetPositionAndRotation({0, 20, 0}, Quat::Euler({0, 90, 0}));
+    Node* muzzle = &world.CreateEntity("FirePoint", &craft->node())->node();
+    muzzle->SetLocalPosition({0, 0, 3});
+    FireRocket* launcher = ArmCraft(*gc, *craft, *muzzle);
+    ASSERT_NE(launcher, nullptr);
+    world.Step(kDt);
+    EXPECT_FALSE(launcher->enabled());
+    ui::PressButton(world, "RocketButton");  // parked: the button fires nothing
+    EXPECT_TRUE(world.FindObjectsOfType<ProjectileMoveScript>(true).empty());
+
+    craft->SetLayer(CivilianKillReporter::kPlayerVehicleLayer);  // the player takes off in it
+    world.Step(kDt);
+    ASSERT_TRUE(launcher->enabled());
+    EXPECT_EQ(launcher->firePoint.get(), muzzle);
+    ASSERT_TRUE(ui::PressButton(world, "RocketButton"));
+    std::vector<ProjectileMoveScript*> rockets = world.FindObjectsOfType<ProjectileMoveScript>(true);
+    ASSERT_EQ(rockets.size(), 1u);
+    EXPECT_LT(Distance(rockets[0]->node().position(), muzzle->position()), 1e-3f);
+    // Nothing under the cross-hair: the camera looks along +z, so the rocket does too.
+    EXPECT_LT(Angle(rockets[0]->node().forward(), Vec3{0, 0, 1}), 3.f);
+
+    craft->SetLayer(0);  // left
+    world.Step(kDt);
+    EXPECT_FALSE(launcher->enabled());
+    ui::PressButton(world, "RocketButton");
+    EXPECT_EQ(world.FindObjectsOfType<ProjectileMoveScript>(true).size(), 1u);
+}
+
 TEST(ArmedTank, AVehicleWithoutATankDriveSourceIsNotArmed) {
     World world;
     Entity* car = world.CreateEntity("Car");
