@@ -33,6 +33,7 @@
 #include "scenes/flight/FlyingVehicles.h"
 #include "scenes/ground/GroundVehicles.h"
 #include "scenes/policecars/PoliceTemplates.h"
+#include "scenes/spawners/VehicleSpawners.h"
 #include "scenes/traffic/TrafficCars.h"
 #include "scenes/traffic/TrafficScene.h"
 #include "scenes/vehicles/VehicleScene.h"
@@ -215,6 +216,9 @@ void BuildOpenWorld(World& w) {
         TrafficSceneOptions traffic;
         traffic.controller = gc;
         BuildTrafficSpawner(w, *city, traffic);
+        // Parked cars, helicopters and jetpacks on the spawn points near the player, and the
+        // governor that trims view distance and traffic on a slow device.
+        BuildVehicleSpawners(w, *gc, city);
     }
 
     // The police: the controller, the stars under the HUD, the escape marker, the spawn points.
