@@ -23,6 +23,9 @@
 #include "platform/vehicle/CarCamera.h"
 #include "police/CivilianKillReporter.h"
 #include "police/RunOver.h"
+#include "vehicles/JetDriveSource.h"
+#include "vehicles/JetPackDriveSource.h"
+#include "vehicles/TankDriveSources.h"
 #include "scenes/Scenes.h"
 #include "scenes/city/City.h"
 #include "scenes/openworld/Characters.h"
@@ -34,6 +37,7 @@
 #include "scenes/ground/GroundVehicles.h"
 #include "scenes/policecars/PoliceTemplates.h"
 #include "scenes/spawners/VehicleSpawners.h"
+#include "scenes/rockets/RocketsScene.h"
 #include "scenes/traffic/TrafficCars.h"
 #include "scenes/traffic/TrafficScene.h"
 #include "scenes/vehicles/VehicleScene.h"
@@ -206,9 +210,17 @@ void BuildOpenWorld(World& w) {
     MakeTrafficBikeTemplatesDrivable(TrafficVehicleTemplates());
     WireBikeRiderTemplates(*gc);
     MakeCiviliansReportKills({kMaleDriverTemplate, kFemaleDriverTemplate, "TrafficBikeRider"});
-    AddGroundVehicles(w, *gc, city);
+    BuildRockets(w, *gc, &hud.canvas->node());
+    for (Entity* v : AddGroundVehicles(w, *gc, city))
+        if (v && v->GetComponentInChildren<ArmedTankDriveSource>(true)) ArmTank(*v);
     RegisterFlyingTemplates();
-    AddFlyingVehicles(w, city);
+    for (Entity* craft : AddFlyingVehicles(w, city)) {
+        if (!craft) continue;
+        NodeRef muzzle;
+        if (auto* jet = craft->GetComponentInChildren<JetDriveSource>(true)) muzzle = jet->firePoint;
+        else if (auto* heli = craft->GetComponentInChildren<JetPackDriveSource>(true)) muzzle = heli->firePoint;
+        if (muzzle) ArmCraft(*gc, *craft, *muzzle);
+    }
     UsePoliceTemplates(*gc);
 
     // The traffic in a ring around the player, on the city's lanes.
