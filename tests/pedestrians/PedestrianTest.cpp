@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "PedestrianFixture.h"
+#include "core/MGameController.h"
+#include "core/MGameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/character/Health.h"
 #include "platform/lanes/TrafficCarAI.h"
@@ -141,6 +143,56 @@ TEST_F(Walker, WalksItsSidewalkAndTheAnimationFollowsTillItDies) {
     EXPECT_TRUE(p->activeSelf());
     Run(1);
     EXPECT_FALSE(p->activeSelf());
+}
+
+}  // namespace
+}  // namespace cr::test
+
+namespace cr::test {
+namespace {
+
+// In the gameplay controller's world: a walker the player kills is one civilian killed, once
+// per life; killed by someone else it is nobody's count.
+class WalkerKills : public StreetWorld {
+protected:
+    MGameController* gc = nullptr;
+    Entity* player = nullptr;
+
+    void SetUp() override {
+        StreetWorld::SetUp();
+        TemplateStore::Register("Tommy", [](Entity& e) { e.tag = "Player"; });
+        TemplateStore::Register("TommyCarDriver", [](Entity&) {});
+        MGameManager::Instance().playerName = "Tommy";
+        world.BeginBuild();
+        gc = world.CreateEntity("GameController")->AddComponent<MGameController>();
+        for (int i = 0; i < 4; ++i) gc->playerSpawnPoint.push_back(world.CreateEntity("Start" + std::to_string(i)));
+        world.EndBuild();
+        player = gc->player.entity();
+        ASSERT_NE(player, nullptr);
+    }
+};
+
+TEST_F(WalkerKills, OnlyThePlayersKillCountsAndOncePerLife) {
+    Entity* stranger = world.CreateEntity("Stranger");
+    for (const char* name : {kPedestrianTemplate, kFemalePedestrianTemplate}) {
+        SCOPED_TRACE(name);
+        const int before = gc->normalPeopleKilled;
+        Health* other = Make(name, {3, 0, 3})->GetComponent<Health>();
+        other->Kill({}, {}, stranger);
+        EXPECT_EQ(gc->normalPeopleKilled, before);
+
+        Health* victim = Make(name, {5, 0, 5})->GetComponent<Health>();
+        victim->Damage(30, {}, {}, player);
+        victim->Damage(30, {}, {}, player);
+        victim->Kill({}, {}, player);
+        EXPECT_EQ(gc->normalPeopleKilled, before + 1);
+        // Back from the pool, it is a new life.
+        victim->entity().SetActive(false);
+        victim->entity().SetActive(true);
+        EXPECT_TRUE(victim->IsAlive());
+        victim->Kill({}, {}, player);
+        EXPECT_EQ(gc->normalPeopleKilled, before + 2);
+    }
 }
 
 }  // namespace
