@@ -197,3 +197,40 @@ TEST_F(WalkerKills, OnlyThePlayersKillCountsAndOncePerLife) {
 
 }  // namespace
 }  // namespace cr::test
+
+namespace cr::test {
+namespace {
+
+// The locomotion helper: which parameters follow at once and which are damped, by state.
+TEST_F(Walker, LocomotionDampsByStateAndHoldsTheDirectionWhileTurningOnTheSpot) {
+    animator->SetEnabled(false);  // hold the state still; parameters may still be set
+    PedestrianLocomotion helper(animator);
+    struct Case {
+        const char* state;
+        bool speedAtOnce, angularAtOnce, directionAtOnce;
+    };
+    const Case cases[] = {
+        {"Locomotion.Idle", true, true, true},
+        {"Locomotion.WalkRun", false, false, true},
+        {"Locomotion.TurnOnSpot", false, true, false},
+        {"Locomotion.PlantNTurnLeft", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        ASSERT_TRUE(animator->Play(c.state, 0));
+        for (const char* p : {"Speed", "AngularSpeed", "Direction"}) animator->SetFloat(p, 0);
+        helper.Do(1.5f, 20.f);
+        EXPECT_EQ(animator->GetFloat("Speed") == 1.5f, c.speedAtOnce);
+        EXPECT_EQ(animator->GetFloat("AngularSpeed") == 100.f, c.angularAtOnce);
+        EXPECT_EQ(animator->GetFloat("Direction") == 20.f, c.directionAtOnce);
+        if (!c.directionAtOnce) {
+            EXPECT_NEAR(animator->GetFloat("Direction"), 0.f, 1e-3f) << "held still";
+        }
+        if (!c.speedAtOnce) {
+            EXPECT_GT(animator->GetFloat("Speed"), 0.f) << "on its way";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cr::test
