@@ -75,8 +75,24 @@ bool Demo::Timeout(double seconds, const char* stage) {
 }
 
 // Drives toward a point with the stick: throttle forward, steer by the angle to the target.
+// Stuck against something for two seconds, it backs off with the wheel turned, as a driver
+// would, and tries again.
 void Demo::Steer(Entity* player, const Vec3& target, float throttle) {
     Vec3 pos = player->node().position();
+    double now = app_.world().clock().time();
+    if (now < reverseUntil_) {
+        Input::SetAxis(InputSource::Console, "Vertical", -1);
+        Input::SetAxis(InputSource::Console, "Horizontal", reverseSteer_);
+        return;
+    }
+    if (now - stuckSince_ > 2.0) {
+        if (Distance(pos, stuckAt_) < 1.5f) {
+            reverseUntil_ = now + 1.5;
+            reverseSteer_ = reverseSteer_ > 0 ? -1.f : 1.f;
+        }
+        stuckAt_ = pos;
+        stuckSince_ = now;
+    }
     Vec3 fwd = player->node().forward();
     Vec3 to = target - pos;
     float side = Cross(Vec3{fwd.x, 0, fwd.z}, Vec3{to.x, 0, to.z}).y;  // > 0: target to the left
@@ -133,7 +149,7 @@ void Demo::Frame() {
             if (player && plan) RoadAhead(w, player->node().position(), 18, turns_++, roadTarget_);
             if (player) Steer(player, roadTarget_, 0.7f);
             if (player && Distance(player->node().position(), mark_) > 40) Mark("drive through the traffic");
-            if (now - stepStart_ > 10) Go(Step::GetWanted);
+            if ((stages_[3].done && now - stepStart_ > 10) || now - stepStart_ > 25) Go(Step::GetWanted);
             break;
         case Step::GetWanted:
             if (!reported_) {
@@ -224,7 +240,7 @@ void Demo::Frame() {
                 Mark("escape");
                 Go(Step::Roam);
             }
-            if (Timeout(120, "escape")) Go(Step::Roam);
+            if (Timeout(200, "escape")) Go(Step::Roam);
             break;
         }
         case Step::Roam:

@@ -49,6 +49,9 @@ private:
     bool reported_ = false;
     Vec3 escapeTo_{};
     Vec3 roadTarget_{};
+    Vec3 stuckAt_{};
+    double stuckSince_ = 0, reverseUntil_ = 0;
+    float reverseSteer_ = 1;
     int turns_ = 0;
 };
 

@@ -71,7 +71,7 @@ bool GameApp::ShouldStop() const {
 bool GameApp::Begin() {
     if (options_.demo) {
         demo_ = std::make_unique<Demo>(*this);
-        if (options_.seconds < 0) options_.seconds = 180;
+        if (options_.seconds < 0) options_.seconds = 300;
         if (options_.scene.empty()) options_.scene = kOpenWorldScene;
     }
     std::string first = options_.scene.empty() ? std::string(kBootScene) : options_.scene;

@@ -37,6 +37,7 @@
 #include "scenes/ground/GroundVehicles.h"
 #include "scenes/policecars/PoliceTemplates.h"
 #include "scenes/spawners/VehicleSpawners.h"
+#include "scenes/pedestrians/Pedestrians.h"
 #include "scenes/rockets/RocketsScene.h"
 #include "scenes/traffic/TrafficCars.h"
 #include "scenes/traffic/TrafficScene.h"
@@ -231,6 +232,8 @@ void BuildOpenWorld(World& w) {
         // Parked cars, helicopters and jetpacks on the spawn points near the player, and the
         // governor that trims view distance and traffic on a slow device.
         BuildVehicleSpawners(w, *gc, city);
+        // People on the sidewalks, and the loose props along them.
+        BuildPedestrians(w, *city);
     }
 
     // The police: the controller, the stars under the HUD, the escape marker, the spawn points.
