@@ -6,13 +6,15 @@
 #include <limits>
 
 #include "app/GameApp.h"
+#include "platform/character/Health.h"
 #include "platform/character/PlayerCommands.h"
 #include "platform/input/Input.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/lanes/LaneGraph.h"
 #include "platform/lanes/LaneGraphManager.h"
 #include "police/MPoliceCar.h"
-#include "scenes/city/City.h"
+#include "police/MPoliceMan.h"
 #include "police/PoliceState.h"
+#include "scenes/city/City.h"
 #include "traffic/TrafficState.h"
 
 namespace cr {
@@ -22,29 +24,9 @@ double WallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 std::optional<PlayerDescription> Me(Entity* p) { return p ? PlayerCommands::Describe(p) : std::nullopt; }
+// At the wheel or the handlebars of something on the road.
+bool Driving(const std::optional<PlayerDescription>& me) { return me && (me->mode == "car" || me->mode == "bike"); }
 
-// A point `ahead` lane points further along the car lane nearest to `from`, into the next lane
-// at its end: where a driver who keeps to the road is heading. `turn` picks among the ways on.
-bool RoadAhead(World& w, const Vec3& from, int ahead, int turn, Vec3& out) {
-    City* city = FindCity(w);
-    if (!city || !city->lanes) return false;
-    const LaneGraph& g = city->lanes->lanes();
-    PointRef at;
-    if (!g.Nearest(from, VehicleType::Car, at)) return false;
-    const Lane* lane = g.at(at.lane);
-    int i = at.point;
-    for (int k = 0; k < ahead && lane; ++k) {
-        if (++i >= static_cast<int>(lane->pointCount())) {
-            const auto& next = lane->next();
-            if (next.empty()) break;
-            lane = g.at(next[static_cast<size_t>(turn) % next.size()]);
-            i = 0;
-        }
-    }
-    if (!lane) return false;
-    out = lane->point(static_cast<size_t>(std::min<int>(i, static_cast<int>(lane->pointCount()) - 1))).position;
-    return true;
-}
 }  // namespace
 
 Demo::Demo(GameApp& app) : app_(app) {
@@ -74,31 +56,78 @@ bool Demo::Timeout(double seconds, const char* stage) {
     return true;
 }
 
-// Drives toward a point with the stick: throttle forward, steer by the angle to the target.
-// Stuck against something for two seconds, it backs off with the wheel turned, as a driver
-// would, and tries again.
-void Demo::Steer(Entity* player, const Vec3& target, float throttle) {
-    Vec3 pos = player->node().position();
+void Demo::DriveOn(Entity* player, RouteChoice choice, float cruise) {
+    City* city = FindCity(app_.world());
+    if (!city || !city->lanes) return;
     double now = app_.world().clock().time();
-    if (now < reverseUntil_) {
-        Input::SetAxis(InputSource::Console, "Vertical", -1);
-        Input::SetAxis(InputSource::Console, "Horizontal", reverseSteer_);
-        return;
+    if (!driver_.planned() || !driver_.Drive(*player, now, cruise)) {
+        Vec3 away = choice == RouteChoice::Away ? escapeFrom_ : player->node().position();
+        driver_.Plan(city->lanes->lanes(), *player, choice, away, plans_++);
+        driver_.Drive(*player, now, cruise);
     }
-    if (now - stuckSince_ > 2.0) {
-        if (Distance(pos, stuckAt_) < 1.5f) {
-            reverseUntil_ = now + 1.5;
-            reverseSteer_ = reverseSteer_ > 0 ? -1.f : 1.f;
+}
+
+void Demo::WalkToward(Entity* player, const Vec3& target) {
+    double now = app_.world().clock().time();
+    Vec3 pos = player->node().position();
+    if (now - walkCheckTime_ > 2.5) {
+        // Held against something (a car, a corner) for a while: a few steps to the side.
+        if (now >= sidestepUntil_ && Distance(pos, walkCheckAt_) < 0.7f && Distance(pos, target) > 3) {
+            Vec3 to = target - pos;
+            Vec3 side = Vec3{-to.z, 0, to.x}.Normalized() * ((sidesteps_++ % 2) ? -6.f : 6.f);
+            PlayerCommands::WalkTo(player, pos.x + side.x, pos.z + side.z);
+            sidestepUntil_ = now + 1.5;
         }
-        stuckAt_ = pos;
-        stuckSince_ = now;
+        walkCheckAt_ = pos;
+        walkCheckTime_ = now;
     }
-    Vec3 fwd = player->node().forward();
-    Vec3 to = target - pos;
-    float side = Cross(Vec3{fwd.x, 0, fwd.z}, Vec3{to.x, 0, to.z}).y;  // > 0: target to the left
-    float steer = mathf::Clamp(-side / std::max(1.f, Vec3{to.x, 0, to.z}.Length()) * 2.f, -1, 1);
-    Input::SetAxis(InputSource::Console, "Vertical", throttle);
-    Input::SetAxis(InputSource::Console, "Horizontal", steer);
+    if (now < sidestepUntil_ || now < nextWalk_) return;
+    PlayerCommands::WalkTo(player, target.x, target.z);
+    nextWalk_ = now + 1;
+}
+
+Entity* Demo::PoliceCarToTake(Entity* player, float& distance, bool& standing) {
+    const Vec3 me = player->node().position();
+    const bool skipping = app_.world().clock().time() < skipUntil_;
+    // A car that stands right next to another one he could take is no good: "enter" takes the
+    // nearest, and that may be the other. Such cars only when there is nothing else.
+    auto crowded = [this](const Vec3& p) {
+        for (const Vec3& a : avoid_)
+            if (Distance(a, p) < 7) return true;
+        return false;
+    };
+    for (bool allowCrowded : {false, true}) {
+        Entity* best = nullptr;
+        standing = false;
+        distance = std::numeric_limits<float>::max();
+        for (MPoliceCar* car : app_.world().FindObjectsOfType<MPoliceCar>()) {
+            if (skipping && &car->entity() == skipCar_) continue;
+            if (!allowCrowded && crowded(car->node().position())) continue;
+            bool stands = car->entity().layer() == MPoliceCar::kStoppedLayer;
+            float d = Distance(car->node().position(), me);
+            if ((stands && !standing) || (stands == standing && d < distance)) {
+                best = &car->entity();
+                distance = d;
+                standing = stands;
+            }
+        }
+        if (best) return best;
+    }
+    return nullptr;
+}
+
+bool Demo::NearestOfficer(Entity* player, Vec3& at) {
+    float best = std::numeric_limits<float>::max();
+    for (MPoliceMan* officer : app_.world().FindObjectsOfType<MPoliceMan>()) {
+        auto* health = officer->entity().GetComponent<Health>();
+        if (!officer->isActiveAndEnabled() || (health && !health->IsAlive())) continue;
+        float d = Distance(officer->node().position(), player->node().position());
+        if (d < best) {
+            best = d;
+            at = officer->node().position();
+        }
+    }
+    return best < std::numeric_limits<float>::max();
 }
 
 void Demo::Frame() {
@@ -136,7 +165,7 @@ void Demo::Frame() {
             break;
         }
         case Step::TakeCar:
-            if (me && me->mode == "car") {
+            if (Driving(me)) {
                 Mark("take it");
                 mark_ = player->node().position();
                 Go(Step::Drive);
@@ -145,11 +174,10 @@ void Demo::Frame() {
             }
             break;
         case Step::Drive:
-            // Along the road, as traffic does.
-            if (player && plan) RoadAhead(w, player->node().position(), 18, turns_++, roadTarget_);
-            if (player) Steer(player, roadTarget_, 0.7f);
+            // Through the streets, as traffic does.
+            if (player && Driving(me)) DriveOn(player, RouteChoice::Wander, 11);
             if (player && Distance(player->node().position(), mark_) > 40) Mark("drive through the traffic");
-            if ((stages_[3].done && now - stepStart_ > 10) || now - stepStart_ > 25) Go(Step::GetWanted);
+            if ((stages_[3].done && now - stepStart_ > 10) || now - stepStart_ > 40) Go(Step::GetWanted);
             break;
         case Step::GetWanted:
             if (!reported_) {
@@ -168,7 +196,7 @@ void Demo::Frame() {
             }
             break;
         case Step::Chased:
-            // Let them come: slow driving keeps the chase close.
+            // Let them come: a car standing still keeps the chase close.
             Input::SetAxis(InputSource::Console, "Vertical", 0);
             if (PoliceState().cars > 0) {
                 Mark("chased");
@@ -182,6 +210,7 @@ void Demo::Frame() {
             Input::SetAxis(InputSource::Console, "Horizontal", 0);
             Input::SetButton(InputSource::Console, "handbrake", false);
             if (me && me->mode == "foot" && me->ride == "none") {
+                avoid_.push_back(player->node().position());  // the car he left stands here
                 Mark("get out");
                 Go(Step::ShotAt);
             } else if (plan && me && me->ride == "seated") {
@@ -190,51 +219,76 @@ void Demo::Frame() {
             if (Timeout(10, "get out")) Go(Step::ShotAt);
             break;
         case Step::ShotAt:
-            if (stages_[7].done || Timeout(40, "shot at")) Go(Step::WalkToPoliceCar);
-            break;
         case Step::WalkToPoliceCar: {
-            // The nearest police car, and walk to it.
-            Vec3 best{};
-            float bestD = std::numeric_limits<float>::max();
-            for (MPoliceCar* car : w.FindObjectsOfType<MPoliceCar>())
-                if (player) {
-                    float d = Distance(car->node().position(), player->node().position());
-                    if (d < bestD) {
-                        bestD = d;
-                        best = car->node().position();
+            // The police come to a player on foot: wait for them, then walk into their sight,
+            // to the car an officer left (or, when none stops for long, toward the nearest).
+            float d = 0;
+            bool standing = false;
+            Entity* car = me && me->mode == "foot" && me->ride == "none" ? PoliceCarToTake(player, d, standing)
+                                                                          : nullptr;
+            Vec3 officer{};
+            if (car && step_ == Step::ShotAt && d < 7 && now - stepStart_ > 15 && NearestOfficer(player, officer)) {
+                WalkToward(player, officer);  // at the car and nobody shoots: go and meet them
+            } else if (car && (standing || now - stepStart_ > 15)) {
+                // To the door on his side: the middle of the car is no place to walk to.
+                Vec3 right = car->node().right();
+                Vec3 door = car->node().position() + right * 2.5f;
+                Vec3 other = car->node().position() - right * 2.5f;
+                if (Distance(other, player->node().position()) < Distance(door, player->node().position()))
+                    door = other;
+                if (standing && d < 6.5f && plan && step_ == Step::WalkToPoliceCar) {
+                    if (console.RunNow("enter")) {
+                        takingCar_ = car;
+                        Go(Step::TakePoliceCar);
+                    } else {
+                        skipCar_ = car;  // it will not take him: another one
+                        skipUntil_ = now + 30;
                     }
-                }
-            if (plan && bestD < std::numeric_limits<float>::max()) {
-                if (bestD < 9) {
-                    console.RunNow("enter");
-                    Go(Step::TakePoliceCar);
-                } else {
-                    PlayerCommands::WalkTo(player, best.x, best.z);
+                } else if (Distance(door, player->node().position()) > 1.5f) {
+                    WalkToward(player, door);
                 }
             }
-            if (Timeout(60, "take a police car")) Go(Step::Escape);
+            if (step_ == Step::ShotAt && (stages_[7].done || Timeout(40, "shot at"))) Go(Step::WalkToPoliceCar);
+            if (step_ == Step::WalkToPoliceCar && Timeout(60, "take a police car")) Go(Step::Escape);
             break;
         }
         case Step::TakePoliceCar:
-            if (me && me->mode == "car") {
-                if (me->vehicle.find("Police") != std::string::npos) Mark("take a police car");
-                mark_ = player->node().position();
-                Go(Step::Escape);
+            if (Driving(me)) {
+                if (me->vehicle.find("Police") != std::string::npos) {
+                    Mark("take a police car");
+                    Go(Step::Escape);
+                } else {
+                    avoid_.push_back(player->node().position());
+                    skipCar_ = takingCar_;
+                    skipUntil_ = now + 30;
+                    Go(Step::LeaveWrongCar);  // the car next to it: out again
+                }
             } else if (plan && me && me->ride == "none" && now - stepStart_ > 3) {
+                // He could not get in (its doors against something): another one next time.
+                if (++enterFails_ % 2 == 0) {
+                    skipCar_ = takingCar_;
+                    skipUntil_ = now + 30;
+                }
                 Go(Step::WalkToPoliceCar);
             }
             break;
+        case Step::LeaveWrongCar:
+            if (me && me->mode == "foot" && me->ride == "none") Go(Step::WalkToPoliceCar);
+            else if (plan && me && me->ride == "seated") console.RunNow("exit");
+            if (Timeout(10, "take a police car")) Go(Step::Escape);
+            break;
         case Step::Escape: {
-            // Away from where the chase began: across the city to its far corner.
+            // Away from where the chase began, street after street, faster than they bust.
             if (player && now - stepStart_ < 0.05) {
-                Vec3 p = player->node().position();
-                escapeTo_ = {p.x > 0 ? -400.f : 400.f, 0, p.z > 0 ? -400.f : 400.f};
+                escapeFrom_ = player->node().position();
+                driver_ = DemoDriver{};
             }
-            if (player && plan) RoadAhead(w, player->node().position(), 22, turns_++, roadTarget_);
-            if (player && me && me->mode == "car") Steer(player, roadTarget_, 0.9f);
-            if (me && me->mode == "foot" && plan) {
+            if (player && Driving(me)) {
+                DriveOn(player, RouteChoice::Away, 17);
+            } else if (player && me && me->mode == "foot" && me->ride == "none") {
                 // Still on foot: run away instead.
-                if (player) PlayerCommands::WalkTo(player, escapeTo_.x, escapeTo_.z);
+                Vec3 p = player->node().position();
+                WalkToward(player, {p.x > 0 ? -400.f : 400.f, 0, p.z > 0 ? -400.f : 400.f});
             }
             if (stages_[4].done && !PoliceState().active) {
                 Mark("escape");
@@ -244,8 +298,7 @@ void Demo::Frame() {
             break;
         }
         case Step::Roam:
-            Input::SetAxis(InputSource::Console, "Vertical", 0.6f);
-            Input::SetAxis(InputSource::Console, "Horizontal", 0.2f * std::sin(now * 0.3));
+            if (player && Driving(me)) DriveOn(player, RouteChoice::Wander, 11);
             break;
     }
     if (w.clock().realtimeSinceStartup() + 1e-9 >= nextStatus_) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DemoDriver.h"
 #include "platform/math/Math.h"
 
 namespace cr {
@@ -29,12 +30,18 @@ public:
 
 private:
     enum class Step { Start, WalkToCar, TakeCar, Drive, GetWanted, Chased, GetOut, ShotAt,
-                      WalkToPoliceCar, TakePoliceCar, Escape, Roam };
+                      WalkToPoliceCar, TakePoliceCar, LeaveWrongCar, Escape, Roam };
     void Mark(const std::string& name);
     void Go(Step next);
     void Status();
     bool Timeout(double seconds, const char* stage);
-    void Steer(Entity* player, const Vec3& target, float throttle);
+    /// At the wheel along a way through the city; plans a new one when it loses the way.
+    void DriveOn(Entity* player, RouteChoice choice, float cruise);
+    /// On foot toward a point, stepping aside when something holds him.
+    void WalkToward(Entity* player, const Vec3& target);
+    /// The police car to take: the nearest standing one (its officer out), else the nearest.
+    Entity* PoliceCarToTake(Entity* player, float& distance, bool& standing);
+    bool NearestOfficer(Entity* player, Vec3& at);
 
     GameApp& app_;
     std::vector<Stage> stages_;
@@ -47,12 +54,19 @@ private:
     Vec3 mark_{};
     float health_ = 100;
     bool reported_ = false;
-    Vec3 escapeTo_{};
-    Vec3 roadTarget_{};
-    Vec3 stuckAt_{};
-    double stuckSince_ = 0, reverseUntil_ = 0;
-    float reverseSteer_ = 1;
-    int turns_ = 0;
+    Vec3 escapeFrom_{};
+    DemoDriver driver_;
+    int plans_ = 0;
+    // The walker: where he was when last checked, and a step aside under way.
+    Vec3 walkCheckAt_{};
+    double walkCheckTime_ = 0, sidestepUntil_ = 0, nextWalk_ = 0;
+    int sidesteps_ = 0;
+    // The police car he went for, and one that would not let him in.
+    const Entity* takingCar_ = nullptr;
+    const Entity* skipCar_ = nullptr;
+    double skipUntil_ = 0;
+    std::vector<Vec3> avoid_;  // where cars he does not want stand
+    int enterFails_ = 0;
 };
 
 }  // namespace cr
