@@ -1,5 +1,6 @@
 #include "app/Demo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/lanes/LaneGraph.h"
 #include "platform/lanes/LaneGraphManager.h"
+#include "platform/ui/UiSystem.h"
 #include "police/MPoliceCar.h"
 #include "police/MPoliceMan.h"
 #include "police/PoliceState.h"
@@ -134,6 +136,10 @@ void Demo::Frame() {
     World& w = app_.world();
     double now = w.clock().time();
     Console& console = app_.console();
+    if (w.clock().realtimeSinceStartup() + 1e-9 >= nextStatus_) {
+        Status();
+        nextStatus_ += 1;
+    }
     Entity* player = PlayerCommands::FindPlayer();
     auto me = Me(player);
     if (me) Mark("appear");
@@ -143,6 +149,20 @@ void Demo::Frame() {
     }
     bool plan = now >= nextPlan_;
     if (plan) nextPlan_ = now + 0.5;
+
+    // Shot dead: watch the ad that revives him, as a player who wants to go on would (again
+    // a little later when no ad was ready to show).
+    if (me && !me->alive) {
+        if (plan && now >= nextRevive_) {
+            auto panels = ui::ActivePanels(w);
+            if (std::find(panels.begin(), panels.end(), "DeadDialog") != panels.end() &&
+                console.RunNow("press RefillHealth")) {
+                console.Print("demo: dead; watching an ad to revive");
+                nextRevive_ = now + 10;
+            }
+        }
+        return;
+    }
 
     switch (step_) {
         case Step::Start:
@@ -301,10 +321,6 @@ void Demo::Frame() {
             if (player && Driving(me)) DriveOn(player, RouteChoice::Wander, 11);
             break;
     }
-    if (w.clock().realtimeSinceStartup() + 1e-9 >= nextStatus_) {
-        Status();
-        nextStatus_ += 1;
-    }
 }
 
 void Demo::Status() {
@@ -315,8 +331,10 @@ void Demo::Status() {
     lastWall_ = wall;
     lastFrame_ = frames;
     std::string mode = "-", vehicle = "-";
+    float health = 0;
     if (auto d = Me(PlayerCommands::FindPlayer())) {
         mode = d->mode;
+        health = d->health;
         if (!d->vehicle.empty()) vehicle = d->vehicle;
     }
     TrafficStateInfo t = TrafficState();
@@ -325,8 +343,9 @@ void Demo::Status() {
     Vec3 at{};
     if (Entity* pl = PlayerCommands::FindPlayer()) at = pl->node().position();
     std::snprintf(line, sizeof line,
-                  "demo %6.1fs  %7.0f frames/s  %-4s %-14s at %6.0f %6.0f  traffic %3d  stars %d  police cars %d",
-                  w.clock().time(), fps, mode.c_str(), vehicle.c_str(), at.x, at.z, t.onRoad, p.stars, p.cars);
+                  "demo %6.1fs  %7.0f frames/s  %-4s %-16s at %6.0f %6.0f  health %3.0f  traffic %3d  stars %d  "
+                  "police cars %d",
+                  w.clock().time(), fps, mode.c_str(), vehicle.c_str(), at.x, at.z, health, t.onRoad, p.stars, p.cars);
     app_.console().Print(line);
 }
 

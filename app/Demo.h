@@ -54,6 +54,7 @@ private:
     Vec3 mark_{};
     float health_ = 100;
     bool reported_ = false;
+    double nextRevive_ = 0;
     Vec3 escapeFrom_{};
     DemoDriver driver_;
     int plans_ = 0;
