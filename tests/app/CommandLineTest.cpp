@@ -134,3 +134,23 @@ TEST_F(CommandLine, PlayerWalksToAPointOfTheCityAndRefusesOneOffTheMap) {
     EXPECT_NE(r.out.find("error: teleport: expected three numbers"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("error: face: expected a yaw in degrees"), std::string::npos) << r.out;
 }
+
+TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
+    // The demo plays a living city whose traffic runs on its own thread and clock, so no two
+    // runs are alike; a run that misses a stage says which, and gets one more try here.
+    Outcome r = Game("--demo --seconds 150");
+    if (r.code != 0) {
+        std::fprintf(stderr, "demo: first try %s; once more\n", r.out.substr(r.out.rfind("demo: ")).c_str());
+        r = Game("--demo --seconds 150");
+    }
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("demo: 10 of 10 stages"), std::string::npos) << r.out;
+    // One status line a second: game time, simulated speed, mode, vehicle and the chase.
+    EXPECT_NE(r.out.find("demo  150.0s"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("car  PoliceCar"), std::string::npos) << r.out;
+
+    Outcome shortRun = Game("--demo --seconds 3");
+    EXPECT_EQ(shortRun.code, 1);
+    EXPECT_NE(shortRun.out.find("demo: 1 of 10 stages; missing: walk to a traffic car, take it"), std::string::npos)
+        << shortRun.out;
+}
