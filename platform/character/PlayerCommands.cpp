@@ -149,7 +149,13 @@ std::optional<PlayerDescription> Describe(Entity* character) {
             case RideKind::Jet:
             case RideKind::Heli: d.mode = "flying"; break;
         }
-        if (Entity* v = ride->vehicle()) d.vehicle = v->name;
+        if (Entity* v = ride->vehicle()) {
+            // Traffic and parked vehicles are built as the child "Body" of the entity that
+            // names them.
+            Node* named = &v->node();
+            while (named->entity().name == "Body" && named->parent()) named = named->parent();
+            d.vehicle = named->entity().name;
+        }
     }
     return d;
 }

@@ -28,11 +28,15 @@ constexpr Look kLooks[] = {
 };
 
 // A figure without physics: the seated driver and the jetpack rider.
+// A seated figure sits down into the seat (the node it is put at is the seat's top), so that a
+// car's roof covers his head.
+constexpr float kSeatedSink = 0.6f;
+
 void BuildFigure(Entity& root, const Look& look, bool seated) {
     auto* body = root.AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.6f, seated ? 1.2f : 1.8f, 0.6f}, look.body);
-    body->center = {0, seated ? 0.6f : 0.9f, 0};
+    body->center = {0, seated ? 0.6f - kSeatedSink : 0.9f, 0};
     Entity* head = root.world().CreateEntity("Head", &root.node());
-    head->node().SetLocalPosition({0, seated ? 1.35f : 1.95f, 0});
+    head->node().SetLocalPosition({0, seated ? 1.35f - kSeatedSink : 1.95f, 0});
     head->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.36f, 0.36f, 0.36f}, Color{0.96f, 0.8f, 0.66f, 1});
 }
 

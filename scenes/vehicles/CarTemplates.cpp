@@ -73,6 +73,10 @@ NavMeshObstacle* AddObstacle(Entity& car, const BodyShape& body) {
     return obstacle;
 }
 
+// How far below the seat's top a seated traffic driver's feet are (his figure is a standing
+// one, which sits).
+constexpr float kSeatedDriverSink = 0.6f;
+
 Node* Seat(Entity& car) {
     Node* seat = car.node().Find("Seat");
     return seat ? seat : &car.node();
@@ -123,7 +127,9 @@ void MakeTrafficCarDrivable(Entity& vehicle) {
     Node* seat = Seat(car);
     Entity* driverSeat =
         w.CreateEntity("TrafficDriverLocation", seat->parent() ? seat->parent() : &car.node());
-    driverSeat->node().SetLocalPositionAndRotation(seat->localPosition(), seat->localRotation());
+    // Its driver sits down into the seat, his head under the roof.
+    driverSeat->node().SetLocalPositionAndRotation(seat->localPosition() - Vec3{0, kSeatedDriverSink, 0},
+                                                   seat->localRotation());
 
     auto* source = car.AddComponent<CarControllerDriveSource>();
     source->m_DriverLocation = seat;

@@ -50,7 +50,10 @@ TEST_F(Hijack, ThePlayerTakesATrafficCarDrivesItLeavesItAndItGoesBackIntoTraffic
     auto d = PlayerCommands::Describe(player);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->mode, "car");
-    EXPECT_EQ(d->vehicle, c.car->name);
+    // Named as the traffic spawner's entity is, not by the body the model builds under it.
+    ASSERT_TRUE(c.car->node().parent());
+    EXPECT_EQ(d->vehicle, c.car->node().parent()->entity().name);
+    EXPECT_NE(d->vehicle, "Body");
     TrafficStateInfo st = TrafficState();
     EXPECT_EQ(st.taken, 1);
     EXPECT_EQ(st.onRoad + st.far + st.taken, st.slots);
