@@ -203,7 +203,9 @@ void BuildOpenWorld(World& w) {
     OpenWorldHud hud = BuildOpenWorldHud(w, *gc);
     BuildMissionHud(w, *gc, &hud.canvas->node());
     BuildPowers(w, *gc, &hud.canvas->node());
-    if (city) BuildDealers(w, *gc, *city);
+    // Each mission kind puts its (inactive) mission entities in the list of the dealer offering it.
+    DealerMissionLists missions;
+    if (city) BuildDealers(w, *gc, *city, missions);
 
     // Vehicles: drivable traffic cars and bikes with their drivers, parked cars, bikes, tanks and
     // flying craft, and the police's cars and officers.
