@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "combat/MSniperRifle.h"
 #include "platform/animation/Animator.h"
 #include "platform/character/CharacterAnimation.h"
 #include "platform/character/CharacterLocomotion.h"
@@ -74,6 +75,8 @@ void BuildPlayer(Entity& root, const Look& look) {
     Entity* pistol = Gun(root, "Pistol", 20, 3, 60, 12, Color{0.15f, 0.15f, 0.15f, 1}, {0.12f, 0.18f, 0.4f});
     Entity* rifle = Gun(root, "Rifle", 14, 9, 120, 30, Color{0.25f, 0.22f, 0.18f, 1}, {0.12f, 0.16f, 0.9f});
     Entity* sniper = Gun(root, "Sniper", 100, 0.8f, 400, 5, Color{0.1f, 0.2f, 0.12f, 1}, {0.1f, 0.14f, 1.2f});
+    // Its scope: zooming with it looks through the sniper field of view, the model hidden.
+    sniper->AddComponent<MSniperRifle>()->sniperRenderer = sniper->GetComponent<MeshRenderer>();
     sets->itemSets = {
         {"Fists", {}},
         {"Pistol", {pistol}},
