@@ -25,6 +25,14 @@ namespace {
 bool IsPartOf(const Entity& e, const Node& root) {
     return &e.node() == &root || e.node().IsChildOf(&root);
 }
+
+// A vehicle the player drives is tagged "Player" too, but a shot into it hurts nobody: only the
+// player's own health takes damage.
+bool IsPlayersOwn(const Health& health) {
+    MGameController* gc = MGameController::Instance;
+    if (!gc) return true;
+    return gc->player.entity() == &health.entity();
+}
 }  // namespace
 
 void MEnemyAI::OnEnable() {
@@ -192,7 +200,7 @@ void MEnemyAI::Shoot() {
         Entity& hitEntity = hit.entity();
         if (IsPartOf(hitEntity, node())) continue;
         if (hitEntity.CompareTag("Player"))
-            if (Health* health = hitEntity.GetComponentInParent<Health>())
+            if (Health* health = hitEntity.GetComponentInParent<Health>(); health && IsPlayersOwn(*health))
                 health->Damage(damage, hit.point, direction.Normalized(), &entity());
         break;
     }

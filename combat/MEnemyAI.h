@@ -2,10 +2,12 @@
 // A gang member. It walks its patrol route on the navigation mesh (a line walked back and forth,
 // or a closed loop), now and then stopping to watch for 5 s. When its sight check (MEnemyFOV)
 // sees the player it stops, turns to him and a second later starts shooting: one ray shot per
-// `shootDelay` seconds with a random spread, `damage` to whatever "Player"-tagged collider the
-// ray meets first, and a reload of `reloadTime` after every `magazineSize` shots. When the
-// player slips out of sight it runs to where he stood and, unless it sees him again, walks its
-// route again from the first waypoint 10 s later.
+// `shootDelay` seconds with a random spread, `damage` to the player when the ray meets him first
+// (a shot into his vehicle, a wall or anyone else hurts nobody), and a reload of `reloadTime`
+// after every `magazineSize` shots; seeing the player again cuts a reload short and starts it
+// over, so he never stands with an empty gun for good. When the player slips out of sight it
+// runs to where he stood and, unless it sees him again, walks its route again from the first
+// waypoint 10 s later.
 //
 // The mission that places a member calls SetMe with its route right after creating it; a
 // failed or restarted mission destroys every member. Dead() counts the kill for an

@@ -19,7 +19,10 @@ bool PlayerChest(Vec3& out) {
 }
 }  // namespace
 
-void MEnemyFOV::OnEnable() { StartTask("FOVCheck", FOVCheck()); }
+void MEnemyFOV::OnEnable() {
+    StopTask("FOVCheck");  // switched off and on again without leaving play: one check at a time
+    StartTask("FOVCheck", FOVCheck());
+}
 
 Task MEnemyFOV::FOVCheck() {
     co_await Seconds(kCheckPeriod);

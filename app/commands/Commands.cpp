@@ -8,6 +8,8 @@ void RegisterInputUiCommands(GameApp& app);
 void RegisterPlayerCommands(GameApp& app);
 void RegisterServiceCommands(GameApp& app);
 void RegisterGameplayCommands(GameApp& app);
+void RegisterTargetCommands(GameApp& app);
+void RegisterGangCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
     RegisterEngineCommands(app);
@@ -15,6 +17,8 @@ void RegisterCoreCommands(GameApp& app) {
     RegisterPlayerCommands(app);
     RegisterServiceCommands(app);
     RegisterGameplayCommands(app);
+    RegisterTargetCommands(app);
+    RegisterGangCommands(app);
 }
 
 }  // namespace cr

@@ -41,6 +41,19 @@ std::shared_ptr<const AnimatorController> GangAnimator() {
     return shared;
 }
 
+// How many members died in this world: kept on a hidden entity of the scene, so a new scene
+// starts from nought.
+class GangTally : public Component {
+public:
+    int killed = 0;
+};
+
+GangTally* Tally(World& w, bool create) {
+    if (GangTally* t = w.FindObjectOfType<GangTally>(true)) return t;
+    if (!create) return nullptr;
+    return w.CreateEntity("GangTally")->AddComponent<GangTally>();
+}
+
 // The member's death: counts it once (MEnemyAI::Dead), silences his gun and eyes, lays the
 // figure down and takes the body away a little later.
 class GangMemberDeath : public Component {
@@ -55,6 +68,7 @@ public:
     void Died() {
         if (dead_) return;
         dead_ = true;
+        Tally(world(), true)->killed += 1;
         if (MEnemyAI* a = ai.get()) {
             a->Dead();
             a->StopAllTasks();
@@ -157,6 +171,43 @@ WaypointGroup* RouteGroup(Entity& route) {
     if (!wg) wg = route.AddComponent<WaypointGroup>();
     wg->Collect();
     return wg;
+}
+
+std::vector<Entity*> SpawnGangOnRoute(World& w, Entity& route, int count) {
+    std::vector<Entity*> out;
+    WaypointGroup* wg = RouteGroup(route);
+    const int n = wg->Count();
+    if (n == 0) return out;
+    const Template* t = GangMemberTemplate(w);
+    for (int i = 0; i < count; ++i) {
+        Node* at = wg->At(i % n);
+        Node* next = wg->At((i + 1) % n);
+        if (!at) continue;
+        Quat facing{};
+        if (next && next != at) {
+            Vec3 d = next->position() - at->position();
+            d.y = 0;
+            if (d.Length() > 1e-3f) facing = Quat::LookRotation(d.Normalized());
+        }
+        Entity* m = w.Instantiate(t, at->position(), facing);
+        if (!m) continue;
+        if (auto* ai = m->GetComponent<MEnemyAI>()) ai->SetMe(wg);
+        out.push_back(m);
+    }
+    return out;
+}
+
+GangStateInfo GangState(World& w) {
+    GangStateInfo s;
+    for (MEnemyAI* ai : w.FindObjectsOfType<MEnemyAI>()) {
+        if (!ai->enabled() || ai->entity().destroyed()) continue;
+        ++s.members;
+        if (ai->isAttacking) ++s.attacking;
+        if (ai->IsTaskRunning("GoBackToPatrol")) ++s.chasing;
+        if (ai->isReloading) ++s.reloading;
+    }
+    if (GangTally* t = Tally(w, false)) s.killed = t->killed;
+    return s;
 }
 
 }  // namespace cr

@@ -1,8 +1,12 @@
 #pragma once
 // The armed gang members that missions place in the city, and their patrol routes.
 //
-//   Entity* m = w.Instantiate(GangMemberTemplate(w), pos, rot);
-//   m->GetComponent<MEnemyAI>()->SetMe(RouteGroup(*city.routes["stolen1/guards"]));
+//   if (Entity* route = city.Place("route", "stolen1/guards")) {
+//       Entity* m = w.Instantiate(GangMemberTemplate(w), pos, rot);
+//       m->GetComponent<MEnemyAI>()->SetMe(RouteGroup(*route));
+//   }
+// (City::Place is null for an unknown name, where `city.routes[name]` would hand back an empty
+// reference.) SpawnGangOnRoute below does both steps for a few members at once.
 //
 // A member is a capsule figure in gang colours, tagged "Enemy", with a capsule collider, health,
 // a navigation agent, an animation controller ("AnimState", "Attack"), MEnemyAI with a rifle
@@ -11,6 +15,8 @@
 // (60 to 120 degrees off that axis) is a ring round the member: he sees the street all round
 // him, up to 30 degrees above or below his eye line. Death calls MEnemyAI::Dead() once, stops
 // him and takes the body away a few seconds later.
+#include <vector>
+
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
 
@@ -37,5 +43,21 @@ const Template* GangMemberTemplate(World& w);
 /// the waypoints): adds a WaypointGroup on first use and collects its waypoints at once, so a
 /// member given the route can head off in the same frame.
 WaypointGroup* RouteGroup(Entity& route);
+
+/// Puts `count` members on a route, one on each of its first waypoints (round again from the
+/// first when there are more members than waypoints), facing along the route, and sends them
+/// on patrol. Nothing is placed on a route without waypoints.
+std::vector<Entity*> SpawnGangOnRoute(World& w, Entity& route, int count);
+
+/// The gang in a world, as the console shows it.
+struct GangStateInfo {
+    int members = 0;    // live members in play
+    int attacking = 0;  // of them, shooting at the player (the second of aiming not counted)
+    int chasing = 0;    // after the player: from losing sight of him while shooting until
+                        // they see him again or, 10 s later, walk back to their route
+    int reloading = 0;  // of them, reloading
+    int killed = 0;     // members that died in this world
+};
+GangStateInfo GangState(World& w);
 
 }  // namespace cr

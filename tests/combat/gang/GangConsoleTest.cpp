@@ -1,0 +1,131 @@
+// Gang members in the shipped city, driven through the console as a tester would: put them on
+// a route, walk into their view, hide behind a building, come back.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+};
+
+class GangConsole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/cityrush-gang-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    Outcome Game(const std::string& script) {
+        std::string cmd = std::string(CITYRUSH_BIN) + " --headless --seed 3 --scene OpenWorld --data-dir " + dir +
+                          " -e \"" + script + "\" 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        int status = pclose(p);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    }
+    /// Every `{"SECTION": ...}` line of the output, in order.
+    static std::vector<nlohmann::json> Sections(const std::string& out, const std::string& section) {
+        std::vector<nlohmann::json> found;
+        size_t at = 0;
+        while (at < out.size()) {
+            size_t end = out.find('\n', at);
+            if (end == std::string::npos) end = out.size();
+            std::string line = out.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind("{\"" + section + "\":", 0) != 0) continue;
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded()) found.push_back(j[section]);
+        }
+        return found;
+    }
+    std::string dir;
+};
+
+// The first guard of the first stolen car stands on a plaza with a block of houses to its
+// south-west; the road behind that block is out of his sight.
+constexpr const char* kGuardRoute = "stolen1/guards";
+constexpr const char* kInView = "teleport 265 0 -228";
+constexpr const char* kBehindHouses = "teleport 210 0 -255";
+constexpr const char* kFarAway = "teleport 0 0 0";
+
+TEST_F(GangConsole, SpawnedMembersPatrolAndBadInputGetsOneLine) {
+    Outcome r = Game(std::string("state gang; gang spawn nowhere; gang spawn patrol1 0; gang spawn patrol1 two; "
+                                 "gang; gang spawn patrol1; gang spawn officers1/route0 3; wait 3; state gang"));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("error: gang: unknown route \"nowhere\" (routes: officers1/route0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: gang: N must be a whole number from 1 to 50"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: gang: expected spawn ROUTE [N]"), std::string::npos) << r.out;
+    auto g = Sections(r.out, "gang");
+    ASSERT_EQ(g.size(), 2u) << r.out;
+    EXPECT_EQ(g[0], nlohmann::json::parse(R"({"members":0,"attacking":0,"chasing":0,"reloading":0,"killed":0})"));
+    EXPECT_EQ(g[1]["members"], 4);
+    EXPECT_EQ(g[1]["attacking"], 0);
+}
+
+TEST_F(GangConsole, SeenHeIsShotHiddenHeIsChasedAndFoundAgainHeIsShotAgain) {
+    Outcome r = Game(std::string("gang spawn ") + kGuardRoute + "; wait 0.3; " + kInView +
+                     "; wait 0.5; state gang; wait 2.5; state gang; state player; " + kBehindHouses +
+                     "; wait 0.5; state gang; " + kInView + "; wait 2.5; state gang; state player");
+    EXPECT_EQ(r.code, 0) << r.out;
+    auto g = Sections(r.out, "gang");
+    auto p = Sections(r.out, "player");
+    ASSERT_EQ(g.size(), 4u) << r.out;
+    ASSERT_EQ(p.size(), 2u) << r.out;
+    EXPECT_EQ(g[0]["attacking"], 0) << "aiming for a second first";
+    EXPECT_EQ(g[1]["attacking"], 1);
+    EXPECT_LT(p[0]["health"].get<double>(), 100) << "shots hurt";
+    EXPECT_EQ(g[2]["attacking"], 0);
+    EXPECT_EQ(g[2]["chasing"], 1) << "behind the houses he runs after the player";
+    EXPECT_EQ(g[3]["chasing"], 0);
+    EXPECT_EQ(g[3]["attacking"], 1) << "back in view he shoots again";
+    EXPECT_LT(p[1]["health"].get<double>(), p[0]["health"].get<double>());
+}
+
+TEST_F(GangConsole, GoneForTenSecondsHeGoesBackToPatrol) {
+    Outcome r = Game(std::string("gang spawn ") + kGuardRoute + "; wait 0.3; " + kInView + "; wait 2; " +
+                     kBehindHouses + "; wait 0.5; " + kFarAway + "; wait 9; state gang; wait 1.5; state gang");
+    EXPECT_EQ(r.code, 0) << r.out;
+    auto g = Sections(r.out, "gang");
+    ASSERT_EQ(g.size(), 2u) << r.out;
+    EXPECT_EQ(g[0]["chasing"], 1);
+    EXPECT_EQ(g[1]["chasing"], 0);
+    EXPECT_EQ(g[1]["attacking"], 0);
+    EXPECT_EQ(g[1]["members"], 1);
+}
+
+TEST_F(GangConsole, ClosingTheMissionFromThePauseMenuTakesTheMembersAway) {
+    // The player stands where he is: closing the mission does not load the scene again.
+    Outcome r = Game("teleport 30 0 -30; gang spawn patrol2 2; wait 1; state; press PauseButton; frames 2; "
+                     "press PauseDialog/CloseDialog; wait 1.5; state gang; state player");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("\nerror:"), std::string::npos) << r.out;
+    auto g = Sections(r.out, "gang");
+    auto p = Sections(r.out, "player");
+    ASSERT_EQ(g.size(), 1u) << r.out;
+    ASSERT_EQ(p.size(), 1u) << r.out;
+    EXPECT_EQ(g[0]["members"], 0);
+    EXPECT_EQ(p[0]["position"], nlohmann::json::parse("[30.0, 0.0, -30.0]"));
+    // The full state, printed before, lists the gang right after the police.
+    const size_t police = r.out.find("\"police\":"), gang = r.out.find("\"gang\":{\"members\":2");
+    ASSERT_NE(gang, std::string::npos) << r.out;
+    EXPECT_LT(police, gang);
+    const size_t mission = r.out.find("\"mission\":");
+    if (mission != std::string::npos) EXPECT_LT(gang, mission);
+}
+
+}  // namespace
