@@ -1,7 +1,10 @@
-// Console commands that move the player's character, take and leave vehicles, and put a
-// vehicle next to him; the `player` state section.
+// Console commands that move the player's character, take and leave vehicles, move the vehicle
+// he drives, and put a vehicle next to him; the `player` state section.
 #include "app/GameApp.h"
+#include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
 #include "scenes/flight/FlyingVehicles.h"
 #include "scenes/ground/GroundVehicles.h"
@@ -17,6 +20,28 @@ bool Floats(const Console::Args& a, size_t from, size_t count, float* out) {
         out[i] = static_cast<float>(d);
     }
     return true;
+}
+
+// Puts the vehicle the player sits in at a ground point, at the height above the ground it has
+// now, standing still; the player stays in it.
+std::string TeleportVehicle(const Vec3& ground, const float* yaw) {
+    Entity* p = PlayerCommands::FindPlayer();
+    if (!p) return "no player in this scene";
+    DriveAbilityBase* ride = DriveAbilities::Current(p);
+    Entity* vehicle = ride && ride->isSeated() ? ride->vehicle() : nullptr;
+    if (!vehicle) return "the player is not seated in a vehicle";
+    Node& n = vehicle->node();
+    float height = 1.f;
+    RaycastHit hit;
+    if (Physics::Raycast(n.position() + Vec3{0, 0.5f, 0}, Vec3{0, -1, 0}, hit, 20.f, 1u << 0))
+        height = n.position().y - hit.point.y;
+    Quat rotation = yaw ? Quat::Euler(0, *yaw, 0) : n.rotation();
+    n.SetPositionAndRotation(ground + Vec3{0, height, 0}, rotation);
+    if (auto* body = vehicle->GetComponent<Rigidbody>()) {
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
+    return "";
 }
 }  // namespace
 
@@ -56,6 +81,12 @@ void RegisterPlayerCommands(GameApp& app) {
         Entity* p = PlayerCommands::FindPlayer();
         if (!p) return std::string("no player in this scene");
         return PlayerCommands::Exit(p) ? std::string() : std::string("the player is not in a vehicle");
+    });
+    c.Register("teleportcar", "teleportcar X Y Z [YAW]", [](const Console::Args& a) {
+        float v[4];
+        bool withYaw = a.size() == 5;
+        if (!Floats(a, 1, withYaw ? 4 : 3, v)) return std::string("expected three numbers and an optional yaw");
+        return TeleportVehicle({v[0], v[1], v[2]}, withYaw ? &v[3] : nullptr);
     });
     c.Register("give", "give car|bike|motorcycle|tank|armedtank|heli|jet|jetpack", [&w](const Console::Args& a) {
         if (a.size() != 2) return std::string("expected one vehicle kind");

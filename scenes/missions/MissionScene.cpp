@@ -1,5 +1,7 @@
 #include "scenes/missions/MissionScene.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "core/MGameController.h"
@@ -7,8 +9,10 @@
 #include "missions/MDealers.h"
 #include "missions/MMissionPassed.h"
 #include "missions/MOutOfTimeDialog.h"
+#include "missions/MParkingPoint.h"
 #include "missions/MPauseDialog.h"
 #include "missions/MTimer.h"
+#include "missions/StolenCar.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/log/Debug.h"
@@ -152,6 +156,19 @@ std::string MissionStateJson(World& w) {
         for (auto& i : gc->indicatorHolder)
             if (i) ++indicators;
     j["indicators"] = indicators;
+    // The stolen-car mission: marked cars still standing, and the parking point waiting.
+    int stolenCars = 0;
+    for (StolenCar* c : w.FindObjectsOfType<StolenCar>())
+        if (!c->entity().destroyed()) ++stolenCars;
+    j["stolenCars"] = stolenCars;
+    j["parkingPoint"] = nullptr;
+    for (MParkingPoint* p : w.FindObjectsOfType<MParkingPoint>())
+        if (!p->entity().destroyed()) {
+            Vec3 at = p->node().position();
+            j["parkingPoint"] = {std::round(at.x * 100) / 100, std::round(at.y * 100) / 100,
+                                 std::round(at.z * 100) / 100};
+            break;
+        }
     return j.dump();
 }
 

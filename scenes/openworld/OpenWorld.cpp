@@ -37,6 +37,7 @@
 #include "scenes/ground/GroundVehicles.h"
 #include "scenes/policecars/PoliceTemplates.h"
 #include "scenes/spawners/VehicleSpawners.h"
+#include "scenes/stolencar/StolenCarScene.h"
 #include "scenes/pedestrians/Pedestrians.h"
 #include "scenes/rockets/RocketsScene.h"
 #include "scenes/traffic/TrafficCars.h"
@@ -205,6 +206,7 @@ void BuildOpenWorld(World& w) {
     BuildPowers(w, *gc, &hud.canvas->node());
     // Each mission kind puts its (inactive) mission entities in the list of the dealer offering it.
     DealerMissionLists missions;
+    if (city) BuildStolenCarMissions(w, *gc, *city, missions);
     if (city) BuildDealers(w, *gc, *city, missions);
 
     // Vehicles: drivable traffic cars and bikes with their drivers, parked cars, bikes, tanks and

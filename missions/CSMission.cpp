@@ -1,0 +1,193 @@
+#include "missions/CSMission.h"
+
+#include "combat/MEnemyAI.h"
+#include "combat/WaypointGroup.h"
+#include "core/MGameController.h"
+#include "core/MGameManager.h"
+#include "missions/MDeadDialog.h"
+#include "missions/MDealers.h"
+#include "missions/MMissionPassed.h"
+#include "missions/MOutOfTimeDialog.h"
+#include "missions/MPauseDialog.h"
+#include "missions/MTimer.h"
+#include "missions/StolenCar.h"
+#include "platform/log/Debug.h"
+#include "platform/pathmover/WaypointPath.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace cr {
+namespace {
+
+MGameController* Gc() { return MGameController::Instance; }
+
+/// The statement box: the entity holding the statement text.
+Entity* StatementBox(MGameController* gc) {
+    ui::Text* text = gc ? gc->dialogText.get() : nullptr;
+    Node* parent = text ? text->node().parent() : nullptr;
+    return parent ? &parent->entity() : nullptr;
+}
+
+/// Entry i of a list used together with another, or null (with one line) when the designer's
+/// lists do not match up.
+template <class T>
+auto Entry(const std::vector<T>& list, size_t i, const char* what, const std::string& mission) {
+    if (i < list.size() && list[i]) return list[i].get();
+    Debug::LogWarning("missions: " + mission + " has no " + what + " " + std::to_string(i));
+    return static_cast<decltype(list[0].get())>(nullptr);
+}
+
+}  // namespace
+
+void CSMission::OnEnable() {
+    MGameController* gc = Gc();
+    MGameManager::Instance().reward = reward;
+    if (gc) gc->SetTime(minutes, seconds);
+
+    if (Entity* box = StatementBox(gc)) box->SetActive(true);
+    if (gc && gc->dialogText) gc->dialogText->text.clear();
+
+    // The skip button is shared by every mission's briefing: it shows 2 s into this one and
+    // answers this mission only while it runs.
+    if (ui::Button* skip = gc ? gc->skipButton.get() : nullptr) {
+        skip->onClick.Remove(this, &CSMission::SkipIntro);
+        skip->onClick.Add(this, &CSMission::SkipIntro);
+        skip->entity().SetActive(false);
+    }
+    Invoke("ActivateSkipButton", kSkipButtonDelay, [this] { ActivateSkipButton(); });
+
+    index = 0;
+    ShowStatement(0);
+    index = 1;
+
+    briefing_ = true;
+    StartTask("UpdateMissionStatment", UpdateMissionStatment());
+    SpawnEnemies();
+
+    MOutOfTimeDialog::OnMissionFailed.Add(this, &CSMission::OnMissionEnded);
+    MMissionPassed::MissionPassedEvent.Add(this, &CSMission::OnMissionEnded);
+    MDeadDialog::OnMissionFailed.Add(this, &CSMission::OnMissionEnded);
+    MPauseDialog::OnMissionRestart.Add(this, &CSMission::OnMissionEnded);
+}
+
+void CSMission::OnDisable() {
+    MOutOfTimeDialog::OnMissionFailed.Remove(this, &CSMission::OnMissionEnded);
+    MMissionPassed::MissionPassedEvent.Remove(this, &CSMission::OnMissionEnded);
+    MDeadDialog::OnMissionFailed.Remove(this, &CSMission::OnMissionEnded);
+    MPauseDialog::OnMissionRestart.Remove(this, &CSMission::OnMissionEnded);
+    if (MGameController* gc = Gc())
+        if (ui::Button* skip = gc->skipButton.get()) skip->onClick.Remove(this, &CSMission::SkipIntro);
+}
+
+void CSMission::OnMessage(const Message& m) {
+    // A marked car left over from an earlier run may still be entered; only the running
+    // mission places a parking point.
+    if (m.name == "SpawnParkPoint" && isActiveAndEnabled()) SpawnParkPoint();
+}
+
+void CSMission::ShowStatement(int i) {
+    MGameController* gc = Gc();
+    ui::Text* text = gc ? gc->dialogText.get() : nullptr;
+    if (!text) return;
+    text->text.clear();
+    if (i >= 0 && i < static_cast<int>(missionStatment.size())) text->text = missionStatment[i];
+}
+
+Task CSMission::UpdateMissionStatment() {
+    co_await Seconds(delay);
+    if (index < static_cast<int>(missionStatment.size())) {
+        ShowStatement(index);
+        ++index;
+        delay = kLaterStatementSeconds;
+        StartTask("UpdateMissionStatment", UpdateMissionStatment());
+    } else {
+        EndBriefing();
+    }
+}
+
+void CSMission::EndBriefing() {
+    briefing_ = false;
+    if (MDealers* dealers = MDealers::Instance) dealers->DeActivateDealers();
+    MGameController* gc = Gc();
+    if (Entity* box = StatementBox(gc)) box->SetActive(false);
+    if (gc) gc->DisableOrEnablePlayer(true);
+}
+
+void CSMission::SkipIntro() {
+    if (!briefing_) return;
+    StopAllTasks();
+    EndBriefing();
+}
+
+void CSMission::ActivateSkipButton() {
+    MGameController* gc = Gc();
+    if (ui::Button* skip = gc ? gc->skipButton.get() : nullptr) skip->entity().SetActive(true);
+}
+
+void CSMission::SpawnEnemies() {
+    MGameController* gc = Gc();
+    for (size_t i = 0; i < cars.size(); ++i) {
+        Node* at = Entry(spawnPoint, i, "car spawn point", entity().name);
+        if (!cars[i] || !at) continue;
+        Entity* car = Instantiate(cars[i], at->position(), at->rotation());
+        if (!car) continue;
+        // The indicator follows the car itself, which may be built below the template's root.
+        StolenCar* mark = car->GetComponentInChildren<StolenCar>(true);
+        if (gc) gc->InitScreenIndicator(mark ? &mark->node() : &car->node());
+    }
+    if (!doHaveGuards) return;
+    for (size_t i = 0; i < guards.size(); ++i) {
+        Node* at = Entry(spawnPoints, i, "guard spawn point", entity().name);
+        if (!guards[i] || !at) continue;
+        Entity* guard = Instantiate(guards[i], at->position(), at->rotation());
+        MEnemyAI* ai = guard ? guard->GetComponentInChildren<MEnemyAI>(true) : nullptr;
+        WaypointGroup* route = Entry(guardsPath, i, "guard route", entity().name);
+        if (ai && route) ai->SetMe(route);
+    }
+}
+
+void CSMission::SpawnParkPoint() {
+    MGameController* gc = Gc();
+    if (gc) gc->DestroyIndicators();
+    // Every entry into a marked car places the point again at the same place; the one placed
+    // before goes, so a single point is ever waiting.
+    if (Entity* old = parking_.get()) world().Destroy(old);
+    parking_.reset();
+    const size_t i = carParkedCount < 0 ? parkingTemplate.size() : static_cast<size_t>(carParkedCount);
+    if (i >= parkingTemplate.size() || !parkingTemplate[i]) {
+        Debug::LogWarning("missions: " + entity().name + " has no parking point " + std::to_string(carParkedCount));
+        return;
+    }
+    Node* at = Entry(parkingSpawnPoint, i, "parking spawn point", entity().name);
+    if (!at) return;
+    Entity* point = Instantiate(parkingTemplate[i], at->position(), at->rotation());
+    if (!point) return;
+    parking_ = point;
+    if (gc) gc->InitScreenIndicator(&point->node());
+}
+
+void CSMission::OnMissionEnded() {
+    MGameController* gc = Gc();
+    // Abandoned during the briefing (death, or ending it from the pause menu): the briefing's
+    // end never comes, so the controls, the camera and the statement box come back here. The
+    // dealers are coming back too, so they are left alone.
+    if (briefing_) {
+        briefing_ = false;
+        StopAllTasks();
+        if (Entity* box = StatementBox(gc)) box->SetActive(false);
+        if (gc) {
+            gc->DisableOrEnablePlayer(true);
+            if (Entity* cam = gc->objectCamera.get()) cam->SetActive(false);
+        }
+    }
+    // The clock of a mission given up from the dead or pause dialog would otherwise run on and
+    // open the out-of-time dialog for a mission that is over.
+    if (MTimer* timer = gc ? gc->timer.get() : nullptr) timer->entity().SetActive(false);
+    // A parking point outlives nothing: after a failure it would still pass the mission.
+    if (Entity* point = parking_.get()) world().Destroy(point);
+    parking_.reset();
+    entity().SetActive(false);
+}
+
+}  // namespace cr
