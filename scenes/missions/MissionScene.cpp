@@ -5,14 +5,17 @@
 #include <nlohmann/json.hpp>
 
 #include "core/MGameController.h"
+#include "core/MGameManager.h"
 #include "missions/MDeadDialog.h"
 #include "missions/MDealers.h"
 #include "missions/MMissionPassed.h"
 #include "missions/MOutOfTimeDialog.h"
+#include "missions/OKMission.h"
 #include "missions/MParkingPoint.h"
 #include "missions/MPauseDialog.h"
 #include "missions/MTimer.h"
 #include "missions/StolenCar.h"
+#include "platform/character/Health.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/log/Debug.h"
@@ -169,6 +172,20 @@ std::string MissionStateJson(World& w) {
                                  std::round(at.z * 100) / 100};
             break;
         }
+    // The officer mission's squad: alive (and where), killed so far and needed (shared game state).
+    nlohmann::json targetsAt = nlohmann::json::array();
+    if (auto* officers = w.FindObjectOfType<OKMission>())
+        for (Entity* t : officers->Targets()) {
+            auto* health = t->GetComponent<Health>();
+            if (health && !health->IsAlive()) continue;
+            Vec3 at = t->node().position();
+            targetsAt.push_back({std::round(double(at.x) * 100) / 100, std::round(double(at.y) * 100) / 100,
+                                 std::round(double(at.z) * 100) / 100});
+        }
+    j["targets"] = {{"alive", targetsAt.size()},
+                    {"killed", MGameManager::Instance().GangsterKilledCount},
+                    {"toKill", MGameManager::Instance().TotalGangsterToKill},
+                    {"at", targetsAt}};
     return j.dump();
 }
 

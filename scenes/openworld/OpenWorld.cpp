@@ -31,6 +31,7 @@
 #include "scenes/openworld/Characters.h"
 #include "scenes/openworld/Hud.h"
 #include "scenes/missions/MissionScene.h"
+#include "scenes/officers/OfficerMissions.h"
 #include "scenes/police/PoliceScene.h"
 #include "scenes/powers/PowersScene.h"
 #include "scenes/flight/FlyingVehicles.h"
@@ -207,6 +208,7 @@ void BuildOpenWorld(World& w) {
     // Each mission kind puts its (inactive) mission entities in the list of the dealer offering it.
     DealerMissionLists missions;
     if (city) BuildStolenCarMissions(w, *gc, *city, missions);
+    if (city) BuildOfficerMissions(w, *gc, *city, missions);
     if (city) BuildDealers(w, *gc, *city, missions);
 
     // Vehicles: drivable traffic cars and bikes with their drivers, parked cars, bikes, tanks and
