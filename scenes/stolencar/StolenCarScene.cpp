@@ -28,6 +28,7 @@ constexpr Color kStolenCarColor{0.95f, 0.75f, 0.05f, 1};
 // A parked car stands on layer 10 (as a car the player has left).
 constexpr int kParkedCarLayer = 10;
 constexpr Color kParkingColor{0.2f, 0.95f, 0.35f, 0.55f};
+constexpr Color kParkingMark{0.2f, 0.95f, 0.35f, 1};
 // The pad is a little larger than a car park bay, so a car driven in at speed counts.
 constexpr Vec3 kParkingTrigger{8, 3, 8};
 constexpr float kBeaconHeight = 14.f;
@@ -76,7 +77,7 @@ void BuildParkingPoint(Entity& root) {
     beacon->AddComponent<MeshRenderer>(MeshKind::Cylinder, Vec3{0.5f, kBeaconHeight, 0.5f}, kParkingColor);
     auto* mark = root.AddComponent<MinimapMarker>();
     mark->icon = "parking";
-    mark->color = kParkingColor;
+    mark->color = kParkingMark;
     mark->clampToBorder = true;
     mark->order = 2;
 }
