@@ -9,7 +9,6 @@ void RegisterPlayerCommands(GameApp& app);
 void RegisterServiceCommands(GameApp& app);
 void RegisterGameplayCommands(GameApp& app);
 void RegisterTargetCommands(GameApp& app);
-void RegisterTargetCommands(GameApp& app);
 void RegisterGangCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
@@ -18,7 +17,6 @@ void RegisterCoreCommands(GameApp& app) {
     RegisterPlayerCommands(app);
     RegisterServiceCommands(app);
     RegisterGameplayCommands(app);
-    RegisterTargetCommands(app);
     RegisterTargetCommands(app);
     RegisterGangCommands(app);
 }
