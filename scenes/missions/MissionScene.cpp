@@ -15,6 +15,7 @@
 #include "missions/MPauseDialog.h"
 #include "missions/MTimer.h"
 #include "missions/StolenCar.h"
+#include "missions/StuntPoint.h"
 #include "platform/character/Health.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -172,6 +173,19 @@ std::string MissionStateJson(World& w) {
                                  std::round(at.z * 100) / 100};
             break;
         }
+    // The stunt mission's gates: collected and needed (shared game state), and where the ones
+    // still standing are.
+    nlohmann::json gates = nlohmann::json::array();
+    for (StuntPoint* p : w.FindObjectsOfType<StuntPoint>()) {
+        if (!p->isActiveAndEnabled() || p->entity().destroyed()) continue;
+        Vec3 at = p->node().position();
+        gates.push_back({std::round(at.x * 100) / 100, std::round(at.y * 100) / 100, std::round(at.z * 100) / 100});
+    }
+    const MGameManager& game = MGameManager::Instance();
+    j["stuntPoints"] = {{"collected", game.stuntCapturePointCount},
+                        {"required", game.totalPointsToCapture},
+                        {"left", gates.size()},
+                        {"at", gates}};
     // The officer mission's squad: alive (and where), killed so far and needed (shared game state).
     nlohmann::json targetsAt = nlohmann::json::array();
     if (auto* officers = w.FindObjectOfType<OKMission>())

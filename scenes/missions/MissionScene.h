@@ -49,7 +49,7 @@ MissionDealers BuildDealersAt(World& w, MGameController& gc, const std::map<std:
 void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas);
 
 /// The console's "mission" state section as a JSON object: current, timer, timerRunning,
-/// dealersOffered, dialogs, indicators.
+/// dealersOffered, dialogs, indicators, stuntPoints (collected, required, left, at).
 std::string MissionStateJson(World& w);
 
 }  // namespace cr

@@ -41,6 +41,7 @@
 #include "scenes/stolencar/StolenCarScene.h"
 #include "scenes/pedestrians/Pedestrians.h"
 #include "scenes/rockets/RocketsScene.h"
+#include "scenes/stunt/StuntMissions.h"
 #include "scenes/traffic/TrafficCars.h"
 #include "scenes/traffic/TrafficScene.h"
 #include "scenes/vehicles/VehicleScene.h"
@@ -207,6 +208,7 @@ void BuildOpenWorld(World& w) {
     BuildPowers(w, *gc, &hud.canvas->node());
     // Each mission kind puts its (inactive) mission entities in the list of the dealer offering it.
     DealerMissionLists missions;
+    if (city) BuildStuntMissions(w, *gc, *city, missions);
     if (city) BuildStolenCarMissions(w, *gc, *city, missions);
     if (city) BuildOfficerMissions(w, *gc, *city, missions);
     if (city) BuildDealers(w, *gc, *city, missions);
