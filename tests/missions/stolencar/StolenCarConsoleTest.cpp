@@ -77,11 +77,14 @@ TEST_F(StolenCarConsole, TheCarDrivenToTheParkingPointPassesTheMissionAndTheDeal
                       "; wait 0.5; enter; wait 4; state player; state mission; " + kIntoTheParkingPoint +
                       "; wait 0.5; state mission; settings get TotalMissionDone; "
                       "settings get MCarStollenDealerMission; wait 3.5; state mission; "
-                      "exit; wait 3; enter; wait 4; state player; state mission");
+                      "exit; wait 3; enter; wait 4; state player; state mission; state gang; " +
+                      kDealer + "; wait 2.5; state mission; state gang");
     ASSERT_EQ(WEXITSTATUS(code), 0) << all;
     auto mission = States(lines, "mission");
     auto player = States(lines, "player");
-    ASSERT_EQ(mission.size(), 7u) << all;
+    auto gang = States(lines, "gang");
+    ASSERT_EQ(mission.size(), 8u) << all;
+    ASSERT_EQ(gang.size(), 2u) << all;
     ASSERT_EQ(player.size(), 2u) << all;
 
     // Before: every dealer offered, nothing in the world.
@@ -120,6 +123,16 @@ TEST_F(StolenCarConsole, TheCarDrivenToTheParkingPointPassesTheMissionAndTheDeal
     EXPECT_EQ(player[1]["vehicle"], "StolenSportsCar(Clone)") << player[1];
     EXPECT_TRUE(mission[6]["parkingPoint"].is_null()) << mission[6];
     EXPECT_EQ(mission[6]["current"], "");
+
+    // The dealer's next mission: another car with its own guards, on a longer clock; the first
+    // mission's guards stay on their street. (The delivered car, left far behind, has gone back
+    // like any parked car.)
+    EXPECT_EQ(mission[7]["current"], "MCarStollenDealer");
+    EXPECT_EQ(mission[7]["stolenCars"], 1) << mission[7];
+    EXPECT_EQ(mission[7]["indicators"], 1) << mission[7];
+    EXPECT_EQ(mission[7]["timer"].get<std::string>().substr(0, 3), "02:") << mission[7];
+    EXPECT_GT(mission[7]["timer"].get<std::string>(), "02:50") << mission[7];
+    EXPECT_EQ(gang[1]["members"].get<int>(), gang[0]["members"].get<int>() + 2) << gang[0] << gang[1];
 }
 
 TEST_F(StolenCarConsole, TheClockRunningOutTakesTheCarFromUnderThePlayerAndTheMissionIsOfferedAgain) {
