@@ -5,6 +5,7 @@
 #include "frontend/MAudioManager.h"
 #include "missions/MOutOfTimeDialog.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace cr {
 
@@ -14,8 +15,19 @@ void StuntPoint::OnDisable() { MOutOfTimeDialog::OnMissionFailed.Remove(this, &S
 
 void StuntPoint::OnMissionEnded() { Destroy(&entity()); }
 
+namespace {
+// The player's vehicle is tagged "Player" on its root, while some of its colliders sit on parts
+// below it: a helicopter in flight touches with its hull and tail boom only. A part counts as
+// the body it moves with.
+bool IsPlayer(const Collider& other) {
+    if (other.entity().CompareTag("Player")) return true;
+    const Rigidbody* body = other.attachedRigidbody();
+    return body && body->entity().CompareTag("Player");
+}
+}  // namespace
+
 void StuntPoint::OnTriggerEnter(Collider& other) {
-    if (collected_ || !other.entity().CompareTag("Player")) return;
+    if (collected_ || !IsPlayer(other)) return;
     MGameController* gc = MGameController::Instance;
     if (!gc || !(gc->isPlayerInCar || gc->isPlayerOnBike || gc->isPlayerFlying)) return;
     collected_ = true;

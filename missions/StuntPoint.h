@@ -17,8 +17,8 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
 private:
-    // A vehicle touches the gate with more than one collider at once (its body and its
-    // sensor box); the point counts only the first of them.
+    // A vehicle may reach the gate with more than one collider in the same physics step (a
+    // helicopter's hull and tail boom, a body and its sensor box); the gate counts once.
     bool collected_ = false;
 };
 

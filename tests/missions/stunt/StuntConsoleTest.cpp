@@ -68,18 +68,25 @@ protected:
 
 // Walks into the stunt dealer standing at (-90, 130).
 const char* const kTakeMission = "teleport -90 0 126; walkto -90 131; wait 4; ";
-// Stands 25 units west of a gate on an east-west road, takes a car and drives east through it.
+// Stands 25 units west of a gate on an east-west road, takes a vehicle of that kind and drives
+// east through it.
 std::string DriveThrough(const std::string& kind, int x, int z) {
     return "teleport " + std::to_string(x - 25) + " 0 " + std::to_string(z + 2) + "; face 90; give " + kind +
            "; enter; wait 4; state player; axis Vertical 1; wait 4; axis Vertical 0; state player; state mission; ";
 }
+// The same in a helicopter: it lifts off to about three units and flies east under the arch.
+std::string FlyThrough(int x, int z) {
+    return "teleport " + std::to_string(x - 35) + " 0 " + std::to_string(z + 6) +
+           "; face 90; give heli; enter; wait 5; axis \\\"Mouse Y\\\" 1; wait 0.4; axis \\\"Mouse Y\\\" 0; state player; "
+           "axis Vertical 1; wait 4; axis Vertical 0; state player; state mission; ";
+}
 
 }  // namespace
 
-TEST_F(StuntConsole, DrivingThroughTheThreeGatesPassesTheMission) {
+TEST_F(StuntConsole, RidingFlyingAndDrivingThroughTheThreeGatesPassesTheMission) {
     const std::string script = std::string("wait 1; state mission; ") + kTakeMission +
                                "state ui; state mission; wait 1; press SkipButton; state ui; " +
-                               DriveThrough("bike", -130, 230) + DriveThrough("car", -330, 230) +
+                               DriveThrough("bike", -130, 230) + FlyThrough(-330, 230) +
                                DriveThrough("car", 110, 10) + "state settings; wait 3.2; state mission";
     Play(script);
     // The traffic runs on its own thread and clock, so no two runs are alike: a run in which a
@@ -109,7 +116,13 @@ TEST_F(StuntConsole, DrivingThroughTheThreeGatesPassesTheMission) {
     EXPECT_FALSE(Has(ui[1], "DialogPanel")) << "skipped: " << out;
     EXPECT_TRUE(Has(ui[1], "PlayerControls")) << out;
 
-    // Bike, car, car: a gate each.
+    // Bike, helicopter, car: a gate each.
+    std::vector<Json> player = Sections("player");
+    ASSERT_EQ(player.size(), 6u) << out;
+    EXPECT_EQ(player[1]["mode"], "bike");
+    EXPECT_EQ(player[3]["mode"], "flying");
+    EXPECT_GT(player[3]["position"][1].get<double>(), 1.0) << "in the air: " << out;
+    EXPECT_EQ(player[5]["mode"], "car");
     EXPECT_EQ(m[2]["stuntPoints"]["collected"], 1) << out;
     EXPECT_EQ(m[2]["stuntPoints"]["left"], 2) << out;
     EXPECT_TRUE(m[2]["dealersOffered"].empty());

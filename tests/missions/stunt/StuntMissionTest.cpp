@@ -90,17 +90,19 @@ TEST_F(StuntMissionTest, AGateCountsForEveryRideButTheFeet) {
         Mode mode;
         const char* name;
         float height;  // a flying ride passes under the beam
+        bool colliderOnPart;
         bool collects;
     };
-    const Case cases[] = {{Mode::Foot, "foot", 1, false},
-                          {Mode::Car, "car", 1, true},
-                          {Mode::Bike, "bike", 1, true},
-                          {Mode::Flying, "flying", 4, true}};
+    const Case cases[] = {{Mode::Foot, "foot", 1, false, false},
+                          {Mode::Car, "car", 1, false, true},
+                          {Mode::Bike, "bike", 1, false, true},
+                          {Mode::Flying, "flying", 4, false, true},
+                          {Mode::Flying, "flying, touching with its hull", 4, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start();
         TakeMissionAndSkip();
-        Entity* who = Ride(c.mode);
+        Entity* who = Ride(c.mode, c.colliderOnPart);
         size_t soundsBefore = CollectSounds();
         size_t soundsAtCollect = soundsBefore;
         Vec3 at = GatePos(1) + Vec3{0, c.height, 0};

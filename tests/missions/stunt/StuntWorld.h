@@ -200,7 +200,9 @@ protected:
 
     enum class Mode { Foot, Car, Bike, Flying };
     /// The player's ride: a body tagged "Player", as a drive source tags the vehicle it takes.
-    Entity* Ride(Mode mode) {
+    /// With `colliderOnPart` its collider sits on an untagged part below the body, as a
+    /// helicopter's hull does in flight.
+    Entity* Ride(Mode mode, bool colliderOnPart = false) {
         gc()->isPlayerInCar = mode == Mode::Car;
         gc()->isPlayerOnBike = mode == Mode::Bike;
         gc()->isPlayerFlying = mode == Mode::Flying;
@@ -209,7 +211,8 @@ protected:
             Entity* e = world->CreateEntity("Ride");
             e->tag = "Player";
             e->AddComponent<Rigidbody>()->SetKinematic(true);
-            e->AddComponent<BoxCollider>()->SetSize({2, 1.5f, 4.5f});
+            Entity* part = colliderOnPart ? world->CreateEntity("Hull", &e->node()) : e;
+            part->AddComponent<BoxCollider>()->SetSize({2, 1.5f, 4.5f});
             e->node().SetPosition({0, 0, 40});
             ride = e;
         }
