@@ -25,7 +25,7 @@ constexpr float kGateWidth = 16.f;
 constexpr float kGateHeight = 7.f;
 constexpr float kGateDepth = 4.f;
 constexpr float kPillar = 0.8f;
-constexpr Color kGateColor{1.0f, 0.55f, 0.05f, 1};
+constexpr Color kGateColor{1.0f, 0.75f, 0.1f, 1};
 constexpr Color kStripeColor{1, 1, 1, 1};
 // The cut-scene camera flies this high over the streets.
 constexpr float kCameraHeight = 30.f;
