@@ -24,7 +24,7 @@ constexpr Color kAccent{0.95f, 0.6f, 0.1f, 0.9f};
 struct Step {
     const char* name;
     const char* text;
-    std::vector<const char*> buttons;  // under the HUD's "PlayerControls"
+    std::vector<const char*> buttons;  // under the HUD's on-foot "PlayerControls"
 };
 const Step kSteps[] = {
     {"Hint_Move", "Drag on the left of the screen to walk, on the right to look around", {}},
@@ -46,7 +46,7 @@ void BuildTutorial(World& w) {
     Node* controls = nullptr;
     for (Entity* e : w.Entities())
         if (e && !e->destroyed() && e->name == "HUD" && !e->node().parent())
-            if ((controls = e->node().Find("PlayerControls"))) break;
+            if ((controls = e->node().Find("GameplayControls/PlayerControls"))) break;
     if (!controls) Debug::LogWarning("tutorial: the open world has no on-foot controls to introduce");
 
     Node* root = &MakeCanvas(w, "TutorialCanvas", 10)->node();

@@ -155,11 +155,16 @@ std::string MissionStateJson(World& w) {
     if (auto* pause = w.FindObjectOfType<MPauseDialog>(); pause && pause->entity().activeInHierarchy())
         dialogs.push_back("PauseDialog");
     j["dialogs"] = dialogs;
-    int indicators = 0;
+    // Indicators placed, and those the player can see (the briefing hides the controls they sit in).
+    int indicators = 0, indicatorsShown = 0;
     if (gc)
         for (auto& i : gc->indicatorHolder)
-            if (i) ++indicators;
+            if (i) {
+                ++indicators;
+                if (i->activeInHierarchy()) ++indicatorsShown;
+            }
     j["indicators"] = indicators;
+    j["indicatorsShown"] = indicatorsShown;
     // The stolen-car mission: marked cars still standing, and the parking point waiting.
     int stolenCars = 0;
     for (StolenCar* c : w.FindObjectsOfType<StolenCar>())

@@ -38,10 +38,16 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     Node* root = &hud.canvas->node();
     Ref<MGameController> gcRef(&gc);
 
+    // Everything the player steers with: the on-foot, driving and flight panels. A mission's
+    // briefing hides it as a whole, and objective indicators live under it, so they show in every
+    // mode (on foot, driving, flying) but not over the briefing.
+    Entity* controls = MakePanel(root, "GameplayControls", kStretch, {}, {}, false);
+    gc.playerControls = controls;
+    Node* controlsRoot = &controls->node();
+
     // On foot: enter a vehicle, cycle guns, fire, jump.
-    Entity* foot = MakePanel(root, "PlayerControls");
+    Entity* foot = MakePanel(controlsRoot, "PlayerControls");
     hud.playerControls = foot;
-    gc.playerControls = foot;
     gc.playerController = foot;
     Node* f = &foot->node();
     gc.ActionButton = &MakeButton(f, "ActionButton", kBottomRight, {-260, 230}, {120, 120}, "ENTER",
@@ -64,7 +70,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     }
 
     // Driving: leave, horn, nitro, brake.
-    Entity* car = MakePanel(root, "CarControls");
+    Entity* car = MakePanel(controlsRoot, "CarControls");
     hud.carControls = car;
     gc.carController = car;
     Node* c = &car->node();
@@ -80,7 +86,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     car->SetActive(false);
 
     // Flight: the altitude slider the flight controller reads.
-    Entity* drone = MakePanel(root, "DroneControls");
+    Entity* drone = MakePanel(controlsRoot, "DroneControls");
     hud.droneControls = drone;
     gc.droneControls = drone;
     Entity* slider = MakePanel(&drone->node(), "AltitudeSlider", kBottomRight, {-80, 260}, {60, 300}, false);

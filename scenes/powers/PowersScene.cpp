@@ -281,7 +281,7 @@ PowersScene BuildPowers(World& w, MGameController& gc, Node* hudCanvas, const Po
     s.avatars[1] = a1.root;
     WireController(w, gc, a0, a1);
     if (hudCanvas) {
-        Node* controls = hudCanvas->Find("PlayerControls");
+        Node* controls = hudCanvas->Find("GameplayControls/PlayerControls");
         if (!controls) controls = hudCanvas;
         s.handler = BuildPowerPanel(w, gc, controls, s.panel);
         s.cheats = BuildCheatsDialog(w, hudCanvas, controls, options, s.cheatsDialog);

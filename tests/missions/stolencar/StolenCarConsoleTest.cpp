@@ -97,6 +97,7 @@ TEST_F(StolenCarConsole, TheCarDrivenToTheParkingPointPassesTheMissionAndTheDeal
     EXPECT_EQ(mission[1]["timer"].get<std::string>().substr(0, 3), "02:") << mission[1];
     EXPECT_EQ(mission[1]["stolenCars"], 1);
     EXPECT_EQ(mission[1]["indicators"], 1);
+    EXPECT_EQ(mission[1]["indicatorsShown"], 0) << "the briefing hides the controls and their indicators";
     EXPECT_TRUE(mission[1]["parkingPoint"].is_null()) << "no parking point before the car is taken";
     // Skipped: the dealers hide, the controls are back.
     EXPECT_TRUE(mission[2]["dealersOffered"].empty()) << mission[2];
@@ -108,6 +109,7 @@ TEST_F(StolenCarConsole, TheCarDrivenToTheParkingPointPassesTheMissionAndTheDeal
     EXPECT_EQ(player[0]["vehicle"], "StolenSportsCar(Clone)") << player[0];
     EXPECT_EQ(mission[3]["parkingPoint"], Json::array({10.0, 0.0, 430.0})) << mission[3];
     EXPECT_EQ(mission[3]["indicators"], 1);
+    EXPECT_EQ(mission[3]["indicatorsShown"], 1) << "the parking point's indicator shows while driving";
     // Driven in: passed, the banner, the progress stored, the car stays.
     EXPECT_TRUE(Has(mission[4]["dialogs"], "MissionPassed")) << mission[4];
     EXPECT_EQ(mission[4]["current"], "");
