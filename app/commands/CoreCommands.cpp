@@ -117,6 +117,16 @@ void RegisterEngineCommands(GameApp& app) {
         Application::SetNetworkReachable(a[1] == "on");
         return std::string();
     });
+    // The frame last drawn, as a PNG. Only a run with a window draws (under xvfb-run too).
+    c.Register("screenshot", "screenshot FILE.png", [&app](const Console::Args& a) {
+        if (a.size() != 2) return std::string("expected FILE.png");
+        const std::string& file = a[1];
+        if (file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0)
+            return std::string("expected a file name ending in .png: ") + file;
+        if (!app.screenshot) return std::string("no renderer in this run (start it with a window)");
+        if (!app.screenshot(file)) return "cannot write \"" + file + "\"";
+        return std::string();
+    });
     c.Register("quit", "quit", [&app](const Console::Args&) {
         app.Quit(0);
         return std::string();
