@@ -29,14 +29,20 @@ void ThirdPersonCamera::SetYawPitch(float yawDegrees, float pitchDegrees) {
     pitch_ = mathf::Clamp(pitchDegrees, minPitch, maxPitch);
 }
 
+bool ThirdPersonCamera::scoped() const {
+    const Camera* cam = camera();
+    return isSniperActive && cam && cam->fieldOfView < scopeFieldOfView;
+}
+
 void ThirdPersonCamera::Snap() {
-    Follow(0);
+    // The field of view first: it decides whether the camera sits at the eye.
     if (Camera* cam = camera(); cam && fieldOfViewSwitch) {
         EaseFieldOfView(0);
         cam->fieldOfView = easeTarget_;
         easeFrom_ = easeTarget_;
         easeTime_ = fieldOfViewDamping;
     }
+    Follow(0);
 }
 
 void ThirdPersonCamera::LateUpdate() {
@@ -55,7 +61,7 @@ void ThirdPersonCamera::Follow(float dt) {
     }
     Quat rot = Quat::Euler(pitch_, yaw_, 0);
     Vec3 pivot = ch->node().position() + Vec3::Up() * pivotHeight;
-    Vec3 wanted = pivot + rot * Vec3{shoulderOffset, 0, -distance};
+    Vec3 wanted = pivot + rot * (scoped() ? Vec3{0, 0, scopeForward} : Vec3{shoulderOffset, 0, -distance});
     Vec3 toWanted = wanted - pivot;
     float length = toWanted.Length();
     Vec3 pos = wanted;

@@ -10,6 +10,10 @@
 // `sniperZoom` while zooming with `isSniperActive` set (the sniper rifle sets it while
 // equipped). All of that happens only while the process-wide `fieldOfViewSwitch` is on (it is
 // at start); off, the camera leaves the field of view to whoever else sets it.
+//
+// Looking through a scope (the sniper zoom on and the view narrower than `scopeFieldOfView`),
+// the camera sits at the character's eye, `scopeForward` ahead of the pivot, instead of over his
+// shoulder, so that his own figure does not fill the narrowed view.
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Entity.h"
@@ -37,6 +41,8 @@ public:
     float fieldOfViewDamping = 0.25f;
     bool isSniperActive = false;
     float sniperZoom = 15.f;
+    float scopeFieldOfView = 25.f;
+    float scopeForward = 0.35f;
     /// Read the look axes and the zoom button (the player's camera).
     bool useInput = true;
 
@@ -48,6 +54,8 @@ public:
     Camera* camera() const;
     /// Places the camera at once (after a teleport), without easing.
     void Snap();
+    /// The view is through a scope this frame (see above).
+    bool scoped() const;
 
     void Awake() override;
     void LateUpdate() override;

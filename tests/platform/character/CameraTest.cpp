@@ -88,6 +88,31 @@ TEST_F(CameraTest, SniperZoomIsASmoothStepOverTheDampingTime) {
     EXPECT_NEAR(seen.back(), 15, 1e-3f);
 }
 
+TEST_F(CameraTest, ThroughTheScopeTheCameraSitsAtTheEyeAndGoesBackBehindAfter) {
+    tpc->shoulderOffset = 0.4f;
+    Vec3 eye = player->node().position() + Vec3{0, tpc->pivotHeight, tpc->scopeForward};
+    auto at = [&] { return camEntity->node().position(); };
+    struct Case {
+        bool sniper;
+        bool zoom;
+        bool atEye;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sniper " << c.sniper << " zoom " << c.zoom);
+        tpc->isSniperActive = c.sniper;
+        Input::SetButton(InputSource::Console, "zoom", c.zoom);
+        Seconds(1);
+        EXPECT_EQ(tpc->scoped(), c.atEye);
+        if (c.atEye) {
+            EXPECT_NEAR(Distance(at(), eye), 0, 1e-3f);
+        } else {
+            EXPECT_NEAR(at().z, player->node().position().z - tpc->distance, 1e-3f);
+            EXPECT_NEAR(at().x, player->node().position().x + tpc->shoulderOffset, 1e-3f);
+        }
+    }
+    Input::SetButton(InputSource::Console, "zoom", false);
+}
+
 TEST_F(CameraTest, SwitchedOffTheCameraLeavesTheFieldOfViewAlone) {
     ThirdPersonCamera::fieldOfViewSwitch = false;
     cam->fieldOfView = 80;
