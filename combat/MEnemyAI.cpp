@@ -1,8 +1,5 @@
 #include "combat/MEnemyAI.h"
 
-#include <algorithm>
-#include <string>
-
 #include "combat/WaypointGroup.h"
 #include "core/MGameController.h"
 #include "core/MGameManager.h"
@@ -83,28 +80,7 @@ void MEnemyAI::TravelToPoint(Vec3 p) {
 }
 
 Node* MEnemyAI::PickNextWaypoint(Node* current, int n) {
-    WaypointGroup* wg = waypointGroup.get();
-    if (!wg || wg->Count() == 0) return current;
-    const int last = wg->Count() - 1;
-    Debug::Log("Waypoint " + std::to_string(n) + " of " + std::to_string(wg->Count()));
-    int next;
-    if (closePath && n == last) {
-        next = 0;
-    } else if (countBackwards) {
-        if (n > 0) {
-            next = n - 1;
-        } else {
-            next = 1;
-            countBackwards = false;
-        }
-    } else if (n != last) {
-        next = n + 1;
-    } else {
-        next = n - 1;
-        countBackwards = true;
-    }
-    // A one-waypoint line, or a waypoint that is no longer on the route, keeps it in range.
-    return wg->At(std::clamp(next, 0, last));
+    return cr::PickNextWaypoint(waypointGroup.get(), current, n, closePath, countBackwards);
 }
 
 Task MEnemyAI::Patrol() {

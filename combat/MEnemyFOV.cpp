@@ -8,16 +8,23 @@
 
 namespace cr {
 
-namespace {
-// The player's chest, which the ray aims at; null without a player.
-bool PlayerChest(Vec3& out) {
+bool LineToPlayer(const Node& eye, SightLine& out) {
     MGameController* gc = MGameController::Instance;
     Node* player = gc ? gc->player.get() : nullptr;
     if (!player) return false;
-    out = player->position() + Vec3::Up();
+    out.toChest = player->position() + Vec3::Up() - eye.position();
+    out.angle = Angle(out.toChest, eye.forward());
     return true;
 }
-}  // namespace
+
+Entity* FirstSeen(Vec3 from, Vec3 dir, float range, uint32_t mask, const Node& self) {
+    for (const RaycastHit& hit : Physics::RaycastAll(from, dir, range, mask, QueryTriggerInteraction::Ignore)) {
+        Entity& e = hit.entity();
+        if (&e.node() == &self || e.node().IsChildOf(&self)) continue;
+        return &e;
+    }
+    return nullptr;
+}
 
 void MEnemyFOV::OnEnable() {
     StopTask("FOVCheck");  // switched off and on again without leaving play: one check at a time
@@ -31,31 +38,20 @@ Task MEnemyFOV::FOVCheck() {
 }
 
 float MEnemyFOV::AngleToPlayer() const {
-    Vec3 chest;
-    if (!PlayerChest(chest)) return 0;
-    return Angle(chest - node().position(), node().forward());
+    SightLine line;
+    return LineToPlayer(node(), line) ? line.angle : 0;
 }
 
 void MEnemyFOV::Check() {
-    Vec3 chest;
-    if (!PlayerChest(chest)) return;
+    SightLine line;
+    if (!LineToPlayer(node(), line)) return;
     MEnemyAI* ai = enemyAI.get();
-    const Vec3 from = node().position();
-    const Vec3 d = chest - from;
-    const float angle = Angle(d, node().forward());
     // The member's own colliders and triggers (mission areas, spawn points) block no view.
-    const Node& self = ai ? ai->node() : node();
-    Entity* seenEntity = nullptr;
-    for (const RaycastHit& hit : Physics::RaycastAll(from, d, kSightRange, ignoreMask, QueryTriggerInteraction::Ignore)) {
-        Entity& e = hit.entity();
-        if (&e.node() == &self || e.node().IsChildOf(&self)) continue;
-        seenEntity = &e;
-        break;
-    }
+    Entity* seenEntity = FirstSeen(node().position(), line.toChest, kSightRange, ignoreMask, ai ? ai->node() : node());
     if (!seenEntity) return;
     Entity& seen = *seenEntity;
     if (seen.CompareTag("Player") || seen.CompareTag("CarPlayer")) {
-        if (std::fabs(90 - angle) < kBandHalfWidth && ai && !ai->isAttacking) ai->Attack();
+        if (std::fabs(90 - line.angle) < kBandHalfWidth && ai && !ai->isAttacking) ai->Attack();
     } else if (ai && ai->isAttacking) {
         Debug::Log("Chase");
         ai->ChaseEnemey();

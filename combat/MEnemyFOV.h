@@ -16,6 +16,20 @@ namespace cr {
 
 class MEnemyAI;
 
+// What every pair of eyes in the game (a gang member's, a mission target's) works out the same.
+
+/// The line from `eye` to the player's chest (one unit above his feet), and the angle in degrees
+/// between it and `eye`'s forward axis (0 when either vector is zero).
+struct SightLine {
+    Vec3 toChest;
+    float angle = 0;
+};
+/// False (and `out` untouched) when there is no player.
+bool LineToPlayer(const Node& eye, SightLine& out);
+/// The first entity a ray from `from` along `dir` meets within `range` through the `mask`
+/// layers, passing over `self` and its children; triggers block no view. Null when nothing.
+Entity* FirstSeen(Vec3 from, Vec3 dir, float range, uint32_t mask, const Node& self);
+
 class MEnemyFOV : public Component {
 public:
     /// The layers the sight ray can hit (it selects them, whatever its name says).

@@ -1,7 +1,6 @@
 #include "combat/MTargetEnemeyAI.h"
 
 #include <algorithm>
-#include <string>
 
 #include "combat/WaypointGroup.h"
 #include "core/MGameController.h"
@@ -36,28 +35,7 @@ void MTargetEnemeyAI::SetMe(WaypointGroup* wg) {
 }
 
 Node* MTargetEnemeyAI::PickNextWaypoint(Node* current, int n) {
-    WaypointGroup* wg = waypointGroup.get();
-    if (!wg || wg->Count() == 0) return current;
-    const int last = wg->Count() - 1;
-    Debug::Log("Waypoint " + std::to_string(n) + " of " + std::to_string(wg->Count()));
-    int next;
-    if (closePath && n == last) {
-        next = 0;
-    } else if (countBackwards) {
-        if (n > 0) {
-            next = n - 1;
-        } else {
-            next = 1;
-            countBackwards = false;
-        }
-    } else if (n != last) {
-        next = n + 1;
-    } else {
-        next = n - 1;
-        countBackwards = true;
-    }
-    // A one-waypoint line, or a waypoint no longer on the route, keeps the index in range.
-    return wg->At(std::clamp(next, 0, last));
+    return cr::PickNextWaypoint(waypointGroup.get(), current, n, closePath, countBackwards);
 }
 
 void MTargetEnemeyAI::TravelToPoint(Vec3 p) {

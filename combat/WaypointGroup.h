@@ -30,4 +30,10 @@ public:
     int IndexOf(const Node* waypoint) const;
 };
 
+/// The waypoint of `route` after waypoint `n` (the one just reached), walking the route as a loop
+/// (`closePath`: the first follows the last) or back and forth; turning round at either end flips
+/// `countBackwards`. Logs "Waypoint <n> of <count>". Without a route, or one without waypoints,
+/// the walker keeps `current`.
+Node* PickNextWaypoint(const WaypointGroup* route, Node* current, int n, bool closePath, bool& countBackwards);
+
 }  // namespace cr
