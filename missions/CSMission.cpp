@@ -4,30 +4,16 @@
 #include "combat/WaypointGroup.h"
 #include "core/MGameController.h"
 #include "core/MGameManager.h"
-#include "missions/MDeadDialog.h"
-#include "missions/MDealers.h"
-#include "missions/MMissionPassed.h"
-#include "missions/MOutOfTimeDialog.h"
-#include "missions/MPauseDialog.h"
 #include "missions/MTimer.h"
 #include "missions/StolenCar.h"
 #include "platform/log/Debug.h"
 #include "platform/pathmover/WaypointPath.h"
 #include "platform/scene/World.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
 
 namespace cr {
 namespace {
 
 MGameController* Gc() { return MGameController::Instance; }
-
-/// The statement box: the entity holding the statement text.
-Entity* StatementBox(MGameController* gc) {
-    ui::Text* text = gc ? gc->dialogText.get() : nullptr;
-    Node* parent = text ? text->node().parent() : nullptr;
-    return parent ? &parent->entity() : nullptr;
-}
 
 /// Entry i of a list used together with another, or null (with one line) when the designer's
 /// lists do not match up.
@@ -41,43 +27,16 @@ auto Entry(const std::vector<T>& list, size_t i, const char* what, const std::st
 }  // namespace
 
 void CSMission::OnEnable() {
-    MGameController* gc = Gc();
     MGameManager::Instance().reward = reward;
-    if (gc) gc->SetTime(minutes, seconds);
-
-    if (Entity* box = StatementBox(gc)) box->SetActive(true);
-    if (gc && gc->dialogText) gc->dialogText->text.clear();
-
-    // The skip button is shared by every mission's briefing: it shows 2 s into this one and
-    // answers this mission only while it runs.
-    if (ui::Button* skip = gc ? gc->skipButton.get() : nullptr) {
-        skip->onClick.Remove(this, &CSMission::SkipIntro);
-        skip->onClick.Add(this, &CSMission::SkipIntro);
-        skip->entity().SetActive(false);
-    }
-    Invoke("ActivateSkipButton", kSkipButtonDelay, [this] { ActivateSkipButton(); });
-
-    index = 0;
-    ShowStatement(0);
-    index = 1;
-
-    briefing_ = true;
-    StartTask("UpdateMissionStatment", UpdateMissionStatment());
+    if (MGameController* gc = Gc()) gc->SetTime(minutes, seconds);
+    briefing_.Begin(*this, &CSMission::SkipIntro, &CSMission::ActivateSkipButton, &CSMission::UpdateMissionStatment);
     SpawnEnemies();
-
-    MOutOfTimeDialog::OnMissionFailed.Add(this, &CSMission::OnMissionEnded);
-    MMissionPassed::MissionPassedEvent.Add(this, &CSMission::OnMissionEnded);
-    MDeadDialog::OnMissionFailed.Add(this, &CSMission::OnMissionEnded);
-    MPauseDialog::OnMissionRestart.Add(this, &CSMission::OnMissionEnded);
+    MissionBriefing::ListenForEnd(*this, &CSMission::OnMissionEnded);
 }
 
 void CSMission::OnDisable() {
-    MOutOfTimeDialog::OnMissionFailed.Remove(this, &CSMission::OnMissionEnded);
-    MMissionPassed::MissionPassedEvent.Remove(this, &CSMission::OnMissionEnded);
-    MDeadDialog::OnMissionFailed.Remove(this, &CSMission::OnMissionEnded);
-    MPauseDialog::OnMissionRestart.Remove(this, &CSMission::OnMissionEnded);
-    if (MGameController* gc = Gc())
-        if (ui::Button* skip = gc->skipButton.get()) skip->onClick.Remove(this, &CSMission::SkipIntro);
+    MissionBriefing::StopListeningForEnd(*this, &CSMission::OnMissionEnded);
+    briefing_.Close(*this, &CSMission::SkipIntro);
 }
 
 void CSMission::OnMessage(const Message& m) {
@@ -86,44 +45,12 @@ void CSMission::OnMessage(const Message& m) {
     if (m.name == "SpawnParkPoint" && isActiveAndEnabled()) SpawnParkPoint();
 }
 
-void CSMission::ShowStatement(int i) {
-    MGameController* gc = Gc();
-    ui::Text* text = gc ? gc->dialogText.get() : nullptr;
-    if (!text) return;
-    text->text.clear();
-    if (i >= 0 && i < static_cast<int>(missionStatment.size())) text->text = missionStatment[i];
-}
+// The first statement stays `delay` seconds, every later one 3.5 s.
+Task CSMission::UpdateMissionStatment() { return briefing_.Statements(); }
 
-Task CSMission::UpdateMissionStatment() {
-    co_await Seconds(delay);
-    if (index < static_cast<int>(missionStatment.size())) {
-        ShowStatement(index);
-        ++index;
-        delay = kLaterStatementSeconds;
-        StartTask("UpdateMissionStatment", UpdateMissionStatment());
-    } else {
-        EndBriefing();
-    }
-}
+void CSMission::SkipIntro() { briefing_.Skip(); }
 
-void CSMission::EndBriefing() {
-    briefing_ = false;
-    if (MDealers* dealers = MDealers::Instance) dealers->DeActivateDealers();
-    MGameController* gc = Gc();
-    if (Entity* box = StatementBox(gc)) box->SetActive(false);
-    if (gc) gc->DisableOrEnablePlayer(true);
-}
-
-void CSMission::SkipIntro() {
-    if (!briefing_) return;
-    StopAllTasks();
-    EndBriefing();
-}
-
-void CSMission::ActivateSkipButton() {
-    MGameController* gc = Gc();
-    if (ui::Button* skip = gc ? gc->skipButton.get() : nullptr) skip->entity().SetActive(true);
-}
+void CSMission::ActivateSkipButton() { MissionBriefing::ShowSkipButton(); }
 
 void CSMission::SpawnEnemies() {
     MGameController* gc = Gc();
@@ -168,21 +95,13 @@ void CSMission::SpawnParkPoint() {
 }
 
 void CSMission::OnMissionEnded() {
-    MGameController* gc = Gc();
     // Abandoned during the briefing (death, or ending it from the pause menu): the briefing's
     // end never comes, so the controls, the camera and the statement box come back here. The
     // dealers are coming back too, so they are left alone.
-    if (briefing_) {
-        briefing_ = false;
-        StopAllTasks();
-        if (Entity* box = StatementBox(gc)) box->SetActive(false);
-        if (gc) {
-            gc->DisableOrEnablePlayer(true);
-            if (Entity* cam = gc->objectCamera.get()) cam->SetActive(false);
-        }
-    }
+    briefing_.Abandon();
     // The clock of a mission given up from the dead or pause dialog would otherwise run on and
     // open the out-of-time dialog for a mission that is over.
+    MGameController* gc = Gc();
     if (MTimer* timer = gc ? gc->timer.get() : nullptr) timer->entity().SetActive(false);
     // A parking point outlives nothing: after a failure it would still pass the mission.
     if (Entity* point = parking_.get()) world().Destroy(point);

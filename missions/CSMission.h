@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "missions/MissionBriefing.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
 #include "platform/tasks/Task.h"
@@ -73,20 +74,16 @@ public:
     void OnMessage(const Message& m) override;
 
     /// The briefing is still showing (from activation until it ends or is skipped).
-    bool isBriefing() const { return briefing_; }
+    bool isBriefing() const { return briefing_.running(); }
     /// The parking point placed by this run of the mission, while it stands.
     Entity* parkingPoint() const { return parking_.get(); }
 
     /// How long every statement after the first stays, seconds.
     static constexpr float kLaterStatementSeconds = 3.5f;
-    static constexpr float kSkipButtonDelay = 2.f;
+    static constexpr float kSkipButtonDelay = MissionBriefing::kSkipButtonDelay;
 
 private:
-    void ShowStatement(int i);
-    /// The end of the briefing: dealers off, statement box off, controls and camera back.
-    void EndBriefing();
-
-    bool briefing_ = false;
+    MissionBriefing briefing_{*this, missionStatment, delay, index, kLaterStatementSeconds};
     Ref<Entity> parking_;
 };
 

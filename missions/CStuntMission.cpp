@@ -2,101 +2,33 @@
 
 #include "core/MGameController.h"
 #include "core/MGameManager.h"
-#include "missions/MDeadDialog.h"
-#include "missions/MDealers.h"
-#include "missions/MMissionPassed.h"
-#include "missions/MOutOfTimeDialog.h"
-#include "missions/MPauseDialog.h"
 #include "missions/MTimer.h"
 #include "platform/log/Debug.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
 
 namespace cr {
-namespace {
-
-Entity* StatementBox(MGameController& gc) {
-    ui::Text* text = gc.dialogText.get();
-    Node* parent = text ? text->node().parent() : nullptr;
-    return parent ? &parent->entity() : nullptr;
-}
-
-}  // namespace
 
 void CStuntMission::OnEnable() {
-    MGameController* gc = MGameController::Instance;
     MGameManager& game = MGameManager::Instance();
     game.reward = reward;
-    if (gc) gc->SetTime(minutes, seconds);
+    if (MGameController* gc = MGameController::Instance) gc->SetTime(minutes, seconds);
     game.totalPointsToCapture = totalPointsToCapture;
-    if (gc) {
-        if (Entity* box = StatementBox(*gc)) box->SetActive(true);
-        if (ui::Text* text = gc->dialogText.get()) text->text.clear();
-        if (ui::Button* skip = gc->skipButton.get()) {
-            // Hidden until the briefing has run two seconds, each time a briefing starts.
-            skip->entity().SetActive(false);
-            skip->onClick.Add(this, &CStuntMission::SkipIntro);
-        }
-    }
-    Invoke("ActivateSkipButton", 2.f, [this] { ActivateSkipButton(); });
-    briefing_ = true;
-    index = 0;
-    ShowStatement(index);
-    index = 1;
-    StartTask("UpdateMissionStatment", UpdateMissionStatment());
+    briefing_.Begin(*this, &CStuntMission::SkipIntro, &CStuntMission::ActivateSkipButton,
+                    &CStuntMission::UpdateMissionStatment);
     SpawnCapturePoints();
-    MOutOfTimeDialog::OnMissionFailed.Add(this, &CStuntMission::OnMissionEnded);
-    MMissionPassed::MissionPassedEvent.Add(this, &CStuntMission::OnMissionEnded);
-    MDeadDialog::OnMissionFailed.Add(this, &CStuntMission::OnMissionEnded);
-    MPauseDialog::OnMissionRestart.Add(this, &CStuntMission::OnMissionEnded);
+    MissionBriefing::ListenForEnd(*this, &CStuntMission::OnMissionEnded);
 }
 
 void CStuntMission::OnDisable() {
-    if (MGameController* gc = MGameController::Instance)
-        if (ui::Button* skip = gc->skipButton.get()) skip->onClick.Remove(this, &CStuntMission::SkipIntro);
-    MOutOfTimeDialog::OnMissionFailed.Remove(this, &CStuntMission::OnMissionEnded);
-    MMissionPassed::MissionPassedEvent.Remove(this, &CStuntMission::OnMissionEnded);
-    MDeadDialog::OnMissionFailed.Remove(this, &CStuntMission::OnMissionEnded);
-    MPauseDialog::OnMissionRestart.Remove(this, &CStuntMission::OnMissionEnded);
-}
-
-void CStuntMission::ShowStatement(int i) {
-    MGameController* gc = MGameController::Instance;
-    ui::Text* text = gc ? gc->dialogText.get() : nullptr;
-    if (!text) return;
-    text->text.clear();
-    if (i >= 0 && i < static_cast<int>(missionStatment.size())) text->text = missionStatment[i];
+    briefing_.Close(*this, &CStuntMission::SkipIntro);
+    MissionBriefing::StopListeningForEnd(*this, &CStuntMission::OnMissionEnded);
 }
 
 // Every line stays `delay` seconds; after the last one the player gets the controls back.
-Task CStuntMission::UpdateMissionStatment() {
-    for (;;) {
-        co_await Seconds(delay);
-        if (index >= static_cast<int>(missionStatment.size())) break;
-        ShowStatement(index);
-        ++index;
-    }
-    EndIntro();
-}
+Task CStuntMission::UpdateMissionStatment() { return briefing_.Statements(); }
 
-void CStuntMission::EndIntro() {
-    briefing_ = false;
-    if (MDealers* dealers = MDealers::Instance) dealers->DeActivateDealers();
-    MGameController* gc = MGameController::Instance;
-    if (!gc) return;
-    if (Entity* box = StatementBox(*gc)) box->SetActive(false);
-    gc->DisableOrEnablePlayer(true);
-}
+void CStuntMission::SkipIntro() { briefing_.Skip(); }
 
-void CStuntMission::SkipIntro() {
-    StopAllTasks();
-    EndIntro();
-}
-
-void CStuntMission::ActivateSkipButton() {
-    if (MGameController* gc = MGameController::Instance)
-        if (ui::Button* skip = gc->skipButton.get()) skip->entity().SetActive(true);
-}
+void CStuntMission::ActivateSkipButton() { MissionBriefing::ShowSkipButton(); }
 
 void CStuntMission::SpawnCapturePoints() {
     spawned_.clear();
@@ -127,15 +59,9 @@ void CStuntMission::OnMissionEnded() {
     for (auto& p : spawned_)
         if (Entity* e = p.get()) Destroy(e);
     spawned_.clear();
-    if (MGameController* gc = MGameController::Instance) {
+    if (MGameController* gc = MGameController::Instance)
         if (MTimer* t = gc->timer.get()) t->entity().SetActive(false);
-        if (briefing_) {
-            if (Entity* box = StatementBox(*gc)) box->SetActive(false);
-            if (Entity* cam = gc->objectCamera.get()) cam->SetActive(false);
-            gc->DisableOrEnablePlayer(true);
-        }
-    }
-    briefing_ = false;
+    briefing_.Abandon();
     entity().SetActive(false);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "missions/MissionBriefing.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
 
@@ -49,11 +50,9 @@ public:
 
 private:
     Task UpdateMissionStatment();
-    void ShowStatement(int i);
-    void EndIntro();
 
-    // The briefing is on screen (from activation until its last line, or the skip).
-    bool briefing_ = false;
+    // Every line stays `delay` seconds.
+    MissionBriefing briefing_{*this, missionStatment, delay, index};
     std::vector<Ref<Entity>> spawned_;
 };
 

@@ -5,103 +5,36 @@
 #include "combat/WaypointGroup.h"
 #include "core/MGameController.h"
 #include "core/MGameManager.h"
-#include "missions/MDeadDialog.h"
-#include "missions/MDealers.h"
-#include "missions/MMissionPassed.h"
-#include "missions/MOutOfTimeDialog.h"
-#include "missions/MPauseDialog.h"
 #include "platform/log/Debug.h"
 #include "platform/minimap/MinimapMarker.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
 
 namespace cr {
 namespace {
 
 constexpr const char* kOfficersKind = "MOfficersDealer";
 
-Entity* StatementBox(MGameController& gc) {
-    ui::Text* text = gc.dialogText.get();
-    Node* parent = text ? text->node().parent() : nullptr;
-    return parent ? &parent->entity() : nullptr;
-}
-
 }  // namespace
 
 void OKMission::OnEnable() {
-    MGameController* gc = MGameController::Instance;
     MGameManager::Instance().reward = reward;
-    if (gc) {
-        if (Entity* box = StatementBox(*gc)) box->SetActive(true);
-        if (ui::Text* text = gc->dialogText.get()) text->text.clear();
-        if (ui::Button* skip = gc->skipButton.get()) {
-            // Hidden until the briefing has run two seconds, each time a briefing starts.
-            skip->entity().SetActive(false);
-            skip->onClick.Add(this, &OKMission::SkipIntro);
-        }
-    }
-    Invoke("ActivateSkipButton", 2.f, [this] { ActivateSkipButton(); });
-    briefing_ = true;
-    index = 0;
-    ShowStatement(index);
-    index = 1;
-    StartTask("UpdateMissionStatment", UpdateMissionStatment());
+    briefing_.Begin(*this, &OKMission::SkipIntro, &OKMission::ActivateSkipButton, &OKMission::UpdateMissionStatment);
     SpawnEnemies();
     // Unlike the other missions the clock starts once the targets are out.
-    if (gc) gc->SetTime(minutes, seconds);
-    MOutOfTimeDialog::OnMissionFailed.Add(this, &OKMission::OnMissionEnded);
-    MMissionPassed::MissionPassedEvent.Add(this, &OKMission::OnMissionEnded);
-    MDeadDialog::OnMissionFailed.Add(this, &OKMission::OnMissionEnded);
-    MPauseDialog::OnMissionRestart.Add(this, &OKMission::OnMissionEnded);
+    if (MGameController* gc = MGameController::Instance) gc->SetTime(minutes, seconds);
+    MissionBriefing::ListenForEnd(*this, &OKMission::OnMissionEnded);
 }
 
 void OKMission::OnDisable() {
-    if (MGameController* gc = MGameController::Instance)
-        if (ui::Button* skip = gc->skipButton.get()) skip->onClick.Remove(this, &OKMission::SkipIntro);
-    MOutOfTimeDialog::OnMissionFailed.Remove(this, &OKMission::OnMissionEnded);
-    MMissionPassed::MissionPassedEvent.Remove(this, &OKMission::OnMissionEnded);
-    MDeadDialog::OnMissionFailed.Remove(this, &OKMission::OnMissionEnded);
-    MPauseDialog::OnMissionRestart.Remove(this, &OKMission::OnMissionEnded);
-}
-
-void OKMission::ShowStatement(int i) {
-    MGameController* gc = MGameController::Instance;
-    ui::Text* text = gc ? gc->dialogText.get() : nullptr;
-    if (!text) return;
-    text->text.clear();
-    if (i >= 0 && i < static_cast<int>(missionStatment.size())) text->text = missionStatment[i];
+    briefing_.Close(*this, &OKMission::SkipIntro);
+    MissionBriefing::StopListeningForEnd(*this, &OKMission::OnMissionEnded);
 }
 
 // Every line stays `delay` seconds; after the last one the player gets the controls back.
-Task OKMission::UpdateMissionStatment() {
-    for (;;) {
-        co_await Seconds(delay);
-        if (index >= static_cast<int>(missionStatment.size())) break;
-        ShowStatement(index);
-        ++index;
-    }
-    EndIntro();
-}
+Task OKMission::UpdateMissionStatment() { return briefing_.Statements(); }
 
-void OKMission::EndIntro() {
-    briefing_ = false;
-    if (MDealers* dealers = MDealers::Instance) dealers->DeActivateDealers();
-    MGameController* gc = MGameController::Instance;
-    if (!gc) return;
-    if (Entity* box = StatementBox(*gc)) box->SetActive(false);
-    gc->DisableOrEnablePlayer(true);
-}
+void OKMission::SkipIntro() { briefing_.Skip(); }
 
-void OKMission::SkipIntro() {
-    if (!briefing_) return;
-    StopTask("UpdateMissionStatment");
-    EndIntro();
-}
-
-void OKMission::ActivateSkipButton() {
-    if (MGameController* gc = MGameController::Instance)
-        if (ui::Button* skip = gc->skipButton.get()) skip->entity().SetActive(true);
-}
+void OKMission::ActivateSkipButton() { MissionBriefing::ShowSkipButton(); }
 
 void OKMission::SpawnEnemies() {
     spawned_.clear();
@@ -153,15 +86,7 @@ void OKMission::OnMissionEnded() {
     for (auto& r : spawned_)
         if (Entity* e = r.get()) Destroy(e);
     spawned_.clear();
-    StopTask("UpdateMissionStatment");
-    if (briefing_) {
-        briefing_ = false;
-        if (MGameController* gc = MGameController::Instance) {
-            if (Entity* box = StatementBox(*gc)) box->SetActive(false);
-            if (Entity* cam = gc->objectCamera.get()) cam->SetActive(false);
-            gc->DisableOrEnablePlayer(true);
-        }
-    }
+    briefing_.Abandon();
     entity().SetActive(false);
 }
 

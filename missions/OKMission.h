@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "missions/MissionBriefing.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
 #include "platform/tasks/Task.h"
@@ -52,15 +53,14 @@ public:
     /// The targets this run placed that are still in the world.
     std::vector<Entity*> Targets() const;
     /// The briefing is on screen (controls away).
-    bool briefing() const { return briefing_; }
+    bool briefing() const { return briefing_.running(); }
 
 private:
     Task UpdateMissionStatment();
-    void ShowStatement(int i);
-    void EndIntro();
 
     std::vector<Ref<Entity>> spawned_;
-    bool briefing_ = false;
+    // Every line stays `delay` seconds.
+    MissionBriefing briefing_{*this, missionStatment, delay, index};
 };
 
 }  // namespace cr
