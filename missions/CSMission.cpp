@@ -4,7 +4,6 @@
 #include "combat/WaypointGroup.h"
 #include "core/MGameController.h"
 #include "core/MGameManager.h"
-#include "missions/MTimer.h"
 #include "missions/StolenCar.h"
 #include "platform/log/Debug.h"
 #include "platform/pathmover/WaypointPath.h"
@@ -99,10 +98,7 @@ void CSMission::OnMissionEnded() {
     // end never comes, so the controls, the camera and the statement box come back here. The
     // dealers are coming back too, so they are left alone.
     briefing_.Abandon();
-    // The clock of a mission given up from the dead or pause dialog would otherwise run on and
-    // open the out-of-time dialog for a mission that is over.
-    MGameController* gc = Gc();
-    if (MTimer* timer = gc ? gc->timer.get() : nullptr) timer->entity().SetActive(false);
+    MissionBriefing::StopClock();
     // A parking point outlives nothing: after a failure it would still pass the mission.
     if (Entity* point = parking_.get()) world().Destroy(point);
     parking_.reset();

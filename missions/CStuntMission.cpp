@@ -2,7 +2,6 @@
 
 #include "core/MGameController.h"
 #include "core/MGameManager.h"
-#include "missions/MTimer.h"
 #include "platform/log/Debug.h"
 
 namespace cr {
@@ -59,8 +58,7 @@ void CStuntMission::OnMissionEnded() {
     for (auto& p : spawned_)
         if (Entity* e = p.get()) Destroy(e);
     spawned_.clear();
-    if (MGameController* gc = MGameController::Instance)
-        if (MTimer* t = gc->timer.get()) t->entity().SetActive(false);
+    MissionBriefing::StopClock();
     briefing_.Abandon();
     entity().SetActive(false);
 }

@@ -2,6 +2,7 @@
 
 #include "core/MGameController.h"
 #include "missions/MDealers.h"
+#include "missions/MTimer.h"
 #include "platform/scene/Entity.h"
 #include "platform/ui/Text.h"
 
@@ -66,6 +67,11 @@ void MissionBriefing::Abandon() {
         if (Entity* cam = gc->objectCamera.get()) cam->SetActive(false);
         gc->DisableOrEnablePlayer(true);
     }
+}
+
+void MissionBriefing::StopClock() {
+    MGameController* gc = MGameController::Instance;
+    if (MTimer* timer = gc ? gc->timer.get() : nullptr) timer->entity().SetActive(false);
 }
 
 void MissionBriefing::ShowSkipButton() {

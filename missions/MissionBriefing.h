@@ -81,6 +81,10 @@ public:
 
     /// Shows the shared skip button.
     static void ShowSkipButton();
+    /// Hides the mission clock. A mission given up from the dead dialog or the pause menu calls
+    /// it as it ends: its clock would otherwise run on and open the out-of-time dialog over free
+    /// play (a pass or a time-out has stopped it already).
+    static void StopClock();
 
     /// `onEnded` listens to the four events that end a mission, in this order: out of time,
     /// mission passed, death, restart from the pause menu.

@@ -79,13 +79,14 @@ std::vector<Entity*> OKMission::Targets() const {
 
 // However the mission ends, the targets it placed go with it: officers left walking after a
 // failure would pile up with every retry and, since every gang death counts, pass the next run
-// with kills of the last one. A mission that ends while its briefing is still on screen (the
+// with kills of the last one. Its clock stops too (see StopClock). A mission that ends while its briefing is still on screen (the
 // pause menu, a death) gives the player his controls and camera back without hiding the
 // dealers, which the failure has just brought back.
 void OKMission::OnMissionEnded() {
     for (auto& r : spawned_)
         if (Entity* e = r.get()) Destroy(e);
     spawned_.clear();
+    MissionBriefing::StopClock();
     briefing_.Abandon();
     entity().SetActive(false);
 }

@@ -134,6 +134,8 @@ TEST_F(OfficersWorld, EveryFailureRemovesTheSquadAndTheRetryCountsAfresh) {
         }
         Run(1.5f);
         EXPECT_FALSE(Open("OfficersMission"));
+        EXPECT_FALSE(gc()->timer->isTimeStart && gc()->timer->entity().activeInHierarchy())
+            << "the clock of a mission that ended runs on";
         for (Entity* e : world->Entities())
             if (e && !e->destroyed()) {
                 EXPECT_EQ(e->GetComponent<MTargetEnemeyAI>(), nullptr) << e->name << " is still about";
