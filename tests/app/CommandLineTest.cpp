@@ -2,44 +2,18 @@
 // temporary data directory.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/ConsoleRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-struct Outcome {
-    int code;
-    std::string out;
-};
-
-class CommandLine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/cityrush-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome Game(const std::string& args) {
-        std::string cmd = std::string(CITYRUSH_BIN) + " --headless --data-dir " + dir + " " + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        int status = pclose(p);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-    }
-    std::string dir;
-};
+using cr::test::Outcome;
+using CommandLine = cr::test::ConsoleTest;
 }  // namespace
 
 TEST_F(CommandLine, SameSeedAndScriptGiveTheSameState) {

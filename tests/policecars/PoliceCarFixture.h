@@ -1,8 +1,8 @@
 #pragma once
-// A small open world for police cars: flat ground with a navigation mesh, the gameplay
-// controller with a real player character (locomotion, health, car drive ability), its car and
-// bike cameras, the busted bar, the dead dialog, the police driver pool, and the police car and
-// officer templates of the scene.
+// A small open world for police cars: the character world (flat ground with a navigation mesh,
+// the gameplay controller with a real player character: locomotion, health) with the car drive
+// ability on the player, his car and bike cameras, the busted bar, the dead dialog, the police
+// driver pool, and the police car and officer templates of the scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,22 +34,9 @@
 #include "police/MPoliceMan.h"
 #include "scenes/policecars/PoliceTemplates.h"
 #include "vehicles/CarDriveSource.h"
+#include "support/CharacterWorld.h"
 
 namespace cr::test {
-
-/// A 300 x 300 walkable square around the origin, built once per test process.
-inline std::unique_ptr<NavMeshData> FlatMesh() {
-    static const std::vector<uint8_t> bytes = [] {
-        NavMeshBuildInput in;
-        in.AddRect(-150, -150, 150, 150, 0, NavArea::Walkable);
-        NavMeshSettings s;
-        s.cellSize = 0.5f;
-        s.tileSize = 100;
-        auto mesh = NavMeshData::Build(in, s);
-        return mesh ? mesh->ToBytes() : std::vector<uint8_t>{};
-    }();
-    return NavMeshData::FromBytes(bytes, 0);
-}
 
 enum class PlayerMode { Foot, Car, Bike, Flying };
 inline const char* ModeName(PlayerMode m) {
@@ -62,87 +49,43 @@ inline const char* ModeName(PlayerMode m) {
     return "?";
 }
 
-class PoliceCarWorld : public ::testing::Test {
+class PoliceCarWorld : public CharacterWorld {
 protected:
-    static constexpr float kDt = 1.f / 60;
-
-    World world;
-    MGameController* gc = nullptr;
-    Entity* player = nullptr;
-    CharacterLocomotion* loco = nullptr;
-    Health* playerHealth = nullptr;
     Entity* bustedPanel = nullptr;
     ui::Image* bustedBar = nullptr;
     Entity* deadDialog = nullptr;
     PoliceTemplates templates;
 
     void SetUp() override {
-        TemplateStore::Register("Tommy", [](Entity& e) {
-            e.tag = "Player";
-            e.AddComponent<Health>();
-            e.AddComponent<CharacterLocomotion>();
-            e.AddComponent<DriveAbility>();
-        });
-        TemplateStore::Register("TommyCarDriver", [](Entity& e) { e.SetActive(false); });
-        MGameManager::Instance().playerName = "Tommy";
-
-        world.System<NavigationSystem>().SetNavMesh(FlatMesh());
-        ASSERT_TRUE(world.System<NavigationSystem>().hasNavMesh());
-        world.CreateEntity("Ground")->AddComponent<PlaneCollider>();
-
-        world.BeginBuild();
-        Entity* g = world.CreateEntity("GameController");
-        gc = g->AddComponent<MGameController>();
-        for (int i = 0; i < 4; ++i)
-            gc->playerSpawnPoint.push_back(world.CreateEntity("Start" + std::to_string(i)));
-        Entity* carCam = world.CreateEntity("CarCamera");
-        carCam->AddComponent<Camera>();
-        gc->carCamera = carCam->AddComponent<CarCamera>();
-        carCam->SetActive(false);
-        Entity* bikeCam = world.CreateEntity("BikeCamera");
-        bikeCam->AddComponent<Camera>();
-        gc->bikeCamera = bikeCam->AddComponent<BikeCamera>();
-        bikeCam->SetActive(false);
-        gc->policeDriverPool = &world.CreateEntity("PoliceDriverPool")->node();
-        gc->playerCarPool = &world.CreateEntity("PlayerCarPool")->node();
-        bustedPanel = world.CreateEntity("BustedBar");
-        auto* busted = bustedPanel->AddComponent<Busted>();
-        bustedBar = bustedPanel->AddComponent<ui::Image>();
-        bustedBar->type = ui::ImageType::Filled;
-        bustedBar->SetFillAmount(0);
-        busted->bustedBar = bustedBar;
-        bustedPanel->SetActive(false);
-        gc->bustedObj = bustedPanel;
-        deadDialog = world.CreateEntity("DeadDialog");
-        deadDialog->SetActive(false);
-        gc->deadDialog = deadDialog;
-        world.EndBuild();
-
-        player = gc->player.entity();
-        ASSERT_NE(player, nullptr);
-        loco = player->GetComponent<CharacterLocomotion>();
-        playerHealth = player->GetComponent<Health>();
+        ASSERT_NO_FATAL_FAILURE(BuildCharacterWorld(
+            "Tommy", {0, 0, 0}, [](Entity& e) { e.AddComponent<DriveAbility>(); },
+            [this] {
+                Entity* carCam = world.CreateEntity("CarCamera");
+                carCam->AddComponent<Camera>();
+                gc->carCamera = carCam->AddComponent<CarCamera>();
+                carCam->SetActive(false);
+                Entity* bikeCam = world.CreateEntity("BikeCamera");
+                bikeCam->AddComponent<Camera>();
+                gc->bikeCamera = bikeCam->AddComponent<BikeCamera>();
+                bikeCam->SetActive(false);
+                gc->policeDriverPool = &world.CreateEntity("PoliceDriverPool")->node();
+                gc->playerCarPool = &world.CreateEntity("PlayerCarPool")->node();
+                bustedPanel = world.CreateEntity("BustedBar");
+                auto* busted = bustedPanel->AddComponent<Busted>();
+                bustedBar = bustedPanel->AddComponent<ui::Image>();
+                bustedBar->type = ui::ImageType::Filled;
+                bustedBar->SetFillAmount(0);
+                busted->bustedBar = bustedBar;
+                bustedPanel->SetActive(false);
+                gc->bustedObj = bustedPanel;
+                deadDialog = world.CreateEntity("DeadDialog");
+                deadDialog->SetActive(false);
+                gc->deadDialog = deadDialog;
+            }));
         gc->playerLocomotion = loco;
         templates = UsePoliceTemplates(*gc);
         ASSERT_NE(templates.car, nullptr);
         Run(0.1f);
-    }
-
-    void Run(float seconds) {
-        const int frames = static_cast<int>(std::lround(seconds / kDt));
-        for (int i = 0; i < frames; ++i) world.Step(kDt);
-    }
-    /// Steps until `done` holds or `limit` seconds pass; the seconds it took (above the limit
-    /// when it never held).
-    template <class Pred>
-    float RunUntil(Pred done, float limit) {
-        float t = 0;
-        while (t <= limit) {
-            if (done()) return t;
-            world.Step(kDt);
-            t += kDt;
-        }
-        return t;
     }
 
     Entity* SpawnPoliceCar(const Vec3& at, float yaw = 0) {

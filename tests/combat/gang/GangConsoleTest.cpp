@@ -2,59 +2,16 @@
 // a route, walk into their view, hide behind a building, come back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "support/ConsoleRun.h"
+
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out;
-};
-
-class GangConsole : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/cityrush-gang-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    Outcome Game(const std::string& script) {
-        std::string cmd = std::string(CITYRUSH_BIN) + " --headless --seed 3 --scene OpenWorld --data-dir " + dir +
-                          " -e \"" + script + "\" 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        int status = pclose(p);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-    }
-    /// Every `{"SECTION": ...}` line of the output, in order.
-    static std::vector<nlohmann::json> Sections(const std::string& out, const std::string& section) {
-        std::vector<nlohmann::json> found;
-        size_t at = 0;
-        while (at < out.size()) {
-            size_t end = out.find('\n', at);
-            if (end == std::string::npos) end = out.size();
-            std::string line = out.substr(at, end - at);
-            at = end + 1;
-            if (line.rfind("{\"" + section + "\":", 0) != 0) continue;
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            if (!j.is_discarded()) found.push_back(j[section]);
-        }
-        return found;
-    }
-    std::string dir;
-};
+using cr::test::Outcome;
+using GangConsole = cr::test::ConsoleTest;  // the open world on seed 3
 
 // The first guard of the first stolen car stands on a plaza with a block of houses to its
 // south-west; the road behind that block is out of his sight.
@@ -64,13 +21,13 @@ constexpr const char* kBehindHouses = "teleport 210 0 -255";
 constexpr const char* kFarAway = "teleport 0 0 0";
 
 TEST_F(GangConsole, SpawnedMembersPatrolAndBadInputGetsOneLine) {
-    Outcome r = Game(std::string("state gang; gang spawn nowhere; gang spawn patrol1 0; gang spawn patrol1 two; "
+    Outcome r = Play(std::string("state gang; gang spawn nowhere; gang spawn patrol1 0; gang spawn patrol1 two; "
                                  "gang; gang spawn patrol1; gang spawn officers1/route0 3; wait 3; state gang"));
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("error: gang: unknown route \"nowhere\" (routes: officers1/route0"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("error: gang: N must be a whole number from 1 to 50"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("error: gang: expected spawn ROUTE [N]"), std::string::npos) << r.out;
-    auto g = Sections(r.out, "gang");
+    auto g = r.Sections("gang");
     ASSERT_EQ(g.size(), 2u) << r.out;
     EXPECT_EQ(g[0], nlohmann::json::parse(R"({"members":0,"attacking":0,"chasing":0,"reloading":0,"killed":0})"));
     EXPECT_EQ(g[1]["members"], 4);
@@ -78,12 +35,12 @@ TEST_F(GangConsole, SpawnedMembersPatrolAndBadInputGetsOneLine) {
 }
 
 TEST_F(GangConsole, SeenHeIsShotHiddenHeIsChasedAndFoundAgainHeIsShotAgain) {
-    Outcome r = Game(std::string("gang spawn ") + kGuardRoute + "; wait 0.3; " + kInView +
+    Outcome r = Play(std::string("gang spawn ") + kGuardRoute + "; wait 0.3; " + kInView +
                      "; wait 0.5; state gang; wait 2.5; state gang; state player; " + kBehindHouses +
                      "; wait 0.5; state gang; " + kInView + "; wait 2.5; state gang; state player");
     EXPECT_EQ(r.code, 0) << r.out;
-    auto g = Sections(r.out, "gang");
-    auto p = Sections(r.out, "player");
+    auto g = r.Sections("gang");
+    auto p = r.Sections("player");
     ASSERT_EQ(g.size(), 4u) << r.out;
     ASSERT_EQ(p.size(), 2u) << r.out;
     EXPECT_EQ(g[0]["attacking"], 0) << "aiming for a second first";
@@ -97,10 +54,10 @@ TEST_F(GangConsole, SeenHeIsShotHiddenHeIsChasedAndFoundAgainHeIsShotAgain) {
 }
 
 TEST_F(GangConsole, GoneForTenSecondsHeGoesBackToPatrol) {
-    Outcome r = Game(std::string("gang spawn ") + kGuardRoute + "; wait 0.3; " + kInView + "; wait 2; " +
+    Outcome r = Play(std::string("gang spawn ") + kGuardRoute + "; wait 0.3; " + kInView + "; wait 2; " +
                      kBehindHouses + "; wait 0.5; " + kFarAway + "; wait 9; state gang; wait 1.5; state gang");
     EXPECT_EQ(r.code, 0) << r.out;
-    auto g = Sections(r.out, "gang");
+    auto g = r.Sections("gang");
     ASSERT_EQ(g.size(), 2u) << r.out;
     EXPECT_EQ(g[0]["chasing"], 1);
     EXPECT_EQ(g[1]["chasing"], 0);
@@ -110,12 +67,12 @@ TEST_F(GangConsole, GoneForTenSecondsHeGoesBackToPatrol) {
 
 TEST_F(GangConsole, ClosingTheMissionFromThePauseMenuTakesTheMembersAway) {
     // The player stands where he is: closing the mission does not load the scene again.
-    Outcome r = Game("teleport 30 0 -30; gang spawn patrol2 2; wait 1; state; press PauseButton; frames 2; "
+    Outcome r = Play("teleport 30 0 -30; gang spawn patrol2 2; wait 1; state; press PauseButton; frames 2; "
                      "press PauseDialog/CloseDialog; wait 1.5; state gang; state player");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("\nerror:"), std::string::npos) << r.out;
-    auto g = Sections(r.out, "gang");
-    auto p = Sections(r.out, "player");
+    auto g = r.Sections("gang");
+    auto p = r.Sections("player");
     ASSERT_EQ(g.size(), 1u) << r.out;
     ASSERT_EQ(p.size(), 1u) << r.out;
     EXPECT_EQ(g[0]["members"], 0);

@@ -1,6 +1,7 @@
 #pragma once
-// A small world for gang members: flat ground with a navigation mesh, a gameplay controller
-// with a real player character (locomotion, collider, health), on a fresh data directory.
+// A small world for gang members: the character world (flat ground with a navigation mesh, a
+// gameplay controller with a real player character: locomotion, collider, health), on a fresh
+// data directory.
 // Members come from the scene's own "GangMember" template on routes built here.
 #include <gtest/gtest.h>
 
@@ -27,33 +28,13 @@
 #include "platform/scene/World.h"
 #include "platform/storage/StoredSettings.h"
 #include "scenes/gang/GangScene.h"
+#include "support/CharacterWorld.h"
 
 namespace cr::test {
 
-/// A 300 x 300 walkable square around the origin, built once per test process.
-inline std::unique_ptr<NavMeshData> GangFlatMesh() {
-    static const std::vector<uint8_t> bytes = [] {
-        NavMeshBuildInput in;
-        in.AddRect(-150, -150, 150, 150, 0, NavArea::Walkable);
-        NavMeshSettings s;
-        s.cellSize = 0.5f;
-        s.tileSize = 100;
-        auto mesh = NavMeshData::Build(in, s);
-        return mesh ? mesh->ToBytes() : std::vector<uint8_t>{};
-    }();
-    return NavMeshData::FromBytes(bytes, 0);
-}
-
-class GangWorld : public ::testing::Test {
+class GangWorld : public CharacterWorld {
 protected:
-    static constexpr float kDt = 1.f / 60;
-
     std::string dataDir;
-    World world;
-    MGameController* gc = nullptr;
-    Entity* player = nullptr;
-    CharacterLocomotion* loco = nullptr;
-    Health* playerHealth = nullptr;
 
     void SetUp() override {
         char tmpl[] = "/tmp/cityrush-gang-XXXXXX";
@@ -61,34 +42,7 @@ protected:
         dataDir = tmpl;
         StoredSettings::Open(dataDir);
         Random::Seed(11);
-        TemplateStore::Register("GangTestRunner", [](Entity& e) {
-            e.tag = "Player";
-            e.AddComponent<Health>();
-            e.AddComponent<CharacterLocomotion>();
-        });
-        TemplateStore::Register("GangTestRunnerCarDriver", [](Entity& e) { e.SetActive(false); });
-        MGameManager::Instance().playerName = "GangTestRunner";
-
-        world.System<NavigationSystem>().SetNavMesh(GangFlatMesh());
-        ASSERT_TRUE(world.System<NavigationSystem>().hasNavMesh());
-        world.CreateEntity("Ground")->AddComponent<PlaneCollider>();
-
-        world.BeginBuild();
-        Entity* g = world.CreateEntity("GameController");
-        gc = g->AddComponent<MGameController>();
-        for (int i = 0; i < 4; ++i) {
-            Entity* s = world.CreateEntity("Start" + std::to_string(i));
-            s->node().SetPosition({0, 0, -120});
-            gc->playerSpawnPoint.push_back(s);
-        }
-        world.EndBuild();
-
-        player = gc->player.entity();
-        ASSERT_NE(player, nullptr);
-        loco = player->GetComponent<CharacterLocomotion>();
-        playerHealth = player->GetComponent<Health>();
-        ASSERT_NE(loco, nullptr);
-        ASSERT_NE(playerHealth, nullptr);
+        ASSERT_NO_FATAL_FAILURE(BuildCharacterWorld("GangTestRunner", {0, 0, -120}));
         Run(0.1f);
     }
     void TearDown() override {
@@ -96,23 +50,6 @@ protected:
         MGameManager::Instance().ResetMe();
         StoredSettings::Close();
         std::filesystem::remove_all(dataDir);
-    }
-
-    void Run(float seconds, float dt = kDt) {
-        const int frames = static_cast<int>(std::lround(seconds / dt));
-        for (int i = 0; i < frames; ++i) world.Step(dt);
-    }
-    /// Steps until `done` holds or `limit` seconds pass; the seconds it took (above the limit
-    /// when it never held).
-    template <class Pred>
-    float RunUntil(Pred done, float limit) {
-        float t = 0;
-        while (t <= limit) {
-            if (done()) return t;
-            world.Step(kDt);
-            t += kDt;
-        }
-        return t;
     }
 
     /// A route entity with waypoints on the ground at these (x, z) points.

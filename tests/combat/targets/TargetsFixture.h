@@ -26,7 +26,6 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/input/Input.h"
-#include "platform/navigation/NavMeshBuildInput.h"
 #include "platform/navigation/NavMeshData.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -34,22 +33,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "platform/storage/StoredSettings.h"
+#include "support/FlatNavMesh.h"
 
 namespace cr::test {
-
-/// A 200 x 200 walkable square around the origin, built once per test process.
-inline std::unique_ptr<NavMeshData> TargetsFlatMesh() {
-    static const std::vector<uint8_t> bytes = [] {
-        NavMeshBuildInput in;
-        in.AddRect(-100, -100, 100, 100, 0, NavArea::Walkable);
-        NavMeshSettings s;
-        s.cellSize = 0.5f;
-        s.tileSize = 100;
-        auto mesh = NavMeshData::Build(in, s);
-        return mesh ? mesh->ToBytes() : std::vector<uint8_t>{};
-    }();
-    return NavMeshData::FromBytes(bytes, 0);
-}
 
 inline std::shared_ptr<const AnimatorController> TargetAnimator() {
     static auto shared = [] {
@@ -102,7 +88,7 @@ protected:
         MGameManager::Instance().playerName = "TargetsRunner";
         MGameManager::Instance().ResetMe();
 
-        world.System<NavigationSystem>().SetNavMesh(TargetsFlatMesh());
+        world.System<NavigationSystem>().SetNavMesh(FlatNavMesh(100));
         ASSERT_TRUE(world.System<NavigationSystem>().hasNavMesh());
         ThirdPersonCamera::fieldOfViewSwitch = true;
         world.CreateEntity("Ground")->AddComponent<PlaneCollider>();

@@ -3,57 +3,18 @@
 // sniper rifle through its scope, and see the mission pass; or give it up and take it again.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-namespace fs = std::filesystem;
+#include "support/ConsoleRun.h"
+
 using nlohmann::json;
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::vector<json> states;  // every state line, in order
-    std::string out;
-};
-
-class OfficersConsole : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/cityrush-officers-console-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome Game(const std::string& script) {
-        std::string cmd = std::string(CITYRUSH_BIN) + " --headless --seed 3 --data-dir " + dir +
-                          " --scene OpenWorld -e \"" + script + "\" 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        int status = pclose(p);
-        Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, out};
-        size_t at = 0;
-        while (at < out.size()) {
-            size_t end = out.find('\n', at);
-            std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            if (!line.empty() && line[0] == '{') o.states.push_back(json::parse(line, nullptr, false));
-            at = end == std::string::npos ? out.size() : end + 1;
-        }
-        return o;
-    }
-    std::string dir;
-};
+using cr::test::Outcome;  // its `states`: every state line, in order
+using OfficersConsole = cr::test::ConsoleTest;  // the open world on seed 3
 
 // Walk into the officer dealer (his place in the city) and let the cut-scene start the mission.
 const std::string kTakeMission = "wait 1; teleport 170 0 -170; wait 2.5; ";
@@ -63,7 +24,7 @@ std::string Shoot(const std::string& at, const std::string& who, const char* hol
 }
 
 TEST_F(OfficersConsole, ThePlayerShootsFourOfTheSquadAndPassesTheMission) {
-    Outcome r = Game(
+    Outcome r = Play(
         "state mission; " + kTakeMission + "state mission; state ui; wait 2.2; press SkipButton; wait 0.3; "
         "state mission; "
         // The pistol (one press of the gun button) for two guards, held for a few shots each.
@@ -121,7 +82,7 @@ TEST_F(OfficersConsole, ThePlayerShootsFourOfTheSquadAndPassesTheMission) {
 }
 
 TEST_F(OfficersConsole, GivingUpOrRunningOutOfTimeFailsItAndTheDealerOffersItAgain) {
-    Outcome r = Game(
+    Outcome r = Play(
         kTakeMission +
         // Given up from the pause menu while the briefing is on.
         "press PauseButton; wait 1.5; press PauseDialog/CloseDialog; wait 1.5; state mission; state ui; "
@@ -150,7 +111,7 @@ TEST_F(OfficersConsole, GivingUpOrRunningOutOfTimeFailsItAndTheDealerOffersItAga
 }
 
 TEST_F(OfficersConsole, AimingAtNothingOrNonsenseSaysSoAndGoesOn) {
-    Outcome r = Game("aim OfficerTarget(Clone); aim 1 2; aim 1 two 3; aim 0 1e40 0; aim 10 1 10; state sniper");
+    Outcome r = Play("aim OfficerTarget(Clone); aim 1 2; aim 1 two 3; aim 0 1e40 0; aim 10 1 10; state sniper");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("error: aim: no active entity named \"OfficerTarget(Clone)\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("error: aim: expected X Y Z or the name of an entity"), std::string::npos) << r.out;

@@ -127,7 +127,7 @@ TEST_F(StolenCarMissionTest, GettingIntoTheCarPlacesOneParkingPointThatACarPasse
     Run(0.5f);
     EXPECT_EQ(gc()->currentActiveMisson, "MCarStollenDealer");
     EXPECT_EQ(ParkingPoints().size(), 1u);
-    WalkTo(kHome);
+    WalkTo(kAway);
 
     // Any car the player drives passes it.
     gc()->isPlayerInCar = true;
