@@ -4,6 +4,7 @@
 
 #include "core/Busted.h"
 #include "core/MGameController.h"
+#include "core/MGameManager.h"
 #include "frontend/MAudioManager.h"
 #include "missions/MTimer.h"
 #include "platform/audio/AudioSource.h"
@@ -61,11 +62,16 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     MakeButton(f, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "FIRE", nullptr)
         ->entity().name = "FireButton";
     MakeButton(f, "JumpButton", kBottomRight, {-290, 80}, {110, 110}, "JUMP", TapInput("jump"));
-    static const char* kGuns[] = {"FISTS", "PISTOL", "PISTOL", "RIFLE", "SNIPER"};
+    // One label per place in the gun cycle: presses from the start go pistol, pistol, rifle,
+    // sniper, then pistol again at place 0. The player starts with the gun the game state
+    // names (the sniper unless changed), so its label shows until the first press.
+    static const char* kGuns[] = {"PISTOL", "PISTOL", "PISTOL", "RIFLE", "SNIPER"};
+    int startGun = MGameManager::Instance().GunNumber;
+    int startIcon = startGun >= 1 && startGun <= 4 ? startGun : 0;
     for (int i = 0; i < 5; ++i) {
         ui::Text* icon = MakeText(f, "GunIcon" + std::to_string(i), kTopRight, {-90, -135}, {140, 30},
                                   kGuns[i], 18, kGunIdle);
-        icon->entity().SetActive(i == 0);
+        icon->entity().SetActive(i == startIcon);
         gc.gunsicon.emplace_back(&icon->entity());
     }
 

@@ -1,9 +1,15 @@
-// The tutorial's reveal of the controls, its finish, and the tutorial scene over the open world.
+// The tutorial's reveal of the controls, its finish, the tutorial scene over the open world, and
+// the open world's gun label.
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "MenuFixture.h"
+#include "core/MGameController.h"
 #include "frontend/MTutorial.h"
+#include "platform/character/ItemSets.h"
 #include "platform/log/Debug.h"
+#include "platform/ui/Text.h"
 #include "scenes/openworld/OpenWorld.h"
 
 using namespace cr;
@@ -140,4 +146,34 @@ TEST_F(TutorialSceneTest, TheHintsBringUpTheHudButtonsAndFinishingLeadsToTheOpen
     Run(1.1f);
     Press("PlayButton");
     EXPECT_TRUE(RunUntilScene("OpenWorld", 3));
+}
+
+// The label under the gun button names the gun in the player's hands: the starting sniper, then
+// every press of the cycle (pistol, pistol, rifle, sniper, pistol, ...).
+TEST_F(TutorialSceneTest, TheGunLabelNamesTheGunInHandRoundTheWholeCycle) {
+    StartIn("OpenWorld");
+    Run(1);
+    MGameController* gc = MGameController::Instance;
+    ASSERT_TRUE(gc && gc->player);
+    auto* sets = gc->player->entity().GetComponent<ItemSetManager>();
+    ASSERT_NE(sets, nullptr);
+    for (int press = 0; press <= 6; ++press) {
+        if (press > 0) {
+            Press("GunButton");
+            Run(0.5f);
+        }
+        std::string shown;
+        int labels = 0;
+        for (auto& icon : gc->gunsicon)
+            if (icon && icon->activeSelf()) {
+                ++labels;
+                shown = icon->GetComponent<ui::Text>()->text;
+            }
+        const ItemSet* inHand = sets->set(sets->activeSet());
+        ASSERT_NE(inHand, nullptr) << "press " << press;
+        std::string name = inHand->name;
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(labels, 1) << "press " << press;
+        EXPECT_EQ(shown, name) << "press " << press;
+    }
 }
