@@ -76,8 +76,10 @@ void FireRocket::Fire() {
         Vec3 aim;
         if (Camera* c = cam.get()) {
             const Ray ray = c->ScreenPointToRay(CrossHairScreenPoint(crossHair));
+            // Aimed at what can be seen, not at trigger volumes (dealers, gates).
             RaycastHit hit;
-            aim = Physics::Raycast(ray.origin, ray.direction, hit, rockets::kCrossHairRange, ignoreMaskForCrossHair)
+            aim = Physics::Raycast(ray.origin, ray.direction, hit, rockets::kCrossHairRange, ignoreMaskForCrossHair,
+                                   QueryTriggerInteraction::Ignore)
                       ? hit.point
                       : ray.GetPoint(rockets::kCrossHairRange);
         } else {

@@ -118,8 +118,10 @@ void DroneController::Update() {
 }
 
 void DroneController::ProbeGround() {
+    // Trigger volumes (a dealer's box, a stunt gate, a parking point) are not ground.
     RaycastHit hit;
-    if (Physics::Raycast(node().position(), Vec3{0, -1, 0}, hit, kProbeLength, ignoreMask))
+    if (Physics::Raycast(node().position(), Vec3{0, -1, 0}, hit, kProbeLength, ignoreMask,
+                         QueryTriggerInteraction::Ignore))
         groundDistance = hit.distance;
 }
 

@@ -53,7 +53,9 @@ void TankWheels::Aim() {
     Node& eye = view.node();
     gun->node().SetRotation(Quat::Euler(0, eye.eulerAngles().y, 0));
     ray = view.ScreenPointToRay(CrossHairScreenPoint());
-    if (Physics::Raycast(ray.origin, ray.direction, hit, Physics::kInfinity, ignoreMask)) hitPos = hit.point;
+    // The cross-hair aims at what can be seen, not at trigger volumes (dealers, gates).
+    if (Physics::Raycast(ray.origin, ray.direction, hit, Physics::kInfinity, ignoreMask,
+                         QueryTriggerInteraction::Ignore)) hitPos = hit.point;
     else hitPos = eye.position() + eye.forward() * kMissDistance;
     direction = hitPos - barrel->node().position();
     if (direction.Length() > 1e-6f) barrel->node().SetRotation(Quat::LookRotation(direction, Vec3::Up()));

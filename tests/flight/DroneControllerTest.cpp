@@ -114,6 +114,18 @@ TEST_F(DroneControllerTest, AJetpackThatOnceSawTheGroundKeepsThatHeightAndStopsD
     EXPECT_GT(heli->uprightAngleDistance, 1e-5f);
 }
 
+TEST_F(DroneControllerTest, TheGroundProbeLooksThroughTriggerVolumes) {
+    // A mission's trigger box (a stunt gate, a dealer) under the craft is not ground.
+    Entity* gate = world->CreateEntity("GateTrigger");
+    gate->node().SetPosition({10, 1, 10});
+    auto* box = gate->AddComponent<BoxCollider>();
+    box->SetSize({6, 2, 6});
+    box->SetTrigger(true);
+    DroneController* pack = Hover(FlyingKind::JetPack, {10, 3, 10});
+    Frames(2);
+    EXPECT_NEAR(pack->groundDistance, 3.f, 0.05f);
+}
+
 TEST_F(DroneControllerTest, AJetpackCloseToTheGroundCannotDescend) {
     DroneController* pack = Hover(FlyingKind::JetPack, {10, 1.0f, 10});
     Frames(2);
