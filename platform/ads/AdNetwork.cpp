@@ -122,7 +122,7 @@ void AdNetwork::ShowInterstitial() {
     OpenPanel("AD", interstitialSeconds);
     Call(listener.interstitialOpened);
     Call(listener.interstitialShowSucceeded);
-    if (listener.impressionDataReady) listener.impressionDataReady({.adUnitIdentifier = "interstitial", .adFormat = "INTER"});
+    if (listener.impressionDataReady) listener.impressionDataReady({.adUnitIdentifier = "interstitial", .placement = "", .adFormat = "INTER"});
 }
 
 void AdNetwork::ShowRewarded(const std::string& placement) {

@@ -82,7 +82,9 @@ TEST_F(GangConsole, ClosingTheMissionFromThePauseMenuTakesTheMembersAway) {
     ASSERT_NE(gang, std::string::npos) << r.out;
     EXPECT_LT(police, gang);
     const size_t mission = r.out.find("\"mission\":");
-    if (mission != std::string::npos) EXPECT_LT(gang, mission);
+    if (mission != std::string::npos) {
+        EXPECT_LT(gang, mission);
+    }
 }
 
 }  // namespace

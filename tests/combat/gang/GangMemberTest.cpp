@@ -144,7 +144,9 @@ TEST_F(GangMember, ShotsHurtThePlayerAsTheScatterAllows) {
         const int hits = static_cast<int>(std::lround((1000 - playerHealth->value()) / ai->damage));
         EXPECT_GE(hits, c.minHits) << "spread " << c.spread;
         EXPECT_LE(hits, c.maxHits) << "spread " << c.spread;
-        if (c.spread == 0) EXPECT_EQ(playerHealth->lastAttacker(), &ai->entity());
+        if (c.spread == 0) {
+            EXPECT_EQ(playerHealth->lastAttacker(), &ai->entity());
+        }
         world.DestroyImmediate(&ai->entity());
         Run(0.1f);
     }

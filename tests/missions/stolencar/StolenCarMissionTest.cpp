@@ -74,7 +74,9 @@ TEST_F(StolenCarMissionTest, TheBriefingRunsOnTheClockFirstStatementThreeSeconds
         now = t.at;
         EXPECT_EQ(m->isBriefing(), t.briefing) << "at " << t.at;
         EXPECT_EQ(Open("SkipButton"), t.skipShown) << "at " << t.at;
-        if (t.statement) EXPECT_EQ(Statement(), t.statement) << "at " << t.at;
+        if (t.statement) {
+            EXPECT_EQ(Statement(), t.statement) << "at " << t.at;
+        }
     }
     EXPECT_FALSE(Open("DialogPanel"));
     EXPECT_TRUE(Open("PlayerControls"));
