@@ -50,8 +50,9 @@ void MTimer::Timer() {
 }
 
 void MTimer::CalculatePrefix(int temp_seconds) {
-    seconds_prefix = temp_seconds > 9 ? "" : "0";
-    minutes_prefix = minutes > 9 ? "" : "0";
+    // A leading zero below ten ("" or "0").
+    seconds_prefix.assign(temp_seconds > 9 ? 0 : 1, '0');
+    minutes_prefix.assign(minutes > 9 ? 0 : 1, '0');
 }
 
 std::string MTimer::Display() const {
