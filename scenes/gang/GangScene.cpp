@@ -8,13 +8,12 @@
 #include "combat/WaypointGroup.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/character/CharacterEvents.h"
 #include "platform/character/Health.h"
-#include "platform/graphics/MeshRenderer.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/World.h"
+#include "scenes/figures/Figures.h"
 
 namespace cr {
 namespace {
@@ -22,8 +21,6 @@ namespace {
 constexpr Color kJacket{0.45f, 0.05f, 0.08f, 1};
 constexpr Color kSkin{0.72f, 0.55f, 0.42f, 1};
 constexpr Color kBandana{0.08f, 0.08f, 0.08f, 1};
-constexpr Color kGunMetal{0.15f, 0.15f, 0.15f, 1};
-constexpr Color kFlash{1, 0.85f, 0.3f, 1};
 
 std::shared_ptr<const AnimatorController> GangAnimator() {
     static std::shared_ptr<const AnimatorController> shared = [] {
@@ -81,52 +78,24 @@ public:
             f->StopAllTasks();
             f->SetEnabled(false);
         }
-        if (auto* agent = GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
-        if (auto* capsule = GetComponent<CapsuleCollider>()) capsule->SetEnabled(false);
-        if (Node* f = figure.get()) f->SetLocalRotation(Quat::Euler(-90, 0, 0));
-        Destroy(&entity(), kGangBodyStays);
+        LayBodyDown(entity(), figure.get(), kGangBodyStays);
     }
 
 private:
     bool dead_ = false;
 };
 
-Entity* Child(Entity& parent, const std::string& name, const Vec3& local) {
-    Entity* e = parent.world().CreateEntity(name, &parent.node());
-    e->node().SetLocalPosition(local);
-    return e;
-}
-
-MeshRenderer* Mesh(Entity& e, MeshKind kind, const Vec3& size, const Color& color) {
-    return e.AddComponent<MeshRenderer>(kind, size, color);
-}
-
 void BuildGangMember(Entity& root) {
     root.tag = "Enemy";
-    Entity* figure = Child(root, "Figure", {});
-    Mesh(*figure, MeshKind::Capsule, {0.6f, 1.8f, 0.6f}, kJacket)->center = {0, 0.9f, 0};
-    Entity* head = Child(*figure, "Head", {0, 1.95f, 0});
-    Mesh(*head, MeshKind::Sphere, {0.36f, 0.36f, 0.36f}, kSkin);
-    Entity* band = Child(*head, "Bandana", {0, 0.1f, 0});
+    const Figure f = BuildFigure(root, kJacket, kSkin);
+    Entity* band = Child(*f.head, "Bandana", {0, 0.1f, 0});
     Mesh(*band, MeshKind::Cylinder, {0.38f, 0.08f, 0.38f}, kBandana);
     // The rifle is held level on the centre line, so a shot leaves along his facing and meets
     // the player he turns to. The muzzle stands clear of his own capsule.
-    Entity* gun = Child(*figure, "Rifle", {0, 1.35f, 0.45f});
-    Mesh(*gun, MeshKind::Box, {0.1f, 0.16f, 0.7f}, kGunMetal);
-    Entity* muzzle = Child(*gun, "ShootPoint", {0, 0, 0.4f});
-    Entity* flash = Child(*muzzle, "MuzzleFlash", {0, 0, 0.05f});
-    Mesh(*flash, MeshKind::Sphere, {0.2f, 0.2f, 0.2f}, kFlash);
-    flash->SetActive(false);
+    const HeldGun gun = BuildHeldGun(*f.figure, "Rifle", {0, 1.35f, 0.45f}, {0.1f, 0.16f, 0.7f}, 0.4f, 0.2f);
 
-    auto* capsule = root.AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.35f);
-    capsule->SetHeight(1.8f);
-    capsule->SetCenter({0, 0.9f, 0});
-    auto* agent = root.AddComponent<NavMeshAgent>();
-    agent->speed = kGangWalkSpeed;
-    agent->radius = 0.4f;
-    agent->height = 1.8f;
-    agent->stoppingDistance = 0.5f;
+    AddBodyCollider(root);
+    auto* agent = AddWalkingAgent(root, kGangWalkSpeed, 0.5f);
     auto* anim = root.AddComponent<Animator>(GangAnimator());
     root.AddComponent<Health>()->maxHealth = kGangHealth;
     auto* audio = root.AddComponent<AudioSource>();
@@ -140,23 +109,17 @@ void BuildGangMember(Entity& root) {
     ai->walkSpeed = kGangWalkSpeed;
     ai->runSpeed = kGangRunSpeed;
     ai->speedAmt = kGangWalkSpeed;
-    ai->shootPoint = muzzle;
-    ai->shootClip = ClipLibrary::Get("GunShot");
-    ai->reloadClip = ClipLibrary::Get("Reload");
-    ai->audioSource = audio;
-    ai->spreadFactor = kGangSpread;
-    ai->muzzleFlash = flash;
+    ArmShooter(*ai, gun, audio, kGangSpread);
 
     // Eyes looking straight up: the band of the sight check is the ring round him.
-    Entity* eyes = Child(root, "Eyes", {0, kGangEyeHeight, 0});
-    eyes->node().SetLocalRotation(Quat::Euler(-90, 0, 0));
+    Entity* eyes = AddAllRoundEyes(root, kGangEyeHeight);
     auto* fov = eyes->AddComponent<MEnemyFOV>();
     fov->enemyAI = ai;
 
     auto* death = root.AddComponent<GangMemberDeath>();
     death->ai = ai;
     death->fov = fov;
-    death->figure = figure;
+    death->figure = f.figure;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/city/City.h"
+#include "scenes/figures/Figures.h"
 #include "scenes/gang/GangScene.h"
 
 namespace cr {
@@ -104,40 +105,21 @@ public:
             f->StopAllTasks();
             f->SetEnabled(false);
         }
-        if (auto* agent = GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
-        if (auto* capsule = GetComponent<CapsuleCollider>()) capsule->SetEnabled(false);
-        if (Node* f = figure.get()) f->SetLocalRotation(Quat::Euler(-90, 0, 0));
-        Destroy(&entity(), kTargetBodyStays);
+        LayBodyDown(entity(), figure.get(), kTargetBodyStays);
     }
 
 private:
     bool dead_ = false;
 };
 
-Entity* Child(Entity& parent, const std::string& name, const Vec3& local) {
-    Entity* e = parent.world().CreateEntity(name, &parent.node());
-    e->node().SetLocalPosition(local);
-    return e;
-}
-
 void BuildOfficerTarget(Entity& root, bool standWatch) {
     root.tag = "Enemy";
-    Entity* figure = Child(root, "Figure", {});
-    figure->AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.6f, 1.8f, 0.6f}, kSuit)->center = {0, 0.9f, 0};
-    Entity* head = Child(*figure, "Head", {0, 1.95f, 0});
-    head->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.36f, 0.36f, 0.36f}, kSkin);
-    Entity* hat = Child(*head, "Hat", {0, 0.16f, 0});
-    hat->AddComponent<MeshRenderer>(MeshKind::Cylinder, Vec3{0.46f, 0.12f, 0.46f}, kHat);
+    const Figure f = BuildFigure(root, kSuit, kSkin);
+    Entity* hat = Child(*f.head, "Hat", {0, 0.16f, 0});
+    Mesh(*hat, MeshKind::Cylinder, {0.46f, 0.12f, 0.46f}, kHat);
 
-    auto* capsule = root.AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.35f);
-    capsule->SetHeight(1.8f);
-    capsule->SetCenter({0, 0.9f, 0});
-    auto* agent = root.AddComponent<NavMeshAgent>();
-    agent->speed = kTargetWalkSpeed;
-    agent->radius = 0.4f;
-    agent->height = 1.8f;
-    agent->stoppingDistance = 0.5f;
+    AddBodyCollider(root);
+    auto* agent = AddWalkingAgent(root, kTargetWalkSpeed, 0.5f);
     auto* anim = root.AddComponent<Animator>(OfficerAnimator());
     root.AddComponent<Health>()->maxHealth = kTargetHealth;
 
@@ -151,8 +133,7 @@ void BuildOfficerTarget(Entity& root, bool standWatch) {
     ai->speedAmt = kTargetWalkSpeed;
 
     // Eyes looking straight up: the band of the sight check is the ring round him.
-    Entity* eyes = Child(root, "Eyes", {0, kEyeHeight, 0});
-    eyes->node().SetLocalRotation(Quat::Euler(-90, 0, 0));
+    Entity* eyes = AddAllRoundEyes(root, kEyeHeight);
     auto* fov = eyes->AddComponent<TargetFOV>();
     fov->enemyAI = ai;
 
@@ -160,7 +141,7 @@ void BuildOfficerTarget(Entity& root, bool standWatch) {
     death->ai = ai;
     death->fov = fov;
     death->mark = AddMark(root);
-    death->figure = figure;
+    death->figure = f.figure;
 }
 
 // The objective marker on the HUD: a round mark with the distance under it. Missions share the

@@ -25,6 +25,7 @@
 #include "platform/vehicle/CarWheel.h"
 #include "police/MPoliceCar.h"
 #include "police/MPoliceMan.h"
+#include "scenes/figures/Figures.h"
 #include "scenes/police/PoliceScene.h"
 #include "vehicles/CarDriveSource.h"
 
@@ -39,8 +40,6 @@ constexpr Color kRed{1, 0.1f, 0.1f, 1};
 constexpr Color kBlue{0.15f, 0.35f, 1, 1};
 constexpr Color kUniform{0.1f, 0.14f, 0.35f, 1};
 constexpr Color kSkin{0.96f, 0.8f, 0.66f, 1};
-constexpr Color kGunMetal{0.15f, 0.15f, 0.15f, 1};
-constexpr Color kFlash{1, 0.85f, 0.3f, 1};
 
 // --- The car: a city car a little quicker than traffic ---
 constexpr Vec3 kBody{1.8f, 1.2f, 4.4f};
@@ -161,16 +160,6 @@ std::shared_ptr<const AnimatorController> OfficerAnimator() {
         return c;
     }();
     return shared;
-}
-
-Entity* Child(Entity& parent, const std::string& name, const Vec3& local) {
-    Entity* e = parent.world().CreateEntity(name, &parent.node());
-    e->node().SetLocalPosition(local);
-    return e;
-}
-
-MeshRenderer* Mesh(Entity& e, MeshKind kind, const Vec3& size, const Color& color) {
-    return e.AddComponent<MeshRenderer>(kind, size, color);
 }
 
 // The car's body and wheels on the template's root, laid out like the ready-made cars: the
@@ -309,31 +298,15 @@ void BuildPoliceCar(Entity& root) {
 
 void BuildOfficer(Entity& root) {
     root.tag = "Enemy";
-    Entity* figure = Child(root, "Figure", {});
-    Mesh(*figure, MeshKind::Capsule, {0.6f, 1.8f, 0.6f}, kUniform)->center = {0, 0.9f, 0};
-    Entity* head = Child(*figure, "Head", {0, 1.95f, 0});
-    Mesh(*head, MeshKind::Sphere, {0.36f, 0.36f, 0.36f}, kSkin);
-    Entity* cap = Child(*figure, "Cap", {0, 2.1f, 0.04f});
+    const Figure f = BuildFigure(root, kUniform, kSkin);
+    Entity* cap = Child(*f.figure, "Cap", {0, 2.1f, 0.04f});
     Mesh(*cap, MeshKind::Cylinder, {0.4f, 0.1f, 0.4f}, kUniform);
     // Held in both hands in front of the chest: shots leave on his centre line, along his
     // facing, so they meet a target he faces.
-    Entity* gun = Child(*figure, "Pistol", {0, 1.3f, 0.45f});
-    Mesh(*gun, MeshKind::Box, {0.12f, 0.18f, 0.4f}, kGunMetal);
-    Entity* muzzle = Child(*gun, "ShootPoint", {0, 0, 0.3f});
-    Entity* flash = Child(*muzzle, "MuzzleFlash", {0, 0, 0.05f});
-    Mesh(*flash, MeshKind::Sphere, {0.18f, 0.18f, 0.18f}, kFlash);
-    flash->SetActive(false);
+    const HeldGun gun = BuildHeldGun(*f.figure, "Pistol", {0, 1.3f, 0.45f}, {0.12f, 0.18f, 0.4f}, 0.3f, 0.18f);
 
-    auto* capsule = root.AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.35f);
-    capsule->SetHeight(1.8f);
-    capsule->SetCenter({0, 0.9f, 0});
-    capsule->SetEnabled(false);  // on once he is out of the car
-    auto* agent = root.AddComponent<NavMeshAgent>();
-    agent->speed = kOfficerWalkSpeed;
-    agent->radius = 0.4f;
-    agent->height = 1.8f;
-    agent->stoppingDistance = 1;
+    AddBodyCollider(root)->SetEnabled(false);  // on once he is out of the car
+    auto* agent = AddWalkingAgent(root, kOfficerWalkSpeed, 1);
     agent->SetEnabled(false);
     auto* anim = root.AddComponent<Animator>(OfficerAnimator());
     root.AddComponent<Health>()->maxHealth = kOfficerHealth;
@@ -342,15 +315,10 @@ void BuildOfficer(Entity& root) {
     auto* man = root.AddComponent<MPoliceMan>();
     man->agent = agent;
     man->anim = anim;
-    man->shootPoint = muzzle;
-    man->shootClip = ClipLibrary::Get("GunShot");
-    man->reloadClip = ClipLibrary::Get("Reload");
-    man->audioSource = audio;
-    man->spreadFactor = kOfficerSpread;
-    man->muzzleFlash = flash;
+    ArmShooter(*man, gun, audio, kOfficerSpread);
     man->SetEnabled(false);  // seated; the car lets him out
 
-    root.AddComponent<OfficerSeatPose>()->figure = figure;
+    root.AddComponent<OfficerSeatPose>()->figure = f.figure;
     root.AddComponent<MPooler>()->poolName = PoolName::PoliceDriverPool;
 }
 

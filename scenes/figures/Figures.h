@@ -1,0 +1,74 @@
+#pragma once
+// The parts the gang, the officers and the police share when they build a person on foot: a
+// capsule figure with a head, the body's collider and walking agent, a gun held in front of the
+// chest with its muzzle and flash, eyes that see all round, and the body laid down on death.
+//
+//   Figure f = BuildFigure(root, kJacket, kSkin);
+//   HeldGun gun = BuildHeldGun(*f.figure, "Rifle", {0, 1.35f, 0.45f}, {0.1f, 0.16f, 0.7f}, 0.4f, 0.2f);
+//   AddBodyCollider(root);
+//   NavMeshAgent* agent = AddWalkingAgent(root, 1.5f, 0.5f);
+//   ...
+//   ArmShooter(*ai, gun, audio, 0.03f);
+//
+// Each call adds its components to the root in the order it is made, so a builder keeps the
+// order its components come to life in.
+#include <string>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/scene/Entity.h"
+
+namespace cr {
+
+class CapsuleCollider;
+class NavMeshAgent;
+
+/// A child entity of `parent` at a local position.
+Entity* Child(Entity& parent, const std::string& name, const Vec3& local);
+/// A plain mesh on `e`.
+MeshRenderer* Mesh(Entity& e, MeshKind kind, const Vec3& size, const Color& color);
+
+struct Figure {
+    Entity* figure = nullptr;  // "Figure": the body, 1.8 units tall, standing on the root's origin
+    Entity* head = nullptr;    // "Head" under it, its centre 1.95 above the feet
+};
+/// The body and head; hats, caps and guns go under them. Lying the "Figure" down lays the whole
+/// person down, while the root keeps its collider and agent upright.
+Figure BuildFigure(Entity& root, const Color& body, const Color& skin);
+
+/// The standing person's capsule collider: radius 0.35, 1.8 tall, from the feet up.
+CapsuleCollider* AddBodyCollider(Entity& root);
+/// The navigation agent of a person that size, at `speed` units per second.
+NavMeshAgent* AddWalkingAgent(Entity& root, float speed, float stoppingDistance);
+
+struct HeldGun {
+    Entity* muzzle = nullptr;  // "ShootPoint": shots leave here along its forward axis
+    Entity* flash = nullptr;   // "MuzzleFlash" in front of it, hidden until a shot
+};
+/// A gun `name` at `at` under the figure, held level on the centre line so that a shot leaves
+/// along the person's facing; the muzzle `muzzleAhead` in front of the gun's centre.
+HeldGun BuildHeldGun(Entity& figure, const std::string& name, const Vec3& at, const Vec3& size,
+                     float muzzleAhead, float flashSize);
+
+/// Points a shooter (the gang's MEnemyAI, the police officer's MPoliceMan) at its gun, its
+/// gun-shot and reload clips and its audio source, with the given spread.
+template <class Shooter>
+void ArmShooter(Shooter& shooter, const HeldGun& gun, AudioSource* audio, float spreadFactor) {
+    shooter.shootPoint = gun.muzzle;
+    shooter.shootClip = ClipLibrary::Get("GunShot");
+    shooter.reloadClip = ClipLibrary::Get("Reload");
+    shooter.audioSource = audio;
+    shooter.spreadFactor = spreadFactor;
+    shooter.muzzleFlash = gun.flash;
+}
+
+/// An "Eyes" child `height` above the feet whose forward axis points straight up: a sight check
+/// that looks for targets 60 to 120 degrees off that axis then sees a ring all round the person.
+Entity* AddAllRoundEyes(Entity& root, float height);
+
+/// A dead person: his collider and agent off, the figure lying on its back, and the body taken
+/// away `staysSeconds` later.
+void LayBodyDown(Entity& body, Node* figure, float staysSeconds);
+
+}  // namespace cr
