@@ -6,6 +6,7 @@
 #include "missions/MMissionPassed.h"
 #include "missions/MOutOfTimeDialog.h"
 #include "missions/MPauseDialog.h"
+#include "missions/ScreenIndicator.h"
 #include "platform/graphics/Camera.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
@@ -149,6 +150,30 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     // Dialogs cover the HUD drawn before them; the dealers' fade stays on top of all.
     if (Node* blend = hudCanvas->Find("BlendImage")) blend->SetAsLastSibling();
     w.EndBuild();
+}
+
+const Template* ScreenIndicatorTemplate() {
+    if (const Template* t = TemplateStore::Find(kScreenIndicatorTemplate)) return t;
+    return TemplateStore::Register(kScreenIndicatorTemplate, [](Entity& root) {
+        constexpr Color kOnScreen{1, 0.85f, 0.2f, 1};
+        constexpr Color kOffScreen{1, 0.5f, 0.1f, 1};
+        auto* rt = root.AddComponent<ui::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->sizeDelta = {44, 44};
+        auto* image = root.AddComponent<ui::Image>();
+        image->sprite = "circle";
+        image->color = kOnScreen;
+        Entity* label = root.world().CreateEntity("Distance", &root.node());
+        auto* lrt = label->AddComponent<ui::RectTransform>();
+        lrt->anchoredPosition = {0, -36};
+        lrt->sizeDelta = {120, 28};
+        auto* text = label->AddComponent<ui::Text>();
+        text->fontSize = 18;
+        auto* si = root.AddComponent<ScreenIndicator>();
+        si->distanceText = text;
+        si->onScreenColor = kOnScreen;
+        si->offScreenColor = kOffScreen;
+    });
 }
 
 }  // namespace cr

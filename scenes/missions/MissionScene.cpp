@@ -22,6 +22,7 @@
 #include "platform/log/Debug.h"
 #include "platform/minimap/MinimapMarker.h"
 #include "platform/pathmover/PathMover.h"
+#include "platform/pathmover/WaypointPath.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/World.h"
 #include "scenes/city/City.h"
@@ -206,6 +207,14 @@ std::string MissionStateJson(World& w) {
                     {"toKill", MGameManager::Instance().TotalGangsterToKill},
                     {"at", targetsAt}};
     return j.dump();
+}
+
+WaypointPath* RiseAndFlyCameraPath(World& w, Entity& mission, const Vec3& from, const Vec3& to, float height) {
+    Entity* path = w.CreateEntity("CameraPath", &mission.node());
+    auto* wp = path->AddComponent<WaypointPath>();
+    const Vec3 up{0, height, 0};
+    wp->points = {from + Vec3{0, 6, 0}, from + up, (from + to) * 0.5f + up, to + up};
+    return wp;
 }
 
 }  // namespace cr

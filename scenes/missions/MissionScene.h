@@ -16,11 +16,14 @@
 
 #include "platform/math/Math.h"
 #include "platform/scene/Entity.h"
+#include "platform/scene/Template.h"
+#include "platform/scene/World.h"
 
 namespace cr {
 
 class MGameController;
 class MDealers;
+class WaypointPath;
 struct City;
 
 /// The mission entities each dealer kind offers, in order, by kind name ("MCarStollenDealer",
@@ -47,6 +50,29 @@ MissionDealers BuildDealersAt(World& w, MGameController& gc, const std::map<std:
 /// button under `hudCanvas`, and points the controller at them. Panels of those names already
 /// under the canvas (placeholders) are replaced.
 void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas);
+
+/// A dealer's mission as it is first built (between w.BeginBuild() and w.EndBuild()): the
+/// inactive entity `name` carrying the mission component with its briefing and its clock.
+template <class Mission>
+Mission* AddMissionEntity(World& w, const std::string& name, const std::vector<std::string>& statements,
+                          int minutes, int seconds) {
+    Entity* e = w.CreateEntity(name);
+    e->SetActive(false);
+    auto* m = e->AddComponent<Mission>();
+    m->missionStatment = statements;
+    m->minutes = minutes;
+    m->seconds = seconds;
+    return m;
+}
+
+/// The cut-scene that starts at the dealer: the camera rises over `from` and flies `height`
+/// above the streets to over `to`. The path is the mission's child "CameraPath".
+WaypointPath* RiseAndFlyCameraPath(World& w, Entity& mission, const Vec3& from, const Vec3& to, float height);
+
+/// The objective marker on the HUD, "ScreenIndicator": a round mark with the distance under it.
+/// The missions share this one template, registered in the store on the first call.
+inline constexpr const char* kScreenIndicatorTemplate = "ScreenIndicator";
+const Template* ScreenIndicatorTemplate();
 
 /// The console's "mission" state section as a JSON object: current, timer, timerRunning,
 /// dealersOffered, dialogs, indicators, stuntPoints (collected, required, left, at).

@@ -9,20 +9,16 @@
 #include "core/MGameController.h"
 #include "missions/MDealers.h"
 #include "missions/OKMission.h"
-#include "missions/ScreenIndicator.h"
 #include "platform/animation/Animator.h"
 #include "platform/character/CharacterEvents.h"
 #include "platform/character/Health.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/log/Debug.h"
 #include "platform/minimap/MinimapMarker.h"
-#include "platform/navigation/NavMeshAgent.h"
 #include "platform/pathmover/WaypointPath.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/World.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 #include "scenes/city/City.h"
 #include "scenes/figures/Figures.h"
 #include "scenes/gang/GangScene.h"
@@ -34,10 +30,7 @@ constexpr Color kSuit{0.42f, 0.44f, 0.48f, 1};
 constexpr Color kSkin{0.9f, 0.74f, 0.6f, 1};
 constexpr Color kHat{0.1f, 0.1f, 0.12f, 1};
 constexpr Color kMark{0.95f, 0.15f, 0.15f, 1};
-constexpr Color kIndicatorOnScreen{1, 0.25f, 0.2f, 1};
-constexpr Color kIndicatorOffScreen{1, 0.6f, 0.1f, 1};
 constexpr float kEyeHeight = 1.6f;
-constexpr const char* kScreenIndicatorTemplateName = "ScreenIndicator";
 // The cut-scene camera flies this high over the streets.
 constexpr float kCameraHeight = 35.f;
 
@@ -144,27 +137,6 @@ void BuildOfficerTarget(Entity& root, bool standWatch) {
     death->figure = f.figure;
 }
 
-// The objective marker on the HUD: a round mark with the distance under it. Missions share the
-// one template of this name; whichever mission is set up first registers it.
-void BuildScreenIndicator(Entity& root) {
-    auto* rt = root.AddComponent<ui::RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0, 0};
-    rt->sizeDelta = {44, 44};
-    auto* image = root.AddComponent<ui::Image>();
-    image->sprite = "circle";
-    image->color = kIndicatorOnScreen;
-    Entity* label = root.world().CreateEntity("Distance", &root.node());
-    auto* lrt = label->AddComponent<ui::RectTransform>();
-    lrt->anchoredPosition = {0, -36};
-    lrt->sizeDelta = {120, 28};
-    auto* text = label->AddComponent<ui::Text>();
-    text->fontSize = 18;
-    auto* si = root.AddComponent<ScreenIndicator>();
-    si->distanceText = text;
-    si->onScreenColor = kIndicatorOnScreen;
-    si->offScreenColor = kIndicatorOffScreen;
-}
-
 Vec3 Centre(const std::vector<Vec3>& points, const Vec3& fallback) {
     if (points.empty()) return fallback;
     Vec3 sum{};
@@ -200,15 +172,10 @@ const Template* OfficerGangTemplate(World& w) {
 OKMission* BuildOfficerMission(World& w, City& city, const OfficerMissionPlan& plan) {
     const Template* guard = OfficerGangTemplate(w);
     w.BeginBuild();
-    Entity* e = w.CreateEntity(plan.name);
-    e->SetActive(false);
-    auto* m = e->AddComponent<OKMission>();
-    m->missionStatment = plan.statements;
+    auto* m = AddMissionEntity<OKMission>(w, plan.name, plan.statements, plan.minutes, plan.seconds);
     m->isGangsterSquad = true;
     m->gansterToKill = plan.toKill;
     m->reward = plan.reward;
-    m->minutes = plan.minutes;
-    m->seconds = plan.seconds;
 
     std::vector<Vec3> where;
     auto place = [&](const std::string& spot, const Template* t) -> bool {
@@ -238,21 +205,14 @@ OKMission* BuildOfficerMission(World& w, City& city, const OfficerMissionPlan& p
     Entity* dealer = city.Place("dealer", MOfficersDealer::kKind);
     const Vec3 from = dealer ? dealer->node().position() : Vec3{};
     const Vec3 to = Centre(where, from + Vec3{0, 0, 60});
-    Entity* path = w.CreateEntity("CameraPath", &e->node());
-    auto* wp = path->AddComponent<WaypointPath>();
-    const Vec3 up{0, kCameraHeight, 0};
-    wp->points = {from + Vec3{0, 6, 0}, from + up, (from + to) * 0.5f + up, to + up};
-    m->cameraPath = wp;
+    m->cameraPath = RiseAndFlyCameraPath(w, m->entity(), from, to, kCameraHeight);
     w.EndBuild();
     return m;
 }
 
 void BuildOfficerMissions(World& w, MGameController& gc, City& city, DealerMissionLists& missions) {
     // The squad is pointed out on screen: the HUD needs the objective marker's template.
-    if (!gc.screenIndicator) {
-        const Template* t = TemplateStore::Find(kScreenIndicatorTemplateName);
-        gc.screenIndicator = t ? t : TemplateStore::Register(kScreenIndicatorTemplateName, BuildScreenIndicator);
-    }
+    if (!gc.screenIndicator) gc.screenIndicator = ScreenIndicatorTemplate();
     auto& list = missions[MOfficersDealer::kKind];
     for (const OfficerMissionPlan& plan : kPlans) {
         list.push_back(&BuildOfficerMission(w, city, plan)->entity());

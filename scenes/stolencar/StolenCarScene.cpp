@@ -5,7 +5,6 @@
 #include "missions/CSMission.h"
 #include "missions/MDealers.h"
 #include "missions/MParkingPoint.h"
-#include "missions/ScreenIndicator.h"
 #include "missions/StolenCar.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/log/Debug.h"
@@ -13,9 +12,6 @@
 #include "platform/pathmover/WaypointPath.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/World.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 #include "scenes/city/City.h"
 #include "scenes/gang/GangScene.h"
 #include "scenes/vehicles/VehicleScene.h"
@@ -32,8 +28,6 @@ constexpr Color kParkingMark{0.2f, 0.95f, 0.35f, 1};
 // The pad is a little larger than a car park bay, so a car driven in at speed counts.
 constexpr Vec3 kParkingTrigger{8, 3, 8};
 constexpr float kBeaconHeight = 14.f;
-constexpr Color kIndicatorColor{1, 0.85f, 0.2f, 1};
-constexpr Color kIndicatorOffScreen{1, 0.5f, 0.1f, 1};
 // The cut-scene: the camera comes down toward the car from behind and above it.
 constexpr float kCameraBack = 70.f;
 constexpr float kCameraHigh = 35.f;
@@ -82,26 +76,6 @@ void BuildParkingPoint(Entity& root) {
     mark->order = 2;
 }
 
-void BuildScreenIndicator(Entity& root) {
-    World& w = root.world();
-    auto* rt = root.AddComponent<ui::RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0, 0};
-    rt->sizeDelta = {44, 44};
-    auto* image = root.AddComponent<ui::Image>();
-    image->sprite = "circle";
-    image->color = kIndicatorColor;
-    Entity* label = w.CreateEntity("Distance", &root.node());
-    auto* lrt = label->AddComponent<ui::RectTransform>();
-    lrt->anchoredPosition = {0, -36};
-    lrt->sizeDelta = {120, 28};
-    auto* text = label->AddComponent<ui::Text>();
-    text->fontSize = 18;
-    auto* si = root.AddComponent<ScreenIndicator>();
-    si->distanceText = text;
-    si->onScreenColor = kIndicatorColor;
-    si->offScreenColor = kIndicatorOffScreen;
-}
-
 const Template* Registered(const char* name, void (*build)(Entity&)) {
     if (const Template* t = TemplateStore::Find(name)) return t;
     return TemplateStore::Register(name, build);
@@ -138,16 +112,11 @@ const std::vector<CityMission>& CityMissions() {
 
 const Template* StolenCarTemplate() { return Registered(kStolenCarTemplate, BuildStolenCar); }
 const Template* ParkingPointTemplate() { return Registered(kParkingPointTemplate, BuildParkingPoint); }
-const Template* ScreenIndicatorTemplate() { return Registered(kScreenIndicatorTemplate, BuildScreenIndicator); }
 
 Entity* BuildStolenCarMission(World& w, const StolenCarMissionSetup& setup) {
     w.BeginBuild();
-    Entity* e = w.CreateEntity(setup.name);
-    e->SetActive(false);
-    auto* m = e->AddComponent<CSMission>();
-    m->missionStatment = setup.statements;
-    m->minutes = setup.minutes;
-    m->seconds = setup.seconds;
+    auto* m = AddMissionEntity<CSMission>(w, setup.name, setup.statements, setup.minutes, setup.seconds);
+    Entity* e = &m->entity();
     for (Node* spot : setup.carSpots) {
         if (!spot) continue;
         m->cars.push_back(StolenCarTemplate());

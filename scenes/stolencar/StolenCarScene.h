@@ -25,12 +25,11 @@ struct City;
 
 inline constexpr const char* kStolenCarTemplate = "StolenSportsCar";
 inline constexpr const char* kParkingPointTemplate = "ParkingPoint";
-inline constexpr const char* kScreenIndicatorTemplate = "ScreenIndicator";
 
-/// The templates above, registered in the template store on the first call.
+/// The templates above, registered in the template store on the first call (the objective
+/// marker's, ScreenIndicatorTemplate(), is the missions' shared one).
 const Template* StolenCarTemplate();
 const Template* ParkingPointTemplate();
-const Template* ScreenIndicatorTemplate();
 
 /// One stolen-car mission, scene data.
 struct StolenCarMissionSetup {

@@ -105,21 +105,13 @@ float StuntGateYaw(const City& city, const Vec3& p, float fallback) {
 CStuntMission* BuildStuntMission(World& w, const StuntMissionPlan& plan, const Vec3& from,
                                  const std::vector<std::pair<Vec3, float>>& gates) {
     w.BeginBuild();
-    Entity* e = w.CreateEntity(plan.name);
-    e->SetActive(false);
-    auto* m = e->AddComponent<CStuntMission>();
-    m->missionStatment = plan.statements;
+    auto* m = AddMissionEntity<CStuntMission>(w, plan.name, plan.statements, plan.minutes, plan.seconds);
     m->totalPointsToCapture = plan.pointsToCapture;
-    m->minutes = plan.minutes;
-    m->seconds = plan.seconds;
+    Entity* e = &m->entity();
 
     // The cut-scene rises over the dealer and heads for the first gate.
-    Entity* path = w.CreateEntity("CameraPath", &e->node());
-    auto* wp = path->AddComponent<WaypointPath>();
-    Vec3 to = gates.empty() ? from + Vec3{0, 0, 60} : gates.front().first;
-    Vec3 up{0, kCameraHeight, 0};
-    wp->points = {from + Vec3{0, 6, 0}, from + up, (from + to) * 0.5f + up, to + up};
-    m->cameraPath = wp;
+    const Vec3 to = gates.empty() ? from + Vec3{0, 0, 60} : gates.front().first;
+    m->cameraPath = RiseAndFlyCameraPath(w, *e, from, to, kCameraHeight);
 
     const Template* gate = StuntGateTemplate();
     for (size_t i = 0; i < gates.size(); ++i) {
