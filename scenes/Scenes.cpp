@@ -4,6 +4,7 @@
 
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/scene/World.h"
+#include "scenes/adstesting/AdsTestingScene.h"
 #include "scenes/boot/BootScene.h"
 #include "scenes/menu/MenuScenes.h"
 #include "scenes/openworld/OpenWorld.h"
@@ -23,6 +24,7 @@ void RegisterScenes() {
     World::RegisterScene(kMainMenuScene, BuildMainMenu);
     World::RegisterScene(kTutorialScene, BuildTutorial);
     World::RegisterScene(kOpenWorldScene, BuildOpenWorld);
+    World::RegisterScene(kAdsTestingScene, BuildAdsTesting);
 }
 
 }  // namespace cr
