@@ -15,16 +15,17 @@
 // "OnAnimatorOpenCloseDoor" (see CharacterEvents.h).
 //
 // The five contracts have the same members and are kept apart on purpose: a car drive ability
-// never picks up a bike, and a vehicle may carry sources of several kinds.
+// never picks up a bike, and a vehicle may carry sources of several kinds. One class template
+// spells the members out once; each kind of vehicle gets its own instance of it, a type of its own.
 namespace cr {
 
 class Entity;
 class Node;
 
-/// Cars (held by DriveAbility).
-class IDriveSource {
+template <class VehicleKind>
+class BasicDriveSource {
 public:
-    virtual ~IDriveSource() = default;
+    virtual ~BasicDriveSource() = default;
     /// The vehicle entity and its node (cached by the source on creation).
     virtual Entity* VehicleEntity() const = 0;
     virtual Node* VehicleNode() const = 0;
@@ -42,68 +43,15 @@ public:
     virtual void GoingForVehicle(Entity* character) = 0;
 };
 
-/// Bikes and motorcycles (held by BikeDriveAbility). Members as IDriveSource.
-class IBikeDriveSource {
-public:
-    virtual ~IBikeDriveSource() = default;
-    virtual Entity* VehicleEntity() const = 0;
-    virtual Node* VehicleNode() const = 0;
-    virtual Node* DriverLocation() const = 0;
-    virtual int AnimatorID() const = 0;
-    virtual float EnteringDelay() const = 0;
-    virtual void EnterVehicle(Entity* character) = 0;
-    virtual void EnteredVehicle(Entity* character) = 0;
-    virtual void ExitVehicle(Entity* character) = 0;
-    virtual void ExitedVehicle(Entity* character) = 0;
-    virtual void GoingForVehicle(Entity* character) = 0;
-};
-
-/// Tanks (held by TankDriveAbility). Members as IDriveSource.
-class ITankDriveSource {
-public:
-    virtual ~ITankDriveSource() = default;
-    virtual Entity* VehicleEntity() const = 0;
-    virtual Node* VehicleNode() const = 0;
-    virtual Node* DriverLocation() const = 0;
-    virtual int AnimatorID() const = 0;
-    virtual float EnteringDelay() const = 0;
-    virtual void EnterVehicle(Entity* character) = 0;
-    virtual void EnteredVehicle(Entity* character) = 0;
-    virtual void ExitVehicle(Entity* character) = 0;
-    virtual void ExitedVehicle(Entity* character) = 0;
-    virtual void GoingForVehicle(Entity* character) = 0;
-};
-
-/// Jetpacks and jets (held by JetDriveAbility). Members as IDriveSource.
-class IJetDriveSource {
-public:
-    virtual ~IJetDriveSource() = default;
-    virtual Entity* VehicleEntity() const = 0;
-    virtual Node* VehicleNode() const = 0;
-    virtual Node* DriverLocation() const = 0;
-    virtual int AnimatorID() const = 0;
-    virtual float EnteringDelay() const = 0;
-    virtual void EnterVehicle(Entity* character) = 0;
-    virtual void EnteredVehicle(Entity* character) = 0;
-    virtual void ExitVehicle(Entity* character) = 0;
-    virtual void ExitedVehicle(Entity* character) = 0;
-    virtual void GoingForVehicle(Entity* character) = 0;
-};
-
-/// Helicopters of the reduced kind (held by HeliDriveAbility). Members as IDriveSource.
-class IHeliDriveSource {
-public:
-    virtual ~IHeliDriveSource() = default;
-    virtual Entity* VehicleEntity() const = 0;
-    virtual Node* VehicleNode() const = 0;
-    virtual Node* DriverLocation() const = 0;
-    virtual int AnimatorID() const = 0;
-    virtual float EnteringDelay() const = 0;
-    virtual void EnterVehicle(Entity* character) = 0;
-    virtual void EnteredVehicle(Entity* character) = 0;
-    virtual void ExitVehicle(Entity* character) = 0;
-    virtual void ExitedVehicle(Entity* character) = 0;
-    virtual void GoingForVehicle(Entity* character) = 0;
-};
+/// Cars (held by DriveAbility).
+using IDriveSource = BasicDriveSource<struct CarSourceKind>;
+/// Bikes and motorcycles (held by BikeDriveAbility).
+using IBikeDriveSource = BasicDriveSource<struct BikeSourceKind>;
+/// Tanks (held by TankDriveAbility).
+using ITankDriveSource = BasicDriveSource<struct TankSourceKind>;
+/// Jetpacks and jets (held by JetDriveAbility).
+using IJetDriveSource = BasicDriveSource<struct JetSourceKind>;
+/// Helicopters of the reduced kind (held by HeliDriveAbility).
+using IHeliDriveSource = BasicDriveSource<struct HeliSourceKind>;
 
 }  // namespace cr
