@@ -18,6 +18,18 @@ const Template* TemplateStore::Register(std::string name, std::function<void(Ent
     return slot.get();
 }
 
+const Template* DeriveTemplate(std::string name, const Template* base, std::function<void(Entity&)> more) {
+    auto build = base ? base->build : nullptr;
+    return TemplateStore::Register(std::move(name), [build, more = std::move(more)](Entity& root) {
+        if (build) build(root);
+        if (more) more(root);
+    });
+}
+
+const Template* ExtendTemplate(const Template* t, std::function<void(Entity&)> more) {
+    return t ? DeriveTemplate(t->name, t, std::move(more)) : nullptr;
+}
+
 const Template* TemplateStore::Find(std::string_view name) {
     auto& s = Store();
     auto it = s.find(name);

@@ -35,6 +35,14 @@ private:
     static std::map<std::string, std::unique_ptr<Template>, std::less<>>& Store();
 };
 
+/// Registers `name` as template `base` followed by `more`: the new template builds what `base`
+/// builds (as it builds now) and then runs `more` on the root. A null base builds only `more`.
+const Template* DeriveTemplate(std::string name, const Template* base, std::function<void(Entity&)> more);
+/// The same under the base's own name: the template keeps its pointer, so whatever already holds
+/// it builds the added parts too. Each call adds another `more`; callers that extend a template
+/// once keep track of what they have extended. Null is left alone.
+const Template* ExtendTemplate(const Template* t, std::function<void(Entity&)> more);
+
 /// Creates an entity from a template in the current world. Returns null for a null template.
 Entity* Instantiate(const Template* t, const Vec3& position = {}, const Quat& rotation = {},
                     Node* parent = nullptr);

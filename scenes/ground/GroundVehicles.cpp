@@ -412,10 +412,7 @@ void MakeTrafficBikeTemplatesDrivable(const std::vector<const Template*>& templa
     static std::set<const Template*> wrapped;
     for (const Template* t : templates) {
         if (!t || !wrapped.insert(t).second) continue;
-        TemplateStore::Register(t->name, [build = t->build](Entity& root) {
-            if (build) build(root);
-            MakeTrafficBikeDrivable(root);
-        });
+        ExtendTemplate(t, MakeTrafficBikeDrivable);
     }
 }
 

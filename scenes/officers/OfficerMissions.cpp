@@ -157,15 +157,10 @@ const Template* OfficerTargetTemplate(World&, bool standWatch) {
 }
 
 const Template* OfficerGangTemplate(World& w) {
-    static const Template* registered = [&w] {
-        const Template* gang = GangMemberTemplate(w);
-        auto build = gang ? gang->build : nullptr;
-        return TemplateStore::Register(kOfficerGangTemplate, [build](Entity& root) {
-            if (build) build(root);
-            auto* death = root.AddComponent<OfficerDeath>();
-            death->mark = AddMark(root);
-        });
-    }();
+    static const Template* registered = DeriveTemplate(kOfficerGangTemplate, GangMemberTemplate(w), [](Entity& root) {
+        auto* death = root.AddComponent<OfficerDeath>();
+        death->mark = AddMark(root);
+    });
     return registered;
 }
 

@@ -77,9 +77,7 @@ void MakeCiviliansReportKills(std::initializer_list<const char*> templates) {
     for (const char* name : templates) {
         const Template* t = TemplateStore::Find(name);
         if (!t || !done.insert(name).second) continue;
-        auto build = t->build;
-        TemplateStore::Register(name, [build](Entity& root) {
-            if (build) build(root);
+        ExtendTemplate(t, [](Entity& root) {
             if (!root.GetComponent<Health>()) root.AddComponent<Health>()->maxHealth = 40;
             if (!root.GetComponent<CivilianKillReporter>()) root.AddComponent<CivilianKillReporter>();
             if (!root.GetComponent<RunOver>()) root.AddComponent<RunOver>();

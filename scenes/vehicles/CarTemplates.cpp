@@ -149,10 +149,7 @@ void MakeTrafficTemplatesDrivable(const std::vector<const Template*>& templates)
     static std::set<const Template*> wrapped;
     for (const Template* t : templates) {
         if (!t || !wrapped.insert(t).second) continue;
-        TemplateStore::Register(t->name, [build = t->build](Entity& root) {
-            if (build) build(root);
-            MakeTrafficCarDrivable(root);
-        });
+        ExtendTemplate(t, MakeTrafficCarDrivable);
     }
 }
 

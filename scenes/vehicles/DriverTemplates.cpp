@@ -96,10 +96,7 @@ void MakeCarDriverFiguresDrive() {
         const std::string name = std::string(character) + "CarDriver";
         const Template* t = TemplateStore::Find(name);
         if (!t || !wrapped.insert(name).second) continue;
-        TemplateStore::Register(name, [build = t->build](Entity& root) {
-            if (build) build(root);
-            AddCarDriverParts(root);
-        });
+        ExtendTemplate(t, AddCarDriverParts);
     }
 }
 
