@@ -12,6 +12,7 @@
 #if CR_RENDER_WITH_PHYSICS
 #include "platform/physics/Colliders.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #endif
 
@@ -55,9 +56,11 @@ float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 bool CollectColliders(World& world, const ViewInfo& view, SceneCollector& out,
                       std::vector<MeshItem>& meshes, ColliderCollectStats& stats) {
     stats = {};
-    // Objects that have their own look: every root with a MeshRenderer somewhere below.
+    // Entities with a look of their own: every one with a MeshRenderer on itself or below.
     std::unordered_set<const Entity*> withMesh;
-    for (MeshRenderer* mr : MeshRenderer::AllLive()) withMesh.insert(&RootOf(mr->entity()));
+    for (MeshRenderer* mr : MeshRenderer::AllLive())
+        for (const Node* n = &mr->node(); n && withMesh.insert(&n->entity()).second; n = n->parent()) {
+        }
     auto planes = SceneCollector::FrustumPlanes(view.viewProjection);
 
     for (Collider* c : world.FindObjectsOfType<Collider>()) {
@@ -65,7 +68,12 @@ bool CollectColliders(World& world, const ViewInfo& view, SceneCollector& out,
         const Entity& e = c->entity();
         if (!(view.cullingMask & (1u << e.layer()))) continue;
         const Entity& root = RootOf(e);
-        if (withMesh.count(&root)) continue;
+        // What the collider belongs to, as far as looks go: the body it moves with (a car, a
+        // prop), or else its own entity. An object with a mesh shows the mesh, not its colliders;
+        // a static box stays visible though its hierarchy holds meshes elsewhere (the city's
+        // blocks beside a dealer's figure).
+        const Rigidbody* body = c->attachedRigidbody();
+        if (withMesh.count(body ? &body->entity() : &e)) continue;
         ++stats.considered;
         const Node& n = c->node();
         Color color = ColourForEntity(e.tag, root.name);

@@ -248,7 +248,13 @@ TEST_F(WindowTest, GameThatResumesItselfWhilePausedKeepsItsOwnTimeScale) {
 TEST_F(WindowTest, CollidersShowWhereNoMeshDoes) {
     BuildScene();
     world_.Find("Box")->SetActive(false);
-    Entity* enemy = world_.CreateEntity("Gang");
+    // A static box shows as itself even where its hierarchy holds a mesh elsewhere (a city block
+    // beside a figure standing in the same city).
+    Entity* block = world_.CreateEntity("Block");
+    Entity* figure = world_.CreateEntity("Figure", &block->node());
+    figure->node().SetPosition({0, 50, 0});
+    figure->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{0.5f, 0.5f, 0.5f}, Color{0.1f, 0.9f, 0.1f, 1});
+    Entity* enemy = world_.CreateEntity("Gang", &block->node());
     enemy->tag = "Enemy";
     enemy->node().SetPosition({-2.5f, 1.5f, 0});
     enemy->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
