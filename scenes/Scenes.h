@@ -8,7 +8,8 @@ inline constexpr const char* kMainMenuScene = "MainMenu";
 inline constexpr const char* kTutorialScene = "Tutorial";
 inline constexpr const char* kOpenWorldScene = "OpenWorld";
 
-/// Registers "Boot", "MainMenu", "Tutorial" and "OpenWorld" (and their templates).
+/// Registers "Boot", "MainMenu", "Tutorial", "OpenWorld" and the ad test scene "AdsTesting" (and
+/// their templates).
 void RegisterScenes();
 
 /// The game's data folder (the city map, ads.json): $CITYRUSH_DATA when set, else the data/
