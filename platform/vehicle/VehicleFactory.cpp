@@ -168,4 +168,11 @@ Entity* BuildVehicle(World& world, VehicleKind kind, const VehicleParams& params
     return root;
 }
 
+void PutVehicleBodyUnder(Entity& root, Entity& body, const std::string& tag, int layer) {
+    body.name = "Body";
+    body.node().SetParent(&root.node(), true);
+    root.tag = tag;
+    root.SetLayer(layer);
+}
+
 }  // namespace cr

@@ -56,6 +56,12 @@ inline Entity* BuildMotorcycle(World& w, const VehicleParams& p = {}) {
     return BuildVehicle(w, VehicleKind::Motorcycle, p);
 }
 
+/// A template whose root carries a ready-made vehicle (traffic, parked and mission vehicles):
+/// `body`, built where the root stands, becomes the root's child "Body" keeping its place, and
+/// the root takes the vehicle's `tag` and `layer`. The player's commands name such a vehicle by
+/// its root, not by "Body".
+void PutVehicleBodyUnder(Entity& root, Entity& body, const std::string& tag, int layer);
+
 /// "car", "tank", "bike", "motorcycle" (the console's names); false for anything else.
 bool ParseVehicleKind(std::string_view text, VehicleKind& kind);
 const char* VehicleKindName(VehicleKind kind);

@@ -333,10 +333,7 @@ std::vector<const Template*> GroundVehicleTemplates() {
         if (!t)
             t = TemplateStore::Register(name, [k = kind](Entity& root) {
                 Entity* v = BuildGroundVehicle(root.world(), k, root.node().position(), root.node().eulerAngles().y);
-                v->name = "Body";
-                v->node().SetParent(&root.node(), true);
-                root.tag = "TrafficCar";
-                root.SetLayer(kLeftLayer);
+                PutVehicleBodyUnder(root, *v, "TrafficCar", kLeftLayer);
             });
         out.push_back(t);
     }

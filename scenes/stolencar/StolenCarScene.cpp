@@ -12,6 +12,7 @@
 #include "platform/pathmover/WaypointPath.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/World.h"
+#include "platform/vehicle/VehicleFactory.h"
 #include "scenes/city/City.h"
 #include "scenes/gang/GangScene.h"
 #include "scenes/vehicles/VehicleScene.h"
@@ -36,16 +37,13 @@ constexpr float kCameraShort = 15.f;
 
 void BuildStolenCar(Entity& root) {
     World& w = root.world();
-    root.tag = "TrafficCar";
-    root.SetLayer(kParkedCarLayer);
     PlayerCarParams params;
-    params.name = "Body";
     params.position = root.node().position();
     params.yaw = root.node().eulerAngles().y;
     params.color = kStolenCarColor;
     params.useNOS = true;
     Entity* car = BuildPlayerCar(w, params);
-    car->node().SetParent(&root.node(), true);
+    PutVehicleBodyUnder(root, *car, "TrafficCar", kParkedCarLayer);
     car->AddComponent<StolenCar>();
     auto* mark = car->AddComponent<MinimapMarker>();
     mark->icon = "car";

@@ -37,17 +37,14 @@ const TrafficModel kModels[] = {
 void BuildTrafficVehicle(Entity& root, const TrafficModel& model) {
     World& w = root.world();
     VehicleParams params;
-    params.name = "Body";
     params.position = root.node().position();
     params.yaw = root.node().eulerAngles().y;
     params.bodySize = model.body;
     params.color = model.color;
     params.layer = kTrafficVehicleLayer;
     Entity* body = BuildVehicle(w, model.kind, params);
-    body->node().SetParent(&root.node(), true);
     body->tag = "TrafficCar";
-    root.tag = "TrafficCar";
-    root.SetLayer(kTrafficVehicleLayer);
+    PutVehicleBodyUnder(root, *body, "TrafficCar", kTrafficVehicleLayer);
 
     // In traffic: no wheel physics, no controller, a kinematic body the lane AI carries along.
     auto* rb = body->GetComponent<Rigidbody>();
