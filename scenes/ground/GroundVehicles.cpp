@@ -78,16 +78,7 @@ void BuildBikeRider(Entity& root) {
     Entity* helmet = root.world().CreateEntity("Helmet", &root.node());
     helmet->node().SetLocalPosition({0, 1.35f, 0});
     helmet->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.4f, 0.4f, 0.4f}, Color{0.9f, 0.75f, 0.1f, 1});
-    auto* capsule = root.AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.3f);
-    capsule->SetHeight(1.5f);
-    capsule->SetCenter({0, 0.75f, 0});
-    capsule->SetEnabled(false);
-    auto* agent = root.AddComponent<NavMeshAgent>();
-    agent->radius = 0.35f;
-    agent->height = 1.6f;
-    agent->SetEnabled(false);
-    root.AddComponent<Animator>(TrafficDriverController());
+    NavMeshAgent* agent = AddSeatedDriverBody(root);
     auto* rider = root.AddComponent<MBikeTrafficDriver>();
     rider->agent = agent;
     rider->SetEnabled(false);

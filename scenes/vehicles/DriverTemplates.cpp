@@ -47,18 +47,7 @@ void BuildDriver(Entity& root, const DriverLook& look) {
     headCollider->SetRadius(0.18f);
     headCollider->SetEnabled(false);
 
-    auto* capsule = root.AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.3f);
-    capsule->SetHeight(1.5f);
-    capsule->SetCenter({0, 0.75f, 0});
-    capsule->SetEnabled(false);
-
-    auto* agent = root.AddComponent<NavMeshAgent>();
-    agent->radius = 0.35f;
-    agent->height = 1.6f;
-    agent->SetEnabled(false);
-
-    root.AddComponent<Animator>(TrafficDriverController());
+    NavMeshAgent* agent = AddSeatedDriverBody(root);
     root.AddComponent<DriverExitMotion>();
 
     auto* driver = root.AddComponent<MTrafficDriver>();
@@ -69,6 +58,20 @@ void BuildDriver(Entity& root, const DriverLook& look) {
 }
 
 }  // namespace
+
+NavMeshAgent* AddSeatedDriverBody(Entity& root) {
+    auto* capsule = root.AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.3f);
+    capsule->SetHeight(1.5f);
+    capsule->SetCenter({0, 0.75f, 0});
+    capsule->SetEnabled(false);
+    auto* agent = root.AddComponent<NavMeshAgent>();
+    agent->radius = 0.35f;
+    agent->height = 1.6f;
+    agent->SetEnabled(false);
+    root.AddComponent<Animator>(TrafficDriverController());
+    return agent;
+}
 
 void RegisterDriverTemplates() {
     for (const DriverLook& look : kDrivers)

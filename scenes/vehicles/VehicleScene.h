@@ -17,6 +17,7 @@ namespace cr {
 
 class Entity;
 class MGameController;
+class NavMeshAgent;
 class World;
 struct City;
 
@@ -27,6 +28,11 @@ inline constexpr const char* kFemaleDriverTemplate = "TrafficDriverFemale";
 inline constexpr const char* kPoliceDriverTemplate = "PoliceDriver";
 /// The animation id the car drive ability hands to the character for a car.
 inline constexpr int kCarAnimatorID = 1;
+
+/// The parts every seated driver figure carries on its root (traffic drivers, bike riders): a
+/// capsule collider and a navigation agent the size of a seated person, both off until he gets
+/// out, and the traffic driver's animation controller. Returns the agent.
+NavMeshAgent* AddSeatedDriverBody(Entity& root);
 
 /// Registers the driver templates (once per process).
 void RegisterDriverTemplates();
