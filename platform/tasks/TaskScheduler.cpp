@@ -138,34 +138,36 @@ bool TaskScheduler::Resume(TaskRecord* r) {
     return true;
 }
 
+namespace {
+
+// Destroys a task's coroutine frames and takes it off its owner's list (swap with the last, so
+// removal is O(1) and the moved record learns its new index). The record itself stays.
+void DropFrames(TaskRecord* r) {
+    if (r->root) r->root.destroy();
+    r->root = {};
+    if (r->ownerList) {
+        auto& list = *r->ownerList;
+        list[r->ownerIndex] = list.back();
+        list[r->ownerIndex]->ownerIndex = r->ownerIndex;
+        list.pop_back();
+        r->ownerList = nullptr;
+    }
+}
+
+}  // namespace
+
 void TaskScheduler::Stop(TaskRecord* r) {
     if (r->dead) return;
     r->dead = true;
     if (r->running) return;  // released by Resume once the coroutine suspends
     // Suspended: destroy the frames now; the wait list frees the record later.
-    if (r->root) r->root.destroy();
-    r->root = {};
-    if (r->ownerList) {
-        auto& list = *r->ownerList;
-        list[r->ownerIndex] = list.back();
-        list[r->ownerIndex]->ownerIndex = r->ownerIndex;
-        list.pop_back();
-        r->ownerList = nullptr;
-    }
+    DropFrames(r);
     r->owner = nullptr;
     --live_;
 }
 
 void TaskScheduler::Release(TaskRecord* r) {
-    if (r->root) r->root.destroy();
-    r->root = {};
-    if (r->ownerList) {
-        auto& list = *r->ownerList;
-        list[r->ownerIndex] = list.back();
-        list[r->ownerIndex]->ownerIndex = r->ownerIndex;
-        list.pop_back();
-        r->ownerList = nullptr;
-    }
+    DropFrames(r);
     --live_;
     // A running task is in no wait list (it was resumed out of one), so it can go now.
     delete r;
