@@ -192,28 +192,25 @@ int Animator::FindLayerWithState(std::string_view stateName) const {
     return -1;
 }
 
-bool Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+int Animator::FindState(std::string_view stateName, int& layer) const {
     if (layer < 0) layer = FindLayerWithState(stateName);
     int s = (layer >= 0 && layer < layerCount())
                 ? controller_->layers()[layer].StateIndex(stateName)
                 : -1;
-    if (s < 0) {
-        Warn("state", stateName);
-        return false;
-    }
+    if (s < 0) Warn("state", stateName);
+    return s;
+}
+
+bool Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    const int s = FindState(stateName, layer);
+    if (s < 0) return false;
     EnterState(layer, s, normalizedTime);
     return true;
 }
 
 bool Animator::CrossFade(std::string_view stateName, float duration, int layer) {
-    if (layer < 0) layer = FindLayerWithState(stateName);
-    int s = (layer >= 0 && layer < layerCount())
-                ? controller_->layers()[layer].StateIndex(stateName)
-                : -1;
-    if (s < 0) {
-        Warn("state", stateName);
-        return false;
-    }
+    const int s = FindState(stateName, layer);
+    if (s < 0) return false;
     BeginTransition(layer, s, duration);
     return true;
 }

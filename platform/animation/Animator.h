@@ -129,6 +129,9 @@ private:
     void FireEvents(const AnimatorState& s, float fromTime, float toTime);
     float Normalized(const AnimatorState& s, float time) const;
     int FindLayerWithState(std::string_view stateName) const;
+    /// The state's index in `layer` (a negative layer: the first layer that has it, written
+    /// back), or -1 with a warning when there is none.
+    int FindState(std::string_view stateName, int& layer) const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Value> values_;
