@@ -74,6 +74,13 @@ std::string CityInfo::ToJson() const {
     return j.dump();
 }
 
+Vec3 City::FirstStartOnGround() const {
+    Vec3 at{};
+    if (!startPoints.empty())
+        if (Entity* start = startPoints.front().get()) at = start->node().position();
+    return {at.x, 0, at.z};
+}
+
 Entity* City::Place(const std::string& kind, const std::string& name) const {
     const std::map<std::string, Ref<Entity>>* m = kind == "dealer"    ? &dealers
                                                   : kind == "parking" ? &parkingPoints

@@ -81,6 +81,9 @@ struct City {
     /// Entity of a named place of any kind ("dealer", "parking", "stunt", "spot", "route"), or
     /// null.
     Entity* Place(const std::string& kind, const std::string& name) const;
+    /// The ground point (y 0) under the first start point, or the origin without one: where the
+    /// traffic and pedestrian spawners stand.
+    Vec3 FirstStartOnGround() const;
 };
 
 /// Holds the city on its root entity.

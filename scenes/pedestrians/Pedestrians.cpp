@@ -38,10 +38,7 @@ PedestrianScene BuildPedestrians(World& w, City& city, const PedestrianSceneOpti
 
     Entity* container = w.CreateEntity("Pedestrians");
     Entity* e = w.CreateEntity("PedestrianSpawner");
-    Vec3 at{};
-    if (!city.startPoints.empty())
-        if (Entity* start = city.startPoints.front().get()) at = start->node().position();
-    e->node().SetPosition({at.x, 0, at.z});
+    e->node().SetPosition(city.FirstStartOnGround());
 
     auto* spawner = e->AddComponent<MTSTrafficSpawner>();
     spawner->TrafficCarsContainer = container;

@@ -12,10 +12,7 @@ namespace cr {
 MTSTrafficSpawner* BuildTrafficSpawner(World& w, City& city, const TrafficSceneOptions& options) {
     Entity* container = w.CreateEntity("TrafficCars");
     Entity* e = w.CreateEntity("TrafficSpawner");
-    Vec3 at{};
-    if (!city.startPoints.empty())
-        if (Entity* start = city.startPoints.front().get()) at = start->node().position();
-    e->node().SetPosition({at.x, 0, at.z});
+    e->node().SetPosition(city.FirstStartOnGround());
 
     auto* spawner = e->AddComponent<MTSTrafficSpawner>();
     spawner->TrafficCarsContainer = container;
