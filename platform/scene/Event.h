@@ -9,18 +9,15 @@
 
 namespace cr {
 
-class Event {
+namespace detail {
+
+// The subscriber list of a multicast event whose callbacks take `Args`: the bookkeeping that
+// cr::Event and ui::ValueEvent share. The events add the typed (object, member) subscriptions.
+template <class... Args>
+class Subscribers {
 public:
-    template <class T>
-    void Add(T* object, void (T::*member)()) {
-        entries_.push_back({object, KeyOf(member), [object, member] { (object->*member)(); }});
-    }
-    template <class T>
-    void Remove(T* object, void (T::*member)()) {
-        RemoveKey(object, KeyOf(member));
-    }
     /// A free callback owned by `owner`; RemoveAll(owner) takes it away again.
-    void Add(const void* owner, std::function<void()> fn) {
+    void Add(const void* owner, std::function<void(Args...)> fn) {
         entries_.push_back({owner, {}, std::move(fn)});
     }
     void RemoveAll(const void* owner) {
@@ -28,21 +25,20 @@ public:
     }
     void Clear() { entries_.clear(); }
 
-    void Raise() const {
+    void Raise(Args... args) const {
         if (entries_.empty()) return;
         auto copy = entries_;
-        for (auto& e : copy) e.fn();
+        for (auto& e : copy) e.fn(args...);
     }
-    void operator()() const { Raise(); }
     size_t Count() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }
 
-private:
+protected:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
     struct Entry {
         const void* object;
         Key key;
-        std::function<void()> fn;
+        std::function<void(Args...)> fn;
     };
     template <class M>
     static Key KeyOf(M member) {
@@ -50,6 +46,9 @@ private:
         Key k{};
         std::memcpy(k.data(), &member, sizeof(M));
         return k;
+    }
+    void AddKeyed(const void* object, const Key& key, std::function<void(Args...)> fn) {
+        entries_.push_back({object, key, std::move(fn)});
     }
     void RemoveKey(const void* object, const Key& key) {
         // Like a delegate: remove the most recent matching subscription.
@@ -59,7 +58,26 @@ private:
                 return;
             }
     }
+
+private:
     std::vector<Entry> entries_;
+};
+
+}  // namespace detail
+
+class Event : public detail::Subscribers<> {
+public:
+    using Subscribers::Add;
+
+    template <class T>
+    void Add(T* object, void (T::*member)()) {
+        AddKeyed(object, KeyOf(member), [object, member] { (object->*member)(); });
+    }
+    template <class T>
+    void Remove(T* object, void (T::*member)()) {
+        RemoveKey(object, KeyOf(member));
+    }
+    void operator()() const { Raise(); }
 };
 
 }  // namespace cr
