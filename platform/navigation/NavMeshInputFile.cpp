@@ -8,6 +8,7 @@
 #include "platform/log/Debug.h"
 #include "platform/navigation/NavMeshData.h"
 #include "platform/navigation/internal/Hash.h"
+#include "platform/navigation/internal/SettingsFields.h"
 
 namespace cr {
 namespace {
@@ -42,14 +43,7 @@ bool SaveNavMeshInput(const std::string& path, const NavMeshBuildInput& in, cons
     h.indexCount = in.indices.size();
     h.areaCount = in.areas.size();
     h.boxCount = in.boxes.size();
-    h.cellSize = s.cellSize;
-    h.cellHeight = s.cellHeight;
-    h.agentRadius = s.agentRadius;
-    h.agentHeight = s.agentHeight;
-    h.agentMaxClimb = s.agentMaxClimb;
-    h.agentMaxSlope = s.agentMaxSlope;
-    h.maxSimplificationError = s.maxSimplificationError;
-    h.tileSize = s.tileSize;
+    nav::WriteSettings(h, s);
     h.maxThreads = s.maxThreads;
     std::vector<uint8_t> out;
     Put(out, &h, 1);
@@ -113,14 +107,7 @@ std::optional<NavMeshInputFile> LoadNavMeshInput(const std::string& path) {
 
     NavMeshInputFile file;
     NavMeshSettings& s = file.settings;
-    s.cellSize = h.cellSize;
-    s.cellHeight = h.cellHeight;
-    s.agentRadius = h.agentRadius;
-    s.agentHeight = h.agentHeight;
-    s.agentMaxClimb = h.agentMaxClimb;
-    s.agentMaxSlope = h.agentMaxSlope;
-    s.maxSimplificationError = h.maxSimplificationError;
-    s.tileSize = h.tileSize;
+    nav::ReadSettings(h, s);
     s.maxThreads = h.maxThreads;
     const uint8_t* p = bytes.data() + sizeof(Header);
     NavMeshBuildInput& in = file.input;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/navigation/internal/Hash.h"
+#include "platform/navigation/internal/SettingsFields.h"
 
 namespace cr::nav {
 namespace {
@@ -111,14 +112,7 @@ std::vector<uint8_t> Serialize(const NavMeshData::Impl& m) {
     h.polyRefBytes = sizeof(dtPolyRef);
     h.vertsPerPoly = DT_VERTS_PER_POLYGON;
     const NavMeshSettings& s = m.settings;
-    h.cellSize = s.cellSize;
-    h.cellHeight = s.cellHeight;
-    h.agentRadius = s.agentRadius;
-    h.agentHeight = s.agentHeight;
-    h.agentMaxClimb = s.agentMaxClimb;
-    h.agentMaxSlope = s.agentMaxSlope;
-    h.maxSimplificationError = s.maxSimplificationError;
-    h.tileSize = s.tileSize;
+    nav::WriteSettings(h, s);
     const MeshLayout& L = m.layout;
     h.tilesX = L.tilesX;
     h.tilesZ = L.tilesZ;
@@ -185,14 +179,7 @@ bool Deserialize(std::vector<uint8_t> bytes, uint64_t expectedKey, NavMeshData::
 
     m.key = h.key;
     NavMeshSettings& s = m.settings;
-    s.cellSize = h.cellSize;
-    s.cellHeight = h.cellHeight;
-    s.agentRadius = h.agentRadius;
-    s.agentHeight = h.agentHeight;
-    s.agentMaxClimb = h.agentMaxClimb;
-    s.agentMaxSlope = h.agentMaxSlope;
-    s.maxSimplificationError = h.maxSimplificationError;
-    s.tileSize = h.tileSize;
+    nav::ReadSettings(h, s);
     MeshLayout L;
     L.tilesX = h.tilesX;
     L.tilesZ = h.tilesZ;
