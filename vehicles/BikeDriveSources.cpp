@@ -84,15 +84,7 @@ void BikeDriveSourceBase::TakeOver(Entity* character) {
     StopTask("CheckDistance");
     TagPlayer(character, "CarPlayer");
     SetOn(m_NaveMeshObstacle, true);
-    if (isTrafficCar) {
-        if (TrafficCarAI* ai = m_TrafficAI.get()) ai->ResetRoute();
-        WriteTrafficSlot(entity(), nullptr);
-        SetOn(m_SimpleCar, false);
-        SetOn(m_TrafficAI, false);
-        SetOn(m_MeshCollider, true);
-        SetActive(trafficCarObject, false);
-        SetOn(m_SensorBoxCollider, false);
-    }
+    if (isTrafficCar) LeaveTraffic(*this);
     ground_drive::SetBikeWheels(m_BikeController.get(), true);
 }
 

@@ -38,13 +38,7 @@ void CarDriveSource::GoingForVehicle(Entity* character) {
     SetOn(m_NaveMeshObstacle, true);
     if (isTrafficCar) {
         Debug::Log(std::string("is tarfficCar ") + (isTrafficCar ? "True" : "False"));
-        if (TrafficCarAI* ai = m_TrafficAI.get()) ai->ResetRoute();
-        WriteTrafficSlot(entity(), nullptr);
-        SetOn(m_SimpleCar, false);
-        SetOn(m_TrafficAI, false);
-        SetOn(m_MeshCollider, true);
-        SetActive(trafficCarObject, false);
-        SetOn(m_SensorBoxCollider, false);
+        LeaveTraffic(*this);
         SetOn(m_Animator, true);
     }
     EnableWheelCollider();

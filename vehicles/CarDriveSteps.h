@@ -138,6 +138,20 @@ void CacheOnCreation(S& s, const char* className) {
     if (MGameController* gc = Gc()) s.m_Camera = gc->carCamera;
 }
 
+/// The player takes a vehicle out of traffic: its lane route and traffic slot let go, the lane
+/// mover and the traffic AI off, the body collider on, the traffic stand-in and the sensor off.
+/// (Car and bike sources; the car controller's source switches its AI off its own way.)
+template <class S>
+void LeaveTraffic(S& s) {
+    if (TrafficCarAI* ai = s.m_TrafficAI.get()) ai->ResetRoute();
+    WriteTrafficSlot(s.entity(), nullptr);
+    SetOn(s.m_SimpleCar, false);
+    SetOn(s.m_TrafficAI, false);
+    SetOn(s.m_MeshCollider, true);
+    SetActive(s.trafficCarObject, false);
+    SetOn(s.m_SensorBoxCollider, false);
+}
+
 template <class S>
 void ResetTrafficCar(S& s) {
     MGameController* gc = Gc();
