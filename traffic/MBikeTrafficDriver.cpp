@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
+#include "traffic/DriverSteps.h"
 
 namespace cr {
 
@@ -17,12 +18,9 @@ constexpr float kLeftOffset = 350;
 constexpr float kRunRadius = 350;
 constexpr float kRunSpeed = 5;
 constexpr float kPoolAfterRun = 10;
-constexpr int kSidewalkAreaMask = 1;
-
-void SetTrigger(Entity& e, const char* trigger) {
-    if (auto* anim = e.GetComponent<Animator>()) anim->SetTrigger(trigger);
-}
 }  // namespace
+
+using namespace traffic_driver;
 
 void MBikeTrafficDriver::OnEnable() {
     Node* parent = node().parent();
@@ -58,22 +56,12 @@ Task MBikeTrafficDriver::ActivateMe() {
 }
 
 Vec3 MBikeTrafficDriver::RandomNavmeshLocation(float radius) {
-    Vec3 probe = node().position() - node().right() * kLeftOffset;
-    NavMeshHit hit;
-    if (NavMesh::SamplePosition(probe, hit, radius, kSidewalkAreaMask)) return hit.position;
-    return {};
+    return SidewalkNear(node().position() - node().right() * kLeftOffset, radius);
 }
 
 void MBikeTrafficDriver::DisableMe() {
-    if (NavMeshAgent* a = agent.get()) a->SetEnabled(false);
-    if (auto* capsule = GetComponent<CapsuleCollider>()) capsule->SetEnabled(false);
-    if (Rigidbody* body = rigid.get()) Destroy(body);
-    rigid.reset();
-    SetTrigger(entity(), "Driver");
-    entity().SetActive(false);
-    SetEnabled(false);
     MGameController* gc = MGameController::Instance;
-    if (Node* pool = gc ? gc->bikeTrafficDriverPool.get() : nullptr) node().SetParent(pool, true);
+    BackToPool(*this, agent.get(), rigid, gc ? gc->bikeTrafficDriverPool.get() : nullptr);
 }
 
 }  // namespace cr

@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
+#include "traffic/DriverSteps.h"
 
 namespace cr {
 
@@ -18,12 +19,9 @@ constexpr double kWalkAfterScream = 2;  // seconds after the scream
 constexpr float kWalkRadius = 50;
 constexpr float kWalkSpeed = 1;
 constexpr float kPoolAfterWalk = 10;
-constexpr int kSidewalkAreaMask = 1;
-
-void SetTrigger(Entity& e, const char* trigger) {
-    if (auto* anim = e.GetComponent<Animator>()) anim->SetTrigger(trigger);
-}
 }  // namespace
+
+using namespace traffic_driver;
 
 void MTrafficDriver::OnEnable() {
     node().SetParent(nullptr, true);
@@ -59,24 +57,14 @@ Task MTrafficDriver::ActivateMe() {
 }
 
 Vec3 MTrafficDriver::RandomNavmeshLocation(float radius) {
-    Vec3 probe = node().position() - node().right() * radius;
-    NavMeshHit hit;
-    if (NavMesh::SamplePosition(probe, hit, radius, kSidewalkAreaMask)) return hit.position;
-    return {};
+    return SidewalkNear(node().position() - node().right() * radius, radius);
 }
 
 void MTrafficDriver::DisableMe() {
     for (auto& c : colliders)
         if (Collider* p = c.get()) p->SetEnabled(false);
-    if (NavMeshAgent* a = agent.get()) a->SetEnabled(false);
-    if (auto* capsule = GetComponent<CapsuleCollider>()) capsule->SetEnabled(false);
-    if (Rigidbody* body = rigid.get()) Destroy(body);
-    rigid.reset();
-    SetTrigger(entity(), "Driver");
-    entity().SetActive(false);
-    SetEnabled(false);
     MGameController* gc = MGameController::Instance;
-    if (Node* pool = gc ? gc->trafficDriverPool.get() : nullptr) node().SetParent(pool, true);
+    BackToPool(*this, agent.get(), rigid, gc ? gc->trafficDriverPool.get() : nullptr);
 }
 
 }  // namespace cr
