@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/character/DriveSource.h"
+#include "vehicles/DriveSourceFields.h"
 #include "platform/scene/Entity.h"
 
 namespace cr {
@@ -50,7 +51,7 @@ struct BikeRideRules {
     bool releasesPointAtOnce;  // else 10 s after being switched off
 };
 
-class BikeDriveSourceBase : public Component, public IBikeDriveSource {
+class BikeDriveSourceBase : public Component, public DriveSourceFields<BikeDriveSourceBase, IBikeDriveSource> {
 public:
     NodeRef m_DriverLocation;
     int m_AnimatorID = 0;
@@ -95,11 +96,6 @@ public:
     Vec3 carrierLocalPosition{};
     Quat carrierLocalRotation{};
 
-    Entity* VehicleEntity() const override { return m_VehicleEntity.get(); }
-    Node* VehicleNode() const override { return m_VehicleNode.get(); }
-    Node* DriverLocation() const override { return m_DriverLocation.get(); }
-    int AnimatorID() const override { return m_AnimatorID; }
-    float EnteringDelay() const override { return m_EnteringDelay; }
     void GoingForVehicle(Entity* character) override;
     void EnterVehicle(Entity* character) override;
     void EnteredVehicle(Entity* character) override;

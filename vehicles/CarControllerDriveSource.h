@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/character/DriveSource.h"
+#include "vehicles/DriveSourceFields.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Event.h"
 
@@ -36,7 +37,8 @@ class Rigidbody;
 class SimpleVehicle;
 class TrafficCarAI;
 
-class CarControllerDriveSource : public Component, public IDriveSource {
+class CarControllerDriveSource : public Component,
+                                 public DriveSourceFields<CarControllerDriveSource, IDriveSource> {
 public:
     NodeRef m_DriverLocation;
     int m_AnimatorID = 0;
@@ -90,11 +92,6 @@ public:
     Quat carrierLocalRotation{};
 
     // The drive-source contract.
-    Entity* VehicleEntity() const override { return m_VehicleEntity.get(); }
-    Node* VehicleNode() const override { return m_VehicleNode.get(); }
-    Node* DriverLocation() const override { return m_DriverLocation.get(); }
-    int AnimatorID() const override { return m_AnimatorID; }
-    float EnteringDelay() const override { return m_EnteringDelay; }
     void EnterVehicle(Entity* character) override;
     void EnteredVehicle(Entity* character) override;
     void ExitVehicle(Entity* character) override;

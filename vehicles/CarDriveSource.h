@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/character/DriveSource.h"
+#include "vehicles/DriveSourceFields.h"
 #include "platform/scene/Entity.h"
 
 namespace cr {
@@ -29,7 +30,7 @@ class Rigidbody;
 class SimpleVehicle;
 class TrafficCarAI;
 
-class CarDriveSource : public Component, public IDriveSource {
+class CarDriveSource : public Component, public DriveSourceFields<CarDriveSource, IDriveSource> {
 public:
     NodeRef m_DriverLocation;
     int m_AnimatorID = 0;
@@ -70,11 +71,6 @@ public:
     Vec3 carrierLocalPosition{};
     Quat carrierLocalRotation{};
 
-    Entity* VehicleEntity() const override { return m_VehicleEntity.get(); }
-    Node* VehicleNode() const override { return m_VehicleNode.get(); }
-    Node* DriverLocation() const override { return m_DriverLocation.get(); }
-    int AnimatorID() const override { return m_AnimatorID; }
-    float EnteringDelay() const override { return m_EnteringDelay; }
     void EnterVehicle(Entity* character) override;
     void EnteredVehicle(Entity* character) override;
     void ExitVehicle(Entity* character) override;

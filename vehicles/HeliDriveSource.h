@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/character/DriveSource.h"
+#include "vehicles/DriveSourceFields.h"
 #include "platform/scene/Entity.h"
 
 namespace cr {
@@ -19,7 +20,8 @@ class DroneController;
 class FlightCamera;
 
 template <class Self>
-class BasicHeliDriveSource : public Component, public IHeliDriveSource {
+class BasicHeliDriveSource : public Component,
+                             public DriveSourceFields<BasicHeliDriveSource<Self>, IHeliDriveSource> {
 public:
     NodeRef m_DriverLocation;
     int m_AnimatorID = 0;
@@ -45,11 +47,6 @@ public:
     std::string groundTag;
     int groundLayer = 0;
 
-    Entity* VehicleEntity() const override { return m_VehicleEntity.get(); }
-    Node* VehicleNode() const override { return m_VehicleNode.get(); }
-    Node* DriverLocation() const override { return m_DriverLocation.get(); }
-    int AnimatorID() const override { return m_AnimatorID; }
-    float EnteringDelay() const override { return m_EnteringDelay; }
     void EnterVehicle(Entity* character) override;
     void EnteredVehicle(Entity* character) override;
     void ExitVehicle(Entity* character) override;

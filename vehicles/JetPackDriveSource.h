@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/character/DriveSource.h"
+#include "vehicles/DriveSourceFields.h"
 #include "platform/scene/Entity.h"
 
 namespace cr {
@@ -33,7 +34,7 @@ class FlightCamera;
 class Health;
 class Rigidbody;
 
-class JetPackDriveSource : public Component, public IJetDriveSource {
+class JetPackDriveSource : public Component, public DriveSourceFields<JetPackDriveSource, IJetDriveSource> {
 public:
     NodeRef m_DriverLocation;
     int m_AnimatorID = 0;
@@ -83,11 +84,6 @@ public:
     /// The craft's speed as the last physics step began, units per second (the crash rule).
     float speedBeforeStep = 0;
 
-    Entity* VehicleEntity() const override { return m_VehicleEntity.get(); }
-    Node* VehicleNode() const override { return m_VehicleNode.get(); }
-    Node* DriverLocation() const override { return m_DriverLocation.get(); }
-    int AnimatorID() const override { return m_AnimatorID; }
-    float EnteringDelay() const override { return m_EnteringDelay; }
     void EnterVehicle(Entity* character) override;
     void EnteredVehicle(Entity* character) override;
     void ExitVehicle(Entity* character) override;

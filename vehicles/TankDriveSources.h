@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/character/DriveSource.h"
+#include "vehicles/DriveSourceFields.h"
 #include "platform/scene/Entity.h"
 
 namespace cr {
@@ -45,7 +46,7 @@ struct TankRideRules {
     bool usesExitButton;  // carbikeexitbtn
 };
 
-class TankDriveSourceBase : public Component, public ITankDriveSource {
+class TankDriveSourceBase : public Component, public DriveSourceFields<TankDriveSourceBase, ITankDriveSource> {
 public:
     NodeRef m_DriverLocation;
     int m_AnimatorID = 0;
@@ -92,11 +93,6 @@ public:
     Ref<Entity> fireButton2;
     Ref<Entity> brakeButton;
 
-    Entity* VehicleEntity() const override { return m_VehicleEntity.get(); }
-    Node* VehicleNode() const override { return m_VehicleNode.get(); }
-    Node* DriverLocation() const override { return m_DriverLocation.get(); }
-    int AnimatorID() const override { return m_AnimatorID; }
-    float EnteringDelay() const override { return m_EnteringDelay; }
     void GoingForVehicle(Entity* character) override;
     void EnterVehicle(Entity* character) override;
     void EnteredVehicle(Entity* character) override;
