@@ -63,6 +63,9 @@ public:
     static constexpr float kStopDistance = 50;
     static constexpr float kWatchPeriod = 0.25f;
 
+    /// The car has stopped for the player (or at the end of the chase) and let its officer out.
+    bool stopping() const { return stopping_; }
+
     /// Police cars chasing right now in the current world (for the console's state).
     static int ChasingCount();
 

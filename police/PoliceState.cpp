@@ -6,7 +6,10 @@
 #include "core/MGameController.h"
 #include "platform/log/Debug.h"
 #include "platform/scene/World.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
+#include "platform/vehicle/AIDriver.h"
+#include "police/MPoliceCar.h"
 #include "police/MPoliceController.h"
 
 namespace cr {
@@ -34,6 +37,29 @@ PoliceStateInfo PoliceState() {
     if (Busted* bar = Busted::Instace)
         if (ui::Image* fill = bar->bustedBar.get()) s.bustedFill = fill->fillAmount();
     return s;
+}
+
+std::vector<PoliceCarInfo> PoliceCars() {
+    std::vector<PoliceCarInfo> out;
+    World* w = World::Current();
+    if (!w) return out;
+    for (MPoliceCar* car : w->FindObjectsOfType<MPoliceCar>()) {
+        if (!car->enabled()) continue;
+        PoliceCarInfo c;
+        c.name = car->entity().name;
+        c.position = car->node().position();
+        if (Rigidbody* body = car->rigid.get()) c.speed = body->velocity().Length();
+        c.state = car->isActivated ? "chasing" : car->stopping() ? "stopped" : "starting";
+        if (AIDriver* ai = car->aiCarController.get()) {
+            c.ai = ai->isActiveAndEnabled() ? AIDriverStateName(ai->state()) : "off";
+            if (Node* t = ai->currentTarget()) {
+                c.target = t->entity().name;
+                c.targetDistance = Distance(t->position(), c.position);
+            }
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
 }
 
 bool CheatKills(int n) {

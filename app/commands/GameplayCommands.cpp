@@ -14,13 +14,23 @@ void RegisterGameplayCommands(GameApp& app) {
     c.RegisterState("police", [] {
         if (!MGameController::Instance) return Json(nullptr);
         PoliceStateInfo p = PoliceState();
+        Json list = Json::array();
+        for (const PoliceCarInfo& c : PoliceCars())
+            list.push_back({{"name", c.name},
+                            {"at", {Rounded(c.position.x, 1), Rounded(c.position.y, 1), Rounded(c.position.z, 1)}},
+                            {"speed", Rounded(c.speed, 1)},
+                            {"state", c.state},
+                            {"ai", c.ai},
+                            {"target", c.target.empty() ? Json(nullptr) : Json(c.target)},
+                            {"targetDistance", c.targetDistance < 0 ? Json(nullptr) : Json(Rounded(c.targetDistance, 1))}});
         return Json{{"active", p.active},
                     {"stars", p.stars},
                     {"cars", p.cars},
                     {"officers", MPoliceMan::OnFootCount()},
                     {"killed", p.killed},
                     {"busting", p.busting},
-                    {"bustedFill", Rounded(p.bustedFill, 3)}};
+                    {"bustedFill", Rounded(p.bustedFill, 3)},
+                    {"carList", std::move(list)}};
     });
     c.RegisterState("traffic", [] {
         TrafficStateInfo t = TrafficState();

@@ -14,6 +14,8 @@ namespace cr {
 namespace {
 constexpr float kKmh = 3.6f;
 constexpr float kStepOn = 0.1f;  // how much longer to back up per check in a dead end
+constexpr float kTurnBackAngle = 100.f;  // degrees off the nose: the target counts as behind
+constexpr float kTurnBackDoneAngle = 60.f;  // and, turning back, as ahead again
 
 // Whether `n` is `target` itself or lies in its tree (the target's car, its wheels, the
 // character seated in it): running into the target is the point of a chase.
@@ -49,7 +51,7 @@ void AIDriver::Awake() {
 void AIDriver::OnEnable() {
     state_ = AIDriverState::Idle;
     out_ = {};
-    avoidTimer_ = avoidSide_ = stuckTimer_ = reverseTimer_ = reversedFor_ = flipTimer_ = 0;
+    avoidTimer_ = avoidSide_ = stuckTimer_ = reverseTimer_ = reversedFor_ = flipTimer_ = turnBack_ = 0;
     retargetTimer_ = 0;  // look for the target on the first step
     sensedLength_ = 0;
     step_ = 0;
@@ -164,6 +166,7 @@ DriveInputs AIDriver::Decide(float dt) {
             avoidSide_ = std::fabs(diff) > 0.5f ? (diff > 0 ? 1.f : -1.f) : (angle >= 0 ? 1.f : -1.f);
         }
         steer = avoidSide_ * mathf::Clamp(1.6f - free_[1] / len, 0.6f, 1.f);
+        turnBack_ = 0;
         avoidTimer_ = avoidHoldTime;
         cap = std::min(cap, 12.f + free_[1] * 2.5f);
         state_ = AIDriverState::Avoiding;
@@ -171,6 +174,14 @@ DriveInputs AIDriver::Decide(float dt) {
         // Keep clear of what the side rays see: never steer into it.
         if (leftNear) steer = std::max(steer, 0.8f * (1.f - free_[0] / len));
         if (rightNear) steer = std::min(steer, -0.8f * (1.f - free_[2] / len));
+        // The target behind, on a side the car cannot turn to (the houses along the road): it
+        // would drive on away from it for good. Turn back the other way round, where the road
+        // is open, and keep turning until the target is ahead again.
+        if (turnBack_ == 0 && std::fabs(angle) > kTurnBackAngle &&
+            (angle > 0 ? rightNear && !leftNear : leftNear && !rightNear))
+            turnBack_ = angle > 0 ? -1.f : 1.f;
+        if (turnBack_ != 0 && std::fabs(angle) < kTurnBackDoneAngle) turnBack_ = 0;
+        if (turnBack_ != 0) steer = turnBack_;
         if (avoidTimer_ > 0) {
             avoidTimer_ -= dt;
             // Hold the chosen side a little longer so the nose clears the obstacle's edge.
@@ -200,6 +211,7 @@ DriveInputs AIDriver::Decide(float dt) {
             reverseTimer_ = reverseTime;
             reversedFor_ = 0;
             avoidSide_ = 0;
+            turnBack_ = 0;
         }
     } else {
         stuckTimer_ = 0;

@@ -23,7 +23,9 @@
 // within a few units, up to three times that; it gives up early if it backs into something), Arrived (within `stopDistance` of the target:
 // brakes), Avoiding (an obstacle ahead: turns to the freer side and keeps that side for
 // `avoidHoldTime` s after the way is clear), Chasing (steers at the target; slows for sharp
-// turns), Idle (no target).
+// turns; with the target behind it on a side a side ray finds shut, such as the houses along
+// the road, it turns back the other way round until the target is ahead again), Idle (no
+// target).
 #include <cstdint>
 #include <string>
 
@@ -93,6 +95,7 @@ private:
     float retargetTimer_ = 0;
     float avoidTimer_ = 0;
     float avoidSide_ = 0;  // -1 left, +1 right, 0 none
+    float turnBack_ = 0;   // turning back the other way round: -1 left, +1 right, 0 not
     float stuckTimer_ = 0;
     float reverseTimer_ = 0;
     float reversedFor_ = 0;

@@ -94,6 +94,32 @@ TEST_F(CommandLine, KillsMakeThePlayerWantedAndDistanceEndsTheChase) {
     EXPECT_NE(r.out.find("error: cheat: N must be from 1 to 1000"), std::string::npos);
 }
 
+TEST_F(CommandLine, PoliceCarsFacingAwayFromThePlayerOnFootTurnBackAndTheirOfficersShootHim) {
+    // Standing on the street east of the police spawn point at (215, -170), the player is behind
+    // the cars it sends out, beyond the houses on their right: they must turn back, come down
+    // the street, stop near him and let their officers out.
+    Outcome r = Game("--seed 11 --scene OpenWorld -e \"wait 2; teleport 336 0 -210; cheat kills 8; wait 16; "
+                     "state police; wait 24; state police; state player\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    size_t first = r.out.find("{\"police\"");
+    size_t last = r.out.rfind("{\"police\"");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    ASSERT_NE(first, last) << r.out;
+    // The first car is on its way, after the player.
+    std::string chasing = r.out.substr(first, last - first);
+    EXPECT_NE(chasing.find("\"state\":\"chasing\",\"ai\":\"chasing\",\"target\":\"Tommy(Clone)\""),
+              std::string::npos)
+        << chasing;
+    // Later the officers are out and have hit him.
+    std::string later = r.out.substr(last);
+    EXPECT_EQ(later.find("\"officers\":0"), std::string::npos) << later;
+    size_t at = r.out.find("\"health\":", last);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    float health = 100;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "\"health\":%f", &health), 1) << r.out;
+    EXPECT_LT(health, 100.f) << r.out;
+}
+
 TEST_F(CommandLine, PlayerWalksToAPointOfTheCityAndRefusesOneOffTheMap) {
     Outcome r = Game("--seed 3 --scene OpenWorld -e \"wait 1; teleport 70 0 -70; walkto 30 -100; wait 25; "
                      "state player; walkto 2000 2000; teleport 1 2; face north\"");

@@ -51,6 +51,22 @@ TEST(AIDriver, ReachesATargetAHundredUnitsAwayAroundAWall) {
     EXPECT_LT(rig.car->speed(), 2.f);
 }
 
+TEST(AIDriver, TurnsBackForATargetBehindItOnTheSideOfAHouseRow) {
+    // The car comes to life heading away from the target, which lies behind it on the right,
+    // past the start of a long row of houses along the right of the road. Turning right is
+    // shut; it must turn back the other way round instead of driving on along the houses.
+    ChaseRig rig({30, 0, -40});
+    rig.Box("Houses", {8.5f, 2, 140}, {2, 4, 300});
+    float farthestZ = -1e9f;
+    float t = rig.StepUntil([&] {
+        farthestZ = std::max(farthestZ, rig.car->node().position().z);
+        return rig.DistanceToTarget() < rig.ai->stopDistance + 2.f;
+    }, 30.f);
+    EXPECT_LT(t, 30.f);
+    EXPECT_LT(farthestZ, 40.f);  // it did not follow the houses far
+    EXPECT_GT(rig.car->node().up().y, 0.9f);
+}
+
 TEST(AIDriver, SwitchedOffItLetsGoAndSwitchedOnItChasesAgain) {
     ChaseRig rig({0, 0, 150});
     rig.Step(4.f);
