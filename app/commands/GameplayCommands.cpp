@@ -3,6 +3,7 @@
 #include "core/MGameController.h"
 #include "combat/RewardedPowerHandler.h"
 #include "police/MPoliceMan.h"
+#include "platform/storage/StoredSettings.h"
 #include "police/PoliceState.h"
 #include "scenes/missions/MissionScene.h"
 #include "traffic/TrafficState.h"
@@ -42,6 +43,8 @@ void RegisterGameplayCommands(GameApp& app) {
         for (int n : counts) j.push_back(n);
         return j;
     });
+    // The player's coin balance as stored (0 before the menu's first run gives the starting coins).
+    c.RegisterState("coins", [] { return Json(StoredSettings::GetInt("coins")); });
     c.RegisterState("mission", [&w = app.world()] {
         return Json::parse(MissionStateJson(w), nullptr, false);
     });

@@ -46,12 +46,13 @@ TEST_F(CommandLine, BadCommandsReportAndGoOnUnlessStrict) {
 TEST_F(CommandLine, SettingsAreDurableAcrossRuns) {
     Outcome w = Game("--scene OpenWorld -e \"settings set coins 1500; settings set volume 0.5; settings set name Tommy\"");
     EXPECT_EQ(w.code, 0) << w.out;
-    Outcome r = Game("--scene OpenWorld -e \"settings get coins; settings get volume; settings get name; settings get nothing; state settings\"");
+    Outcome r = Game("--scene OpenWorld -e \"settings get coins; settings get volume; settings get name; settings get nothing; state settings; state coins\"");
     EXPECT_NE(r.out.find("coins = 1500"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("volume = 0.5"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("name = Tommy"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("nothing is not set"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"coins\":1500"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"coins\":1500}"), std::string::npos) << "the coins section: " << r.out;
 }
 
 TEST_F(CommandLine, DamagedSettingsFileIsSetAsideAndTheGameStarts) {
