@@ -3,13 +3,12 @@
 // props stand beside the sidewalks.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "platform/lanes/TrafficCarAI.h"
 #include "platform/scene/World.h"
+#include "support/RealTime.h"
 #include "scenes/city/City.h"
 #include "scenes/pedestrians/Pedestrians.h"
 #include "traffic/RigidObject.h"
@@ -39,13 +38,7 @@ protected:
 
     /// Frames a millisecond of real time apart (the worker keeps real time) until `done`.
     bool Play(const std::function<bool()>& done, double realSeconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            world.Step(1.f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return test::StepUntilReal(world, 1.f / 60, done, realSeconds);
     }
     std::vector<TrafficCarAI*> Walking() const {
         std::vector<TrafficCarAI*> out;

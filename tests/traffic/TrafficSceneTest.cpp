@@ -3,16 +3,15 @@
 // wherever he goes; and the console's view of it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "core/MGameController.h"
 #include "core/MGameManager.h"
 #include "platform/lanes/TrafficCarAI.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
+#include "support/RealTime.h"
 #include "scenes/city/City.h"
 #include "scenes/traffic/TrafficCars.h"
 #include "scenes/traffic/TrafficScene.h"
@@ -48,13 +47,7 @@ protected:
 
     /// Frames a millisecond of real time apart (the worker keeps real time) until `done`.
     bool Play(const std::function<bool()>& done, double realSeconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            world.Step(1.f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return test::StepUntilReal(world, 1.f / 60, done, realSeconds);
     }
 };
 

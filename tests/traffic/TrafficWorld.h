@@ -5,9 +5,7 @@
 // slot is in, and whether the far counter matches the far flags.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/lanes/TrafficFixtures.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/World.h"
+#include "support/RealTime.h"
 #include "traffic/CarIndex.h"
 #include "traffic/MTSTrafficSpawner.h"
 #include "traffic/TrafficState.h"
@@ -140,13 +139,7 @@ protected:
     /// Steps frames, a millisecond of real time apart (the worker keeps real time), until
     /// `done` holds or `seconds` of real time have passed; true when it held.
     bool RunUntilReal(const std::function<bool()>& done, double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            world.Step(kDt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return test::StepUntilReal(world, kDt, done, seconds);
     }
     /// Steps frames a millisecond apart for `seconds` of real time.
     void RunReal(double seconds) { RunUntilReal([] { return false; }, seconds); }
