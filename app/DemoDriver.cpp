@@ -130,7 +130,10 @@ bool DemoDriver::Drive(Entity& car, double now, float cruise) {
     while (at_ + 1 < route_.size() &&
            (Flat(pos, route_[at_]) < look || (Dot(fwd, route_[at_] - pos) < 0 && Flat(pos, route_[at_]) < 15)))
         ++at_;
-    if (at_ + 5 >= route_.size() || Flat(pos, route_[at_]) > 30 || stuckInRow_ >= 3) return false;
+    // Far from the way it was on: lost it, plan again from here. A way just planned may start
+    // far off (a car that stands in a square, away from every street): drive to its start.
+    const bool lost = at_ > 0 && Flat(pos, route_[at_]) > 30;
+    if (at_ + 5 >= route_.size() || lost || stuckInRow_ >= 3) return false;
 
     // After backing off from something in the way, round it: a lane to one side for a while.
     Vec3 target = route_[at_];

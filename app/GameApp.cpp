@@ -1,8 +1,6 @@
 #include "app/GameApp.h"
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 #include <sstream>
 
 #include "core/MGameManager.h"
@@ -98,6 +96,9 @@ bool GameApp::LoadScripts() {
 }
 
 int GameApp::RunHeadless() {
+    // No window sets the pace: the frames run as fast as they can, and the traffic worker keeps
+    // the frame loop's time instead of the wall clock's.
+    world_->workerPace().SetStepped(true);
     if (!Begin()) return 2;
     bool limited = options_.seconds >= 0;
     for (;;) {
@@ -105,16 +106,8 @@ int GameApp::RunHeadless() {
         if (ShouldStop()) break;
         if (!console_.Busy() && !limited && !demo_) break;  // script done and no time limit
         StepFrame();
-        // The demo runs at most four times faster than real time, so the traffic worker (which
-        // runs on the wall clock) keeps the streets as full as a player would see them.
-        if (demo_) PaceDemo();
     }
     return Finish();
-}
-
-void GameApp::PaceDemo() {
-    double ahead = runSeconds_ / 4.0 - paceClock_.ElapsedSeconds();
-    if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
 }
 
 int GameApp::Finish() {

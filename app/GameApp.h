@@ -83,8 +83,6 @@ private:
     int exitCode_ = 0;
     double runSeconds_ = 0;
     std::unique_ptr<Demo> demo_;
-    Stopwatch paceClock_;
-    void PaceDemo();
 };
 
 /// Registers the console commands and state sections of every subsystem (app/commands/).

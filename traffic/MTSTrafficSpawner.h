@@ -37,6 +37,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
+#include "platform/threading/WorkerPace.h"
 #include "traffic/TrafficSlots.h"
 
 namespace cr {
@@ -223,7 +224,7 @@ public:
     void AddCarToTrafficVolume(TrafficCarAI& vehicle);
 
     // --- The worker ---
-    void MainLoop(int index);
+    void MainLoop(WorkerPace::Seat* seat, int64_t joined);
     void ThreadUpdate(int64_t ticks);
     void ThreadFixedStep();
     /// The worker thread is running now.

@@ -6,6 +6,7 @@
 
 #include "platform/lanes/TrafficCarAI.h"
 #include "platform/log/Debug.h"
+#include "platform/scene/World.h"
 #include "platform/threading/MainThread.h"
 #include "platform/time/Time.h"
 #include "traffic/MTSTrafficSpawner.h"
@@ -24,18 +25,23 @@ void MTSTrafficSpawner::InitializeMultithreading() {
     StartWorker();
 }
 
-void MTSTrafficSpawner::MainLoop(int) {
+void MTSTrafficSpawner::MainLoop(WorkerPace::Seat* seat, int64_t joined) {
+    // The worker keeps the world's worker time: the wall clock in a window, the frame loop's
+    // own time in a headless run (see WorkerPace). Stepped, it makes its first pass after the
+    // frame that started it, like every later one: never beside the main thread's work.
+    WorkerPace& pace = _mainThread->workerPace();
+    const bool stepped = seat != nullptr;
     Stopwatch watch;
-    _startTime = watch.ElapsedTicks();
+    int64_t now = stepped ? pace.PassDone(seat, joined, close) : watch.ElapsedTicks();
+    _startTime = now;
     int64_t previous = _startTime;
     int64_t accumulator = 0;
     while (!close.load()) {
-        const int64_t now = watch.ElapsedTicks();
         const int64_t elapsed = std::min(now - previous, maxTimeStep);
         if (_Initialized.load()) {
             // Time waited before the pool existed is not owed to the vehicles.
             accumulator += elapsed;
-            if (close.load()) return;
+            if (close.load()) break;
             try {
                 ThreadUpdate(now);
                 while (accumulator >= fixedTimeStep && !close.load()) {
@@ -49,9 +55,15 @@ void MTSTrafficSpawner::MainLoop(int) {
                 Debug::LogError("traffic: unknown error\n  in the traffic worker of " + entity().name);
             }
         }
-        std::this_thread::yield();
         previous = now;
+        if (stepped) {
+            now = pace.PassDone(seat, now, close);
+        } else {
+            std::this_thread::yield();
+            now = watch.ElapsedTicks();
+        }
     }
+    if (seat) pace.Leave(seat);
 }
 
 void MTSTrafficSpawner::ThreadUpdate(int64_t ticks) {
@@ -74,7 +86,10 @@ void MTSTrafficSpawner::ThreadFixedStep() {
 
 void MTSTrafficSpawner::StartWorker() {
     close = false;
-    threads.emplace_back([this] { MainLoop(0); });
+    WorkerPace& pace = _mainThread->workerPace();
+    WorkerPace::Seat* seat = pace.stepped() ? pace.Join() : nullptr;
+    const int64_t joined = pace.Now();
+    threads.emplace_back([this, seat, joined] { MainLoop(seat, joined); });
     workerRunning_ = true;
 }
 

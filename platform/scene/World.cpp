@@ -1,9 +1,11 @@
 #include "platform/scene/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/log/Debug.h"
+#include "platform/threading/MainThread.h"
 
 namespace cr {
 namespace {
@@ -354,18 +356,34 @@ void World::RunStarts() {
     }
 }
 
-void World::Post(std::function<void()> fn) {
-    std::lock_guard lock(postMutex_);
-    posted_.push_back(std::move(fn));
+void World::Post(std::function<void()> fn, bool senderWaits) {
+    {
+        std::lock_guard lock(postMutex_);
+        posted_.push_back({std::move(fn), senderWaits});
+    }
+    if (senderWaits) pace_.Wake();
 }
 
 void World::RunDispatch() {
-    std::vector<std::function<void()>> run;
+    std::vector<Posted> run;
     {
         std::lock_guard lock(postMutex_);
         run.swap(posted_);
     }
-    for (auto& fn : run) fn();
+    for (auto& p : run) p.fn();
+}
+
+void World::RunSends() {
+    std::vector<Posted> run;
+    {
+        std::lock_guard lock(postMutex_);
+        auto last = std::find_if(posted_.rbegin(), posted_.rend(), [](const Posted& p) { return p.senderWaits; });
+        if (last == posted_.rend()) return;
+        auto end = last.base();
+        run.assign(std::make_move_iterator(posted_.begin()), std::make_move_iterator(end));
+        posted_.erase(posted_.begin(), end);
+    }
+    for (auto& p : run) p.fn();
 }
 
 void World::Step(float realDt) {
@@ -387,6 +405,9 @@ void World::Step(float realDt) {
     RunInvokes();
     RunPhase(1);
     for (size_t k = 0; k < systems_.size(); ++k) systems_[k].second->AfterLateUpdate();
+    if (pace_.stepped())
+        pace_.Advance(std::llround(clock_.realtimeSinceStartup() * Stopwatch::kTicksPerSecond),
+                      [this] { RunSends(); });
     RunDispatch();
 
     // End of frame: due delayed destruction, queued destruction, scene load.

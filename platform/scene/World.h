@@ -13,6 +13,7 @@
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
 #include "platform/tasks/TaskScheduler.h"
+#include "platform/threading/WorkerPace.h"
 #include "platform/time/Time.h"
 
 namespace cr {
@@ -73,8 +74,11 @@ public:
     TaskScheduler& tasks() { return tasks_; }
     /// Runs one frame of `realDt` seconds (clamped to 1/3 s; scaled by the time scale).
     void Step(float realDt);
-    /// Runs a callback on the main thread during the next frame (thread-safe).
-    void Post(std::function<void()> fn);
+    /// Runs a callback on the main thread during the next frame (thread-safe). `senderWaits`:
+    /// the posting thread blocks until it has run (a blocking send).
+    void Post(std::function<void()> fn, bool senderWaits = false);
+    /// The clock of the world's worker threads (free-running unless the app steps it).
+    WorkerPace& workerPace() { return pace_; }
 
     // --- Scenes ---
     using SceneBuilder = std::function<void(World&)>;
@@ -131,6 +135,10 @@ private:
     void DestroyNow(Entity* e);
     void DestroyComponentNow(Component* c);
     void RunDispatch();
+    /// While the main thread waits for its workers: what was posted up to the last blocking
+    /// send (its sender waits, so nothing it posted before runs beside it); the rest waits for
+    /// the frame's dispatch.
+    void RunSends();
     void UnloadScene();
     void EntityCreated(Entity* e);
 
@@ -153,8 +161,13 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    WorkerPace pace_;
     std::mutex postMutex_;
-    std::vector<std::function<void()>> posted_;
+    struct Posted {
+        std::function<void()> fn;
+        bool senderWaits = false;
+    };
+    std::vector<Posted> posted_;
     World* previousCurrent_ = nullptr;
 };
 

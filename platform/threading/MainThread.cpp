@@ -37,7 +37,7 @@ bool Send(World& world, std::function<void()> fn, const std::atomic<bool>* cance
         std::lock_guard lock(st->m);
         st->done = true;
         st->cv.notify_all();
-    });
+    }, /*senderWaits=*/true);
     std::unique_lock lock(st->m);
     while (!st->done) {
         if (!st->running && cancel && cancel->load()) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/ConsoleRun.h"
 
@@ -17,15 +18,22 @@ using CommandLine = cr::test::ConsoleTest;
 }  // namespace
 
 TEST_F(CommandLine, SameSeedAndScriptGiveTheSameState) {
-    // Every section the frame loop alone decides; the traffic worker runs on its own clock.
+    // The traffic too: headless, its worker keeps the frame loop's time, not the wall clock's,
+    // so it has driven the same streets, respawned the same cars, however busy the machine.
     const std::string args =
         "--seed 7 --scene OpenWorld -e \"axis Vertical 1; wait 1.5; frames 10; state scene; state time; "
-        "state player; state city; state police; state ads; state ui\"";
+        "state player; state city; state police; state ads; state ui; state traffic; wait 20; state traffic; state player; state police\"";
     Game(args);  // the first run may bake the city's navigation cache; it logs that
     Outcome a = Game(args), b = Game(args);
     EXPECT_EQ(a.code, 0) << a.out;
     EXPECT_NE(a.out.find("{\"scene\":\"OpenWorld\"}"), std::string::npos) << a.out;
     EXPECT_EQ(a.out, b.out);
+    // And it drives in game time: the nearest car is another, or elsewhere, 20 s later.
+    std::vector<nlohmann::json> traffic = a.Sections("traffic");
+    ASSERT_EQ(traffic.size(), 2u) << a.out;
+    const nlohmann::json& later = traffic[1];
+    EXPECT_GE(later["onRoad"].get<int>(), 45) << a.out;
+    EXPECT_NE(traffic[0]["nearest"], later["nearest"]) << a.out;
 }
 
 TEST_F(CommandLine, BadCommandsReportAndGoOnUnlessStrict) {
@@ -137,13 +145,7 @@ TEST_F(CommandLine, PlayerWalksToAPointOfTheCityAndRefusesOneOffTheMap) {
 }
 
 TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
-    // The demo plays a living city whose traffic runs on its own thread and clock, so no two
-    // runs are alike; a run that misses a stage says which, and gets one more try here.
     Outcome r = Game("--demo --seconds 150");
-    if (r.code != 0) {
-        std::fprintf(stderr, "demo: first try %s; once more\n", r.out.substr(r.out.rfind("demo: ")).c_str());
-        r = Game("--demo --seconds 150");
-    }
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("demo: 10 of 10 stages"), std::string::npos) << r.out;
     // One status line a second: game time, simulated speed, mode, vehicle and the chase.

@@ -3,7 +3,6 @@
 // gates; or stay on foot and let the clock run out.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,9 +29,10 @@ std::string DriveThrough(const std::string& kind, int x, int z) {
     return "teleport " + std::to_string(x - 25) + " 0 " + std::to_string(z + 2) + "; face 90; give " + kind +
            "; enter; wait 4; state player; axis Vertical 1; wait 4; axis Vertical 0; state player; state mission; ";
 }
-// The same in a helicopter: it lifts off to about three units and flies east under the arch.
+// The same in a helicopter: it lifts off to about three units and flies east under the arch, a
+// little off its middle, so that a car passing on the road is not nearer than the helicopter.
 std::string FlyThrough(int x, int z) {
-    return "teleport " + std::to_string(x - 35) + " 0 " + std::to_string(z + 6) +
+    return "teleport " + std::to_string(x - 35) + " 0 " + std::to_string(z + 10) +
            "; face 90; give heli; enter; wait 5; axis \\\"Mouse Y\\\" 1; wait 0.4; axis \\\"Mouse Y\\\" 0; state player; "
            "axis Vertical 1; wait 4; axis Vertical 0; state player; state mission; ";
 }
@@ -46,15 +46,6 @@ TEST_F(StuntConsole, RidingFlyingAndDrivingThroughTheThreeGatesPassesTheMission)
                                DriveThrough("car", 110, 10) + "state settings; wait 3.2; state mission";
     Outcome r = Play(script);
     ASSERT_EQ(r.code, 0) << r.out;
-    // The traffic runs on its own thread and clock, so no two runs are alike: a run in which a
-    // passing car kept the player from a gate gets one more try, on a fresh install.
-    if (std::vector<Json> first = r.Sections("mission"); first.size() == 6 && first[4]["dialogs"].empty()) {
-        std::fprintf(stderr, "stunt: a gate was missed on the first try; once more\n");
-        TearDown();
-        SetUp();
-        r = Play(script);
-        ASSERT_EQ(r.code, 0) << r.out;
-    }
     std::vector<Json> m = r.Sections("mission");
     ASSERT_EQ(m.size(), 6u) << r.out;
     EXPECT_TRUE(Has(m[0]["dealersOffered"], "MCarStuntsDealer")) << r.out;
