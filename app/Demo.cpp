@@ -150,6 +150,17 @@ void Demo::Frame() {
     bool plan = now >= nextPlan_;
     if (plan) nextPlan_ = now + 0.5;
 
+    // Driven into a dealer, he got a mission whose clock ran out: its dialog stops the game
+    // (so only real time goes on here). Give it up and go on with the run.
+    if (const double real = w.clock().realtimeSinceStartup(); real >= nextDialogCheck_) {
+        nextDialogCheck_ = real + 0.5;
+        auto panels = ui::ActivePanels(w);
+        const bool up = std::find(panels.begin(), panels.end(), "OutOfTimeDialog") != panels.end();
+        if (up && console.RunNow("press CloseDialog") && !outOfTimeUp_)
+            console.Print("demo: a mission ran out of time; giving it up");
+        outOfTimeUp_ = up;
+    }
+
     // Shot dead: watch the ad that revives him, as a player who wants to go on would (again
     // a little later when no ad was ready to show).
     if (me && !me->alive) {
@@ -302,6 +313,19 @@ void Demo::Frame() {
             if (player && now - stepStart_ < 0.05) {
                 escapeFrom_ = player->node().position();
                 driver_ = DemoDriver{};
+                escapeCheckAt_ = player->node().position();
+                escapeCheckTime_ = now;
+            }
+            if (player && Driving(me) && now - escapeCheckTime_ > 30) {
+                if (Distance(player->node().position(), escapeCheckAt_) < 5 && takingCar_) {
+                    app_.console().Print("demo: the car is stuck; another one");
+                    skipCar_ = takingCar_;
+                    skipUntil_ = now + 60;
+                    Go(Step::LeaveWrongCar);
+                    break;
+                }
+                escapeCheckAt_ = player->node().position();
+                escapeCheckTime_ = now;
             }
             if (player && Driving(me)) {
                 DriveOn(player, RouteChoice::Away, 17);

@@ -55,7 +55,13 @@ private:
     float health_ = 100;
     bool reported_ = false;
     double nextRevive_ = 0;
+    double nextDialogCheck_ = 0;  // real time
+    bool outOfTimeUp_ = false;
     Vec3 escapeFrom_{};
+    // Where the getaway car was when last checked: one that has not got anywhere for a long
+    // while (wedged against another car) is left for another.
+    Vec3 escapeCheckAt_{};
+    double escapeCheckTime_ = 0;
     DemoDriver driver_;
     int plans_ = 0;
     // The walker: where he was when last checked, and a step aside under way.
