@@ -3,11 +3,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include <thread>
 
 #include "app/GameApp.h"
 #include "core/MGameController.h"
@@ -30,6 +28,9 @@ double PeakRssMb() {
 int RunBench(GameApp& app, double seconds, int load) {
     Stopwatch sinceStart;  // process start is close enough: the app was just made
     World& w = app.world();
+    // As every headless run: the traffic worker takes its pass after each frame, so a frame's
+    // time below is all the game's work for it, the worker's included, as on a single core.
+    w.workerPace().SetStepped(true);
     if (!w.LoadSceneNow(kOpenWorldScene)) return 2;
     // The load: the player drives, the traffic ring is full and a five-star chase runs.
     // Scaled by `load` where the pieces take a size.
@@ -45,14 +46,12 @@ int RunBench(GameApp& app, double seconds, int load) {
     w.Step(app.frameDt());
     double firstFrameMs = sinceStart.ElapsedMilliseconds();
 
-    // Let the ring fill: the traffic worker runs in real time, so give it real time, frame by
-    // frame, until the road is nearly full (or 30 s of wall time went by).
-    Stopwatch warmup;
-    for (int i = 0; warmup.ElapsedSeconds() < 30; ++i) {
+    // Let the ring fill: frame by frame until the road is nearly full (or two minutes of game
+    // time: a ring ten times the size fills at the respawn rate, a car or two a second).
+    for (int i = 0; i < static_cast<int>(120 / app.frameDt()); ++i) {
         TrafficStateInfo t = TrafficState();
         if (!t.present || t.onRoad >= t.amount * 9 / 10) break;
         w.Step(app.frameDt());
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
     c.RunNow("axis Vertical 0.6; axis Horizontal 0.2");
     TrafficStateInfo before = TrafficState();
