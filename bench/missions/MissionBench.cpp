@@ -83,6 +83,9 @@ void OpenWorldMission(benchmark::State& state) {
     QuietLog noLog;  // the game's log lines would drown the figures
     GameApp app(o, quiet);
     World& w = app.world();
+    // The traffic worker keeps the frames' time, as in any headless run: every repetition
+    // plays the same city, and a frame's time holds the worker's pass.
+    w.workerPace().SetStepped(true);
     if (!w.LoadSceneNow(kOpenWorldScene)) {
         state.SkipWithError("the open world did not load");
         return;
