@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
@@ -103,6 +104,81 @@ std::vector<Vec2> Hud::FillPolygon(Vec2 min, Vec2 max, int method, int origin, b
     return poly;
 }
 
+std::vector<Vec2> Hud::DiscOnMap(Vec2 c, float r, Vec2 mapCentre, float mapRadius, int segments) {
+    std::vector<Vec2> out;
+    if (!(r > 0) || !(mapRadius > 0) || segments < 3) return out;
+    const float d = (c - mapCentre).Length();
+    if (d >= r + mapRadius) return out;  // apart
+    auto circle = [segments](Vec2 o, float radius) {
+        std::vector<Vec2> pts;
+        for (int i = 0; i < segments; ++i) {
+            float a = 2.f * kPi * float(i) / float(segments);
+            pts.push_back(o + Vec2{std::cos(a), std::sin(a)} * radius);
+        }
+        return pts;
+    };
+    if (d + r <= mapRadius) return circle(c, r);           // all of it on the map
+    if (d + mapRadius <= r) return circle(mapCentre, mapRadius);  // it covers the map
+    // The lens where they overlap: the points of each rim inside the other disc and the two
+    // crossings, in order round a point inside the lens (it is convex).
+    std::vector<Vec2> pts;
+    for (Vec2 p : circle(c, r))
+        if ((p - mapCentre).Length() <= mapRadius) pts.push_back(p);
+    for (Vec2 p : circle(mapCentre, mapRadius))
+        if ((p - c).Length() <= r) pts.push_back(p);
+    const Vec2 u = (mapCentre - c) / d;
+    const float along = (d * d + r * r - mapRadius * mapRadius) / (2.f * d);
+    const float h = std::sqrt(std::max(0.f, r * r - along * along));
+    const Vec2 foot = c + u * along, side{-u.y, u.x};
+    pts.push_back(foot + side * h);
+    pts.push_back(foot - side * h);
+    Vec2 mid{0, 0};
+    for (Vec2 p : pts) mid = mid + p;
+    mid = mid / float(pts.size());
+    std::sort(pts.begin(), pts.end(), [mid](Vec2 a, Vec2 b) {
+        return std::atan2(a.y - mid.y, a.x - mid.x) < std::atan2(b.y - mid.y, b.x - mid.x);
+    });
+    return pts;
+}
+
+#if CR_RENDER_WITH_MINIMAP
+// Discs on the map-only layer (the police escape area) as areas of their world size, under the
+// marks: a translucent fill in the disc's colour, its rim drawn where it crosses the map.
+void Hud::DrawMapAreas(World& world, Vec2 c, float rpx, const Vec3& centre, float yaw, ImDrawList& list) {
+    const float H = float(Screen::height());
+    auto toIm = [H](Vec2 p) { return ImVec2(p.x, H - p.y); };
+    const float mapPx = rpx - 4;
+    for (MeshRenderer* m : world.FindObjectsOfType<MeshRenderer>()) {
+        if (m->entity().layer() != kMapOnlyLayer || !m->visible || !m->isActiveAndEnabled()) continue;
+        if (m->kind != MeshKind::Cylinder && m->kind != MeshKind::Sphere) continue;
+        const Node& n = m->node();
+        const float radius = 0.5f * m->size.x * std::fabs(n.lossyScale().x);
+        Vec2 p = minimap::ToMap(n.position(), centre, yaw, minimapRadius, false).point;
+        std::vector<Vec2> poly = DiscOnMap(c + p * mapPx, radius / minimapRadius * mapPx, c, mapPx);
+        if (poly.size() < 3) continue;
+        Color fill = m->color;
+        fill.a *= 0.35f;
+        std::vector<ImVec2> pts;
+        for (Vec2 q : poly) pts.push_back(toIm(q));
+        list.AddConvexPolyFilled(pts.data(), int(pts.size()), ToImColor(fill));
+        // The rim: the polygon's points on the area's own circle.
+        const Vec2 ac = c + p * mapPx;
+        const float ar = radius / minimapRadius * mapPx;
+        std::vector<ImVec2> rim;
+        auto flush = [&] {
+            if (rim.size() >= 2) list.AddPolyline(rim.data(), int(rim.size()), ToImColor(m->color), 0, 2.f);
+            rim.clear();
+        };
+        for (size_t i = 0; i <= poly.size(); ++i) {
+            Vec2 q = poly[i % poly.size()];
+            if (std::fabs((q - ac).Length() - ar) < 0.5f) rim.push_back(toIm(q));
+            else flush();
+        }
+        flush();
+    }
+}
+#endif
+
 void Hud::DrawMinimap(World& world, Entity& map, ImDrawList& list) {
     if (!map.activeInHierarchy()) return;
     ui::Rect r = ui::FrameOf(map).ScreenRect();
@@ -124,6 +200,7 @@ void Hud::DrawMinimap(World& world, Entity& map, ImDrawList& list) {
         yaw = cam->node().eulerAngles().y;
     }
 #if CR_RENDER_WITH_MINIMAP
+    DrawMapAreas(world, c, rpx, centre, yaw, list);
     float pixelScale = float(Screen::height()) / 720.f;
     for (const minimap::MarkView& m : minimap::Visible(world)) {
         minimap::MapPoint mp = minimap::ToMap(m.position, centre, yaw, minimapRadius, m.clampToBorder);

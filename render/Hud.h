@@ -37,11 +37,17 @@ public:
     static std::vector<Vec2> FillPolygon(Vec2 min, Vec2 max, int method, int origin,
                                          bool clockwise, float amount);
 
+    /// The part of the disc (centre `c`, radius `r`) that lies on the map's disc (`mapCentre`,
+    /// `mapRadius`) as a convex polygon, counter-clockwise, its round edges in `segments`
+    /// steps a full turn; empty when they do not meet. Exposed for tests: the minimap's areas.
+    static std::vector<Vec2> DiscOnMap(Vec2 c, float r, Vec2 mapCentre, float mapRadius, int segments = 64);
+
     /// World units from the player to the minimap's rim.
     float minimapRadius = 150.f;
 
 private:
     void DrawMinimap(World& world, Entity& map, ImDrawList& list);
+    void DrawMapAreas(World& world, Vec2 c, float rpx, const Vec3& centre, float yaw, ImDrawList& list);
     HudStats stats_;
 };
 

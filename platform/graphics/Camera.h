@@ -24,13 +24,18 @@ struct Ray {
     Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+/// A layer drawn on the minimap only, never by a camera of the world (it is left out of every
+/// camera's default culling mask): areas such as the police escape area, which would cover the
+/// whole city seen from the street.
+inline constexpr int kMapOnlyLayer = 26;
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.f;
     Color backgroundColor{0.53f, 0.72f, 0.9f, 1.f};
-    uint32_t cullingMask = ~0u;
+    uint32_t cullingMask = ~(1u << kMapOnlyLayer);
     /// Distance fog (the flight controller switches it).
     bool fog = true;
 

@@ -4,6 +4,7 @@
 
 #include "core/MGameController.h"
 #include "core/MPooler.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/log/Debug.h"
 #include "platform/physics/Colliders.h"
@@ -27,7 +28,6 @@ constexpr float kSpawnPointRadius = 1;
 // A thin disc: its height grows with the marker's scale (twice the escape distance), so a
 // 300-unit escape distance still makes a disc only 0.3 high.
 constexpr float kMarkerThickness = 0.0005f;
-constexpr float kMarkerLift = 0.05f;  // above the road, so the disc does not flicker into it
 constexpr Color kMarkerBlue{0, 0, 1, 1};
 constexpr Color kMarkerBlink{0.35f, 0.7f, 1, 0.3f};
 
@@ -75,11 +75,13 @@ Entity* BuildStars(World& w, Node* hud, MPoliceController& police) {
     return row;
 }
 
+// A disc of diameter 1 that the police controller scales to the escape distance: it is shown
+// on the minimap (a disc hundreds of units wide seen from the street would be a blue sheet over
+// the city).
 Entity* BuildEscapeArea(World& w) {
     Entity* marker = w.CreateEntity("PoliceEscapeArea");
-    auto* mesh = marker->AddComponent<MeshRenderer>(MeshKind::Cylinder,
-                                                    Vec3{1, kMarkerThickness, 1}, kMarkerBlue);
-    mesh->center = {0, kMarkerLift, 0};
+    marker->SetLayer(kMapOnlyLayer);
+    marker->AddComponent<MeshRenderer>(MeshKind::Cylinder, Vec3{1, kMarkerThickness, 1}, kMarkerBlue);
     marker->AddComponent<PoliceEsacpeAreaAnimation>()->secondColor = kMarkerBlink;
     marker->SetActive(false);
     return marker;

@@ -1,5 +1,8 @@
-// Fill shapes of HUD images: bars and radial timers.
+// Fill shapes of HUD images (bars and radial timers) and the minimap's areas.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 #include "platform/ui/Image.h"
 #include "render/Hud.h"
@@ -57,6 +60,43 @@ TEST(HudFill, OriginPicksTheEdgeTheBarGrowsFrom) {
     for (const Vec2& p : fromRight) EXPECT_GE(p.x, 70.f - 1e-3f);
     auto fromTop = Hud::FillPolygon({0, 0}, {10, 100}, int(ui::FillMethod::Vertical), 1, true, 0.3f);
     for (const Vec2& p : fromTop) EXPECT_GE(p.y, 70.f - 1e-3f);
+}
+
+// The minimap shows an area (the police escape area) as the part of its disc on the map's disc.
+TEST(HudMapArea, IsThePartOfTheDiscOnTheMap) {
+    const Vec2 map{200, 200};
+    const float R = 100;
+    // The area of the lens two discs of radii r and R make, their centres d apart.
+    auto lens = [](float r, float R, float d) {
+        float a = r * r * std::acos((d * d + r * r - R * R) / (2 * d * r));
+        float b = R * R * std::acos((d * d + R * R - r * r) / (2 * d * R));
+        return a + b - 0.5f * std::sqrt((-d + r + R) * (d + r - R) * (d - r + R) * (d + r + R));
+    };
+    struct Case {
+        Vec2 c;
+        float r;
+        float area;
+        const char* what;
+    } cases[] = {
+        {{220, 190}, 30, kPi * 30 * 30, "all on the map"},
+        {{210, 200}, 400, kPi * R * R, "covering the map (the player well inside the escape area)"},
+        {{320, 200}, 60, lens(60, R, 120), "its rim crossing the map's"},
+        {{200, 520}, 300, lens(300, R, 320), "a large one whose edge just reaches the map"},
+        {{500, 200}, 50, 0, "off the map"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Vec2> poly = Hud::DiscOnMap(c.c, c.r, map, R, 256);
+        if (c.area == 0) {
+            EXPECT_TRUE(poly.empty()) << c.what;
+            continue;
+        }
+        ASSERT_GE(poly.size(), 3u) << c.what;
+        EXPECT_NEAR(Area(poly) / c.area, 1.f, 0.01f) << c.what;
+        for (const Vec2& p : poly) {
+            EXPECT_LE((p - map).Length(), R + 0.01f) << c.what;
+            EXPECT_LE((p - c.c).Length(), c.r + 0.01f) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -151,6 +151,16 @@ TEST_F(CollectorTest, OnlyWhatTheCameraCanSeeIsDrawn) {
     EXPECT_FLOAT_EQ(collector.Opaque(MeshKind::Box)[0].model[14], 10.f);
 }
 
+TEST_F(CollectorTest, AWorldCameraLeavesTheMapOnlyLayerOut) {
+    // The police escape area: a disc hundreds of units wide around the player, for the minimap.
+    MeshRenderer* area = Add("PoliceEscapeArea", {0, 0, 10}, Color{0, 0, 1, 1}, kMapOnlyLayer);
+    area->node().SetLocalScale(Vec3{400, 400, 400});
+    Add("car", {0, 0, 10});
+    EXPECT_EQ(Collect().drawn, 1) << "a camera as made, its mask untouched";
+    camera->cullingMask = ~0u;  // a camera set to see everything sees it
+    EXPECT_EQ(Collect().drawn, 2);
+}
+
 TEST_F(CollectorTest, ShorterFarClipDropsTheFarCity) {
     for (int i = 1; i <= 10; ++i) Add("block", {0, 0, i * 30.f});
     camera->farClipPlane = 1000;
