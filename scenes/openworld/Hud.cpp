@@ -96,7 +96,13 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     hud.droneControls = drone;
     gc.droneControls = drone;
     Entity* slider = MakePanel(&drone->node(), "AltitudeSlider", kBottomRight, {-80, 260}, {60, 300}, false);
-    slider->AddComponent<ui::Slider>()->direction = ui::Slider::Direction::BottomToTop;
+    // Seen as a track and a fill up to the value (the slider keeps the fill's anchors on it).
+    MakeImage(&slider->node(), "Track", kStretch, {}, {}, kPanelColor, "button");
+    ui::Image* level = MakeImage(&slider->node(), "Fill", kStretch, {}, {}, Color{0.3f, 0.7f, 1, 0.8f}, "button");
+    MakeText(&slider->node(), "Label", kTop, {0, 22}, {120, 30}, "ALTITUDE", 16, Color::White());
+    auto* altitude = slider->AddComponent<ui::Slider>();
+    altitude->direction = ui::Slider::Direction::BottomToTop;
+    altitude->fillRect = level->entity().GetComponent<ui::RectTransform>();
     gc.sliderDrone = slider;
     MakeButton(&drone->node(), "FlyExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT", TapInput("action"));
     drone->SetActive(false);

@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "police/CivilianKillReporter.h"
 #include "vehicles/TankDriveSources.h"
 #include "vehicles/TankWheels.h"
@@ -125,6 +126,16 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     rect->anchoredPosition = {-230, 110};
     rect->sizeDelta = {150, 150};
     e->AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
+    // Named like every other button of the controls.
+    Entity* label = w.CreateEntity("Label", &e->node());
+    auto* lr = label->AddComponent<ui::RectTransform>();
+    lr->anchorMin = {0, 0};
+    lr->anchorMax = {1, 1};
+    lr->sizeDelta = {0, 0};
+    auto* text = label->AddComponent<ui::Text>();
+    text->text = "ROCKET";
+    text->fontSize = 18;
+    text->color = Color::White();
     return e->AddComponent<ui::Button>();
 }
 
