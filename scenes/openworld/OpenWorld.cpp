@@ -250,12 +250,15 @@ void BuildOpenWorld(World& w) {
             ? BuildPoliceController(w, *gc, *city->policeSpawnPointsRoot, police)
             : BuildPoliceController(w, *gc, std::vector<Vec3>{{60, 0, 60}, {-60, 0, 60}, {60, 0, -60}, {-60, 0, -60}},
                                     police);
-    // The stars sit under the clock, clear of the power buttons on the right.
-    if (parts.stars)
+    // The stars sit under the clock, clear of the power buttons on the right, and under the
+    // dialogs (drawn first of the HUD: a dialog's title came out with the stars across it).
+    if (parts.stars) {
         if (auto* rt = parts.stars->GetComponent<ui::RectTransform>()) {
             rt->anchorMin = rt->anchorMax = {0.5f, 1};
             rt->anchoredPosition = {0, -185};
         }
+        parts.stars->node().SetAsFirstSibling();
+    }
 
     gcEntity->AddComponent<OpenWorldRig>()->playerCamera = tpc;
 }
