@@ -5,9 +5,9 @@
 // which plays its frames as fast as the machine goes) it is the frame loop's real time: it moves
 // only when the main thread ends a frame, and the main thread then waits until every worker has
 // made its pass up to that time, running the workers' blocking sends meanwhile. The workers
-// take their passes one after another, in the order they joined, as they share the lanes. So the traffic
-// keeps the game's pace on a fast machine and on a slow one (a sanitizer build, a loaded CI
-// box), and a seeded script plays the same streets every run.
+// take their passes one after another, in the order they joined, as they share the lanes. So
+// the traffic keeps the game's pace on a fast machine and on a slow one (a sanitizer build, a
+// loaded CI box), and a seeded script plays the same streets every run.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
