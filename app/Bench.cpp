@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <vector>
 
-
 #include "app/GameApp.h"
 #include "core/MGameController.h"
 #include "police/PoliceState.h"

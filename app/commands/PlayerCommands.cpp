@@ -1,6 +1,5 @@
 // Console commands that move the player's character, take and leave vehicles, move the vehicle
 // he drives, and put a vehicle next to him; the `player` state section.
-#include "platform/graphics/MeshRenderer.h"
 #include "app/GameApp.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
@@ -70,17 +69,6 @@ void RegisterPlayerCommands(GameApp& app) {
         Entity* p = PlayerCommands::FindPlayer();
         if (!p) return std::string("no player in this scene");
         return PlayerCommands::WalkTo(p, v[0], v[1]) ? std::string() : std::string("no walkable point there");
-    });
-    c.Register("dbgmeshes", "dbgmeshes", [&w](const Console::Args&) {
-        Entity* p = PlayerCommands::FindPlayer();
-        for (MeshRenderer* m : w.FindObjectsOfType<MeshRenderer>()) {
-            if (!m->isActiveAndEnabled() || !m->visible) continue;
-            Vec3 s = m->node().lossyScale(); Vec3 sz{m->size.x*s.x, m->size.y*s.y, m->size.z*s.z};
-            bool blue = m->color.b > 0.3f && m->color.r < 0.3f;
-            float big = std::max(sz.x, std::max(sz.y, sz.z));
-            if (blue || big > 60) { Vec3 q = m->node().position(); fprintf(stderr, "MESH %s parent %s size %.1f %.1f %.1f at %.1f %.1f %.1f col %.2f %.2f %.2f d %.1f\n", m->entity().name.c_str(), m->node().parent() ? m->node().parent()->entity().name.c_str() : "-", sz.x, sz.y, sz.z, q.x,q.y,q.z, m->color.r,m->color.g,m->color.b, p ? Distance(q, p->node().position()) : -1.f); }
-        }
-        return std::string();
     });
     c.Register("enter", "enter", [](const Console::Args& a) {
         if (a.size() != 1) return std::string("takes no arguments");
