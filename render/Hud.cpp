@@ -153,8 +153,9 @@ void Hud::DrawMapAreas(World& world, Vec2 c, float rpx, const Vec3& centre, floa
         if (m->kind != MeshKind::Cylinder && m->kind != MeshKind::Sphere) continue;
         const Node& n = m->node();
         const float radius = 0.5f * m->size.x * std::fabs(n.lossyScale().x);
-        Vec2 p = minimap::ToMap(n.position(), centre, yaw, minimapRadius, false).point;
-        std::vector<Vec2> poly = DiscOnMap(c + p * mapPx, radius / minimapRadius * mapPx, c, mapPx);
+        const Vec2 ac = c + minimap::ToMap(n.position(), centre, yaw, minimapRadius, false).point * mapPx;
+        const float ar = radius / minimapRadius * mapPx;
+        std::vector<Vec2> poly = DiscOnMap(ac, ar, c, mapPx);
         if (poly.size() < 3) continue;
         Color fill = m->color;
         fill.a *= 0.35f;
@@ -162,8 +163,6 @@ void Hud::DrawMapAreas(World& world, Vec2 c, float rpx, const Vec3& centre, floa
         for (Vec2 q : poly) pts.push_back(toIm(q));
         list.AddConvexPolyFilled(pts.data(), int(pts.size()), ToImColor(fill));
         // The rim: the polygon's points on the area's own circle.
-        const Vec2 ac = c + p * mapPx;
-        const float ar = radius / minimapRadius * mapPx;
         std::vector<ImVec2> rim;
         auto flush = [&] {
             if (rim.size() >= 2) list.AddPolyline(rim.data(), int(rim.size()), ToImColor(m->color), 0, 2.f);
