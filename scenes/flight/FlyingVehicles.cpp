@@ -57,10 +57,13 @@ AudioSource* SparkSound(Entity& root) {
     return s;
 }
 
+// A parked craft stands kinematic: a character walking into it to climb in would push a
+// body this light across the ground. The flight controller frees it for the flight.
 Rigidbody* Body(Entity& root) {
     auto* body = root.AddComponent<Rigidbody>();
     body->SetMass(1);
     body->SetAngularDrag(0.5f);
+    body->SetKinematic(true);
     return body;
 }
 
