@@ -288,7 +288,9 @@ Entity* MakeFlyingVehicle(World& w, FlyingKind kind, const Vec3& position, float
 
 std::vector<Entity*> AddFlyingVehicles(World& w, City* city) {
     std::vector<Entity*> out;
+    // Inside the scene's build the controller is there but has not woken up yet.
     MGameController* gc = MGameController::Instance;
+    if (!gc) gc = w.FindObjectOfType<MGameController>(true);
     struct Spot {
         FlyingKind kind;
         Vec3 position;
