@@ -143,3 +143,104 @@ TEST_F(Rides, EveryKindInAnotherOrderThroughTheHudAlone) {
     RideInTurn({&kPoliceCar, &kArmedTank, &kTrafficBike, &kJetPack, &kTank, &kTrafficCar, &kHeli, &kMotorcycle,
                 &kBike, &kJet, &kParkedCar, &kCar});
 }
+
+// --- The faults a touch player met, each as he met it ---
+
+namespace {
+
+bool Lists(const Json& touchable, const std::string& name) {
+    for (const Json& b : touchable)
+        if (b["name"] == name) return true;
+    return false;
+}
+
+double HorizontalDistance(const Json& position, double x, double z) {
+    return std::hypot(position[0].get<double>() - x, position[2].get<double>() - z);
+}
+
+}  // namespace
+
+TEST_F(Rides, AnEntryPointBehindTheVehicleIsReachedRoundItNotAfterTenSeconds) {
+    // West of the armed tank (it faces south, its named door is on the east side), and a car
+    // put down with its named door against a house wall (x = -21).
+    Outcome r = Play("wait 1; teleport 164 0 -112; tap ActionButton; wait 2.5; state player; tap ExitButton; wait 2; "
+                     "teleport -16 0 -110; face 180; give car; wait 0.5; tap ActionButton; wait 3; state player; "
+                     "tap ExitButton; wait 2; state player; state touchable");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<Json> player = r.Sections("player");
+    ASSERT_EQ(player.size(), 3u) << r.out;
+    EXPECT_EQ(player[0]["vehicle"], "ArmedTank") << player[0];
+    EXPECT_EQ(player[1]["vehicle"], "PlayerCar") << player[1];
+    EXPECT_EQ(player[2]["mode"], "foot") << player[2];
+    EXPECT_GT(player[2]["position"][0].get<double>(), -20.5) << "out on the free side: " << player[2];
+    EXPECT_TRUE(Lists(r.Sections("touchable").at(0), "ActionButton")) << r.out;
+}
+
+TEST_F(Rides, AVehicleWithNoDoorFreeIsGivenUpAtOnceWithTheControlsBack) {
+    // The car lands half inside the house: both its doors are in the wall.
+    Outcome r = Play("wait 1; teleport -19 0 -110; face 180; give car; wait 0.5; tap ActionButton; frames 2; "
+                     "state player; state touchable; stick 0 1; wait 1; stick release; state player; state analytics");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<Json> player = r.Sections("player");
+    ASSERT_EQ(player.size(), 2u) << r.out;
+    EXPECT_EQ(player[0]["mode"], "foot") << player[0];
+    EXPECT_EQ(player[0]["tag"], "Player") << player[0];
+    EXPECT_LT(HorizontalDistance(player[0]["position"], -19, -110), 0.1) << "not frozen at a door: " << player[0];
+    EXPECT_TRUE(Lists(r.Sections("touchable").at(0), "ActionButton")) << r.out;
+    EXPECT_GT(HorizontalDistance(player[1]["position"], -19, -110), 3) << "the stick walks him off: " << player[1];
+    EXPECT_EQ(r.Sections("analytics").at(0), Json::array({"GamePlay_open"})) << r.out;
+}
+
+TEST_F(Rides, AnApproachCutShortTakesNothingAndLeavesTheWayIn) {
+    // The traffic car or bike waits for the player on his way; he gives up before the door.
+    for (const char* kind : {"trafficcar", "trafficbike"}) {
+        SCOPED_TRACE(kind);
+        Outcome r = Play(std::string("wait 3; teleportnear ") + kind +
+                         "; tap ActionButton; frames 3; exit; wait 0.5; state player; state touchable; state traffic; "
+                         "state analytics; teleportnear " + kind + "; tap ActionButton; wait 3; state player");
+        ASSERT_EQ(r.code, 0) << r.out;
+        std::vector<Json> player = r.Sections("player");
+        ASSERT_EQ(player.size(), 2u) << r.out;
+        EXPECT_EQ(player[0]["mode"], "foot") << player[0];
+        EXPECT_EQ(player[0]["tag"], "Player") << player[0];
+        EXPECT_TRUE(Lists(r.Sections("touchable").at(0), "ActionButton")) << r.out;
+        EXPECT_EQ(r.Sections("traffic").at(0)["taken"], 0) << "it is still in traffic: " << r.out;
+        EXPECT_EQ(r.Sections("analytics").at(0), Json::array({"GamePlay_open"})) << "no leaving without entering";
+        EXPECT_NE(player[1]["mode"], "foot") << "and the next one is taken: " << player[1];
+    }
+}
+
+TEST_F(Rides, TheParkedHelicopterIsFlownFromWhereTheConsoleWalksUpToIt) {
+    Outcome r = Play("wait 1; teleport 30 0 -25; wait 0.5; enter; wait 5; state player");
+    ASSERT_EQ(r.code, 0) << r.out;
+    Json p = r.Sections("player").at(0);
+    EXPECT_EQ(p["mode"], "flying") << p;
+    EXPECT_EQ(p["tag"], "CarPlayer") << p;
+    EXPECT_LT(HorizontalDistance(p["position"], 30, -30), 4) << "it stood on its pad: " << p;
+}
+
+TEST_F(Rides, GivenVehiclesAreArmedAsTheCitysAndTheirPoolsCountRight) {
+    // Given craft, flown and left far behind, go into their pool without driving its counter
+    // below what the city's own craft keep in play; given armed vehicles fire.
+    Outcome r = Play("wait 1; state vehicles; teleport 60 0 -100; face 0; give heli; enter; wait 4; state vehicles; "
+                     "state touchable; tap RocketButton; exit; wait 2; teleport 60 0 -150; give jet; enter; wait 4; "
+                     "state vehicles; exit; wait 2; teleport 40 0 -80; give jetpack; enter; wait 3; exit; wait 2; "
+                     "teleport 40 0 -130; give armedtank; tap ActionButton; wait 3; state vehicles; state touchable; "
+                     "tap CarControls/FireButton; tap ExitButton; wait 2; teleport 400 0 400; wait 20; state vehicles");
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const std::string& line : r.lines) EXPECT_NE(line.rfind("error:", 0), 0u) << line;
+    std::vector<Json> v = r.Sections("vehicles");
+    ASSERT_EQ(v.size(), 5u) << r.out;
+    EXPECT_EQ(v[1]["armed"], true) << "the given helicopter: " << v[1];
+    EXPECT_EQ(v[2]["armed"], true) << "the given jet: " << v[2];
+    EXPECT_EQ(v[3]["armed"], true) << "the given armed tank: " << v[3];
+    std::vector<Json> touchable = r.Sections("touchable");
+    EXPECT_TRUE(Lists(touchable.at(0), "RocketButton")) << touchable.at(0);
+    EXPECT_TRUE(Lists(touchable.at(1), "FireButton")) << touchable.at(1);
+    const Json& start = v[0];
+    const Json& end = v[4];
+    EXPECT_EQ(end["spawnedHeliCount"], start["spawnedHeliCount"]) << start << end;
+    EXPECT_EQ(end["spawnedPlayerCars"], start["spawnedPlayerCars"]) << start << end;
+    EXPECT_GE(end["spawnedJetPacks"].get<int>(), 0) << end;
+    EXPECT_GE(end["heliPool"].get<int>(), start["heliPool"].get<int>() + 2) << "both given craft pooled: " << end;
+}
