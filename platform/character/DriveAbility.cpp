@@ -37,6 +37,8 @@ constexpr float kBodyClearance = 0.6f;
 // What stands at a door: two spheres of this radius, this high above the door point.
 constexpr float kDoorProbeRadius = 0.3f;
 constexpr float kDoorProbeHeights[] = {0.6f, 1.2f};
+// The ground under a door is looked for this far above and below the door point.
+constexpr float kDoorProbeDrop = 1.5f;
 
 float SmoothStep01(float t) {
     t = mathf::Clamp01(t);
@@ -186,16 +188,25 @@ Vec3 DriveAbilityBase::EntryPoint() const {
 bool DriveAbilityBase::DoorFree(const Vec3& door) const {
     Entity* v = vehicle_.get();
     const Node* parent = v ? v->node().parent() : nullptr;
-    for (float h : kDoorProbeHeights) {
-        for (Collider* c : Physics::OverlapSphere(door + Vec3{0, h, 0}, kDoorProbeRadius, Physics::kAllLayers,
-                                                  QueryTriggerInteraction::Ignore)) {
-            const Node& n = c->entity().node();
-            if (n.IsChildOf(&node())) continue;  // the character himself
-            // The vehicle, and the carrier it rides on in traffic.
-            if (v && (n.IsChildOf(&v->node()) || (parent && &n == parent))) continue;
-            return false;
+    // The character himself, the vehicle, and the carrier it rides on in traffic.
+    auto ours = [&](const Collider& c) {
+        const Node& n = c.entity().node();
+        return n.IsChildOf(&node()) || (v && (n.IsChildOf(&v->node()) || (parent && &n == parent)));
+    };
+    // Probed from the ground at the door: a door point of a tilted vehicle, or one on a kerb,
+    // may lie a little below or above it.
+    float base = door.y;
+    for (const RaycastHit& hit : Physics::RaycastAll(door + Vec3{0, kDoorProbeDrop, 0}, Vec3{0, -1, 0},
+                                                     2 * kDoorProbeDrop, Physics::kAllLayers,
+                                                     QueryTriggerInteraction::Ignore))
+        if (hit.collider && !ours(*hit.collider)) {
+            base = hit.point.y;
+            break;
         }
-    }
+    for (float h : kDoorProbeHeights)
+        for (Collider* c : Physics::OverlapSphere(Vec3{door.x, base + h, door.z}, kDoorProbeRadius,
+                                                  Physics::kAllLayers, QueryTriggerInteraction::Ignore))
+            if (!ours(*c)) return false;
     return true;
 }
 
