@@ -20,6 +20,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "police/CivilianKillReporter.h"
+#include "vehicles/JetDriveSource.h"
+#include "vehicles/JetPackDriveSource.h"
 #include "vehicles/TankDriveSources.h"
 #include "vehicles/TankWheels.h"
 
@@ -90,7 +92,7 @@ public:
 };
 
 /// Keeps a craft's launcher on while the player is in the craft and fires it from the shared
-/// rocket button: only the flown craft's launcher is on.
+/// rocket button: only the flown craft's launcher is on, and the button shows while it is.
 class CraftRocketTrigger : public Component {
 public:
     Ref<FireRocket> launcher;
@@ -107,6 +109,7 @@ public:
         if (flown == f->enabled()) return;
         f->SetEnabled(flown);
         if (flown && muzzle) f->firePoint = muzzle;
+        if (ui::Button* b = button.get()) b->entity().SetActive(flown);
     }
     void OnDestroy() override {
         if (ui::Button* b = button.get()) b->onClick.Remove(this, &CraftRocketTrigger::Pull);
@@ -136,7 +139,9 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     text->text = "ROCKET";
     text->fontSize = 18;
     text->color = Color::White();
-    return e->AddComponent<ui::Button>();
+    auto* button = e->AddComponent<ui::Button>();
+    e->SetActive(false);  // shown by the launcher of the craft being flown
+    return button;
 }
 
 }  // namespace
@@ -233,6 +238,18 @@ FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
     trigger->muzzle = firePoint;
     trigger->button = CraftRocketButton(w, gc);
     return f;
+}
+
+void ArmVehicle(MGameController& gc, Entity& vehicle) {
+    if (vehicle.GetComponent<FireRocket>() || vehicle.GetComponent<FireTankRocket>()) return;
+    if (vehicle.GetComponent<TankDriveSourceBase>()) {
+        ArmTank(vehicle);
+        return;
+    }
+    Node* muzzle = nullptr;
+    if (auto* jet = vehicle.GetComponent<JetDriveSource>()) muzzle = jet->firePoint.get();
+    else if (auto* craft = vehicle.GetComponent<JetPackDriveSource>()) muzzle = craft->firePoint.get();
+    if (muzzle) ArmCraft(gc, vehicle, *muzzle);
 }
 
 }  // namespace cr

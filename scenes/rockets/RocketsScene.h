@@ -53,4 +53,10 @@ FireTankRocket* ArmTank(Entity& tank);
 /// them, the first time a craft is armed).
 FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint);
 
+/// Arms what the city arms, however it came into play (parked by hand, out of a pool, given
+/// on the console): a tank with its turret launcher (its fire buttons show whenever it is
+/// driven), a helicopter, jet or jetpack with a launcher at its drive source's firing point.
+/// Anything else, or a vehicle armed already, is left as it is.
+void ArmVehicle(MGameController& gc, Entity& vehicle);
+
 }  // namespace cr
