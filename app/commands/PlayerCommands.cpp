@@ -9,6 +9,8 @@
 #include "scenes/flight/FlyingVehicles.h"
 #include "scenes/ground/GroundVehicles.h"
 #include "scenes/city/City.h"
+#include "scenes/rockets/RocketsScene.h"
+#include "core/MGameController.h"
 
 namespace cr {
 namespace {
@@ -95,15 +97,20 @@ void RegisterPlayerCommands(GameApp& app) {
         Node& n = p->node();
         Vec3 at = n.position() + n.right() * 4.f;
         float yaw = n.eulerAngles().y;
+        Entity* v = nullptr;
         if (auto flying = ParseFlyingKind(a[1])) {
             RegisterFlyingTemplates();
-            return MakeFlyingVehicle(w, *flying, n.position() + n.right() * 6.f, yaw) ? std::string()
-                                                                             : std::string("cannot place it here");
+            v = MakeFlyingVehicle(w, *flying, n.position() + n.right() * 6.f, yaw);
+        } else {
+            GroundVehicleKind ground;
+            if (a[1] != "car" && !ParseGroundVehicleKind(a[1], ground))
+                return std::string("expected car, bike, motorcycle, tank, armedtank, heli, jet or jetpack");
+            v = MakeDrivableVehicle(w, a[1], at, yaw);
         }
-        GroundVehicleKind ground;
-        if (a[1] != "car" && !ParseGroundVehicleKind(a[1], ground))
-            return std::string("expected car, bike, motorcycle, tank, armedtank, heli, jet or jetpack");
-        return MakeDrivableVehicle(w, a[1], at, yaw) ? std::string() : std::string("cannot place it here");
+        if (!v) return std::string("cannot place it here");
+        // Armed like the open world's own: the armed tank, the helicopter and the jet fire rockets.
+        if (MGameController* gc = MGameController::Instance; gc && gc->rocketTemplate) ArmVehicle(*gc, *v);
+        return std::string();
     });
 
     c.RegisterState("city", [&w] {

@@ -4,6 +4,7 @@
 
 #include "combat/FireRocket.h"
 #include "combat/ProjectileMoveScript.h"
+#include "combat/RocketPools.h"
 #include "core/EffectDeActivate.h"
 #include "core/MGameController.h"
 #include "platform/audio/AudioSource.h"
@@ -20,11 +21,15 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "police/CivilianKillReporter.h"
+#include "vehicles/JetDriveSource.h"
+#include "vehicles/JetPackDriveSource.h"
 #include "vehicles/TankDriveSources.h"
 #include "vehicles/TankWheels.h"
 
 namespace cr {
 namespace {
+
+constexpr float kTankAimHeight = 1.1f;
 
 void Glow(Entity& e, float size, Color c) { e.AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{size, size, size}, c); }
 
@@ -156,6 +161,7 @@ void RegisterRocketTemplates() {
 
 void BuildRockets(World& w, MGameController& gc, Node* hudCanvas) {
     RegisterRocketTemplates();
+    rockets::ClearCounts();
     Physics::IgnoreLayerCollision(kRocketLayer, kRocketLayer);
     Physics::IgnoreLayerCollision(kRocketLayer, 11);  // the vehicle the player fires from
     gc.rocketTemplate = TemplateStore::Find("RedRocket");
@@ -215,6 +221,9 @@ FireTankRocket* ArmTank(Entity& tank) {
     Node* aim = &w.CreateEntity("RocketAim", turret)->node();
     aim->SetPositionAndRotation(at, turret->rotation());
     FireTankRocket* f = AddTankLauncher(tank);
+    // The muzzle stands about two units up: aimed a person's chest high, the rocket meets him
+    // (or a car's body) instead of passing over.
+    f->aimHeight = kTankAimHeight;
     f->fireRotation = aim;
     f->orgionalFireRotation = rest;
     auto* trigger = tank.AddComponent<TankRocketTrigger>();
@@ -233,6 +242,17 @@ FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
     trigger->muzzle = firePoint;
     trigger->button = CraftRocketButton(w, gc);
     return f;
+}
+
+bool ArmVehicle(MGameController& gc, Entity& vehicle) {
+    if (vehicle.GetComponent<FireRocket>() || vehicle.GetComponent<FireTankRocket>()) return true;
+    if (vehicle.GetComponentInChildren<ArmedTankDriveSource>(true)) return ArmTank(vehicle) != nullptr;
+    NodeRef muzzle;
+    if (auto* jet = vehicle.GetComponentInChildren<JetDriveSource>(true)) muzzle = jet->firePoint;
+    else if (auto* heli = vehicle.GetComponentInChildren<JetPackDriveSource>(true)) muzzle = heli->firePoint;
+    if (!muzzle) return false;
+    ArmCraft(gc, vehicle, *muzzle);
+    return true;
 }
 
 }  // namespace cr
