@@ -3,6 +3,8 @@
 #include "app/GameApp.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
+#include "platform/character/ShootableWeapon.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
@@ -128,12 +130,20 @@ void RegisterPlayerCommands(GameApp& app) {
         Entity* p = PlayerCommands::FindPlayer();
         auto d = p ? PlayerCommands::Describe(p) : std::nullopt;
         if (!d) return Json(nullptr);
+        // As he is drawn: his figure upright or lying, and the gun seen in his hands.
+        Node* figure = p->node().Find("Figure");
+        const bool lying = figure && figure->up().y < 0.5f;
+        Json gun(nullptr);
+        for (ShootableWeapon* g : p->GetComponentsInChildren<ShootableWeapon>())
+            if (auto* mesh = g->GetComponent<MeshRenderer>(); mesh && mesh->visible && mesh->enabled()) gun = g->entity().name;
         return Json{{"name", d->name},
                     {"position", {Rounded(d->position.x, 2), Rounded(d->position.y, 2), Rounded(d->position.z, 2)}},
                     {"tag", d->tag},
                     {"health", Rounded(d->health, 1)},
                     {"mode", d->mode},
-                    {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)}};
+                    {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)},
+                    {"figure", figure ? Json(lying ? "lying" : "standing") : Json(nullptr)},
+                    {"gun", gun}};
     });
 }
 
