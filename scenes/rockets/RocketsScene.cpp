@@ -52,6 +52,20 @@ AudioSource* Sound(Entity& e, const char* clip) {
     return s;
 }
 
+/// The rocket buttons' look: a red square with its label (named like every other button's).
+void Picture(Entity& button, const char* label) {
+    button.AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
+    Entity* e = button.world().CreateEntity("Label", &button.node());
+    auto* lr = e->AddComponent<ui::RectTransform>();
+    lr->anchorMin = {0, 0};
+    lr->anchorMax = {1, 1};
+    lr->sizeDelta = {0, 0};
+    auto* text = e->AddComponent<ui::Text>();
+    text->text = label;
+    text->fontSize = 18;
+    text->color = Color::White();
+}
+
 /// The controller's pool, or a new empty one when the scene made none.
 void EnsurePool(World& w, NodeRef& pool, const char* name) {
     if (!pool) pool = w.CreateEntity(name);
@@ -69,6 +83,10 @@ public:
         if (TankDriveSourceBase* s = source.get())
             for (Entity* b : {s->fireButton.get(), s->fireButton2.get()}) {
                 if (!b) continue;
+                // A button a finger cannot see is no button: the main one, without a picture,
+                // gets the rocket button's (the second stays an unseen spare: where it stands
+                // it would cover the horn).
+                if (b == s->fireButton.get() && !b->GetComponent<ui::Image>()) Picture(*b, "ROCKET");
                 auto* button = b->GetComponent<ui::Button>();
                 if (!button) button = b->AddComponent<ui::Button>();
                 button->onClick.Add(this, &TankRocketTrigger::Pull);
@@ -130,17 +148,7 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     rect->anchorMin = rect->anchorMax = {1, 0};
     rect->anchoredPosition = {-230, 110};
     rect->sizeDelta = {150, 150};
-    e->AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
-    // Named like every other button of the controls.
-    Entity* label = w.CreateEntity("Label", &e->node());
-    auto* lr = label->AddComponent<ui::RectTransform>();
-    lr->anchorMin = {0, 0};
-    lr->anchorMax = {1, 1};
-    lr->sizeDelta = {0, 0};
-    auto* text = label->AddComponent<ui::Text>();
-    text->text = "ROCKET";
-    text->fontSize = 18;
-    text->color = Color::White();
+    Picture(*e, "ROCKET");
     return e->AddComponent<ui::Button>();
 }
 
