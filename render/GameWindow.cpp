@@ -40,7 +40,7 @@ struct GameWindow::Impl {
     render::Hud hud;
     render::ConsoleOverlay console;
     render::PauseState pause;
-    bool frameTimeOverlay = true;
+    bool frameTimeOverlay = false;  // F3 or --overlay
     bool inBackground = false, focusLost = false, minimised = false;
     bool mouseLeftDown = false;
     std::vector<std::pair<SDL_FingerID, int>> fingerIds;  // SDL finger -> our pointer id

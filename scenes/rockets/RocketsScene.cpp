@@ -125,16 +125,26 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     rect->anchorMin = rect->anchorMax = {1, 0};
     rect->anchoredPosition = {-230, 110};
     rect->sizeDelta = {150, 150};
-    e->AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
-    // Named like every other button of the controls.
+    auto* face = e->AddComponent<ui::Image>();
+    face->color = {0.7f, 0.1f, 0.05f, 0.7f};
+    face->sprite = "button";
+    // Named like every other button of the controls: a rocket drawn over the word.
+    Entity* icon = w.CreateEntity("Icon", &e->node());
+    auto* ir = icon->AddComponent<ui::RectTransform>();
+    ir->anchorMin = {0, 0.3f};
+    ir->anchorMax = {1, 1};
+    ir->sizeDelta = {-10, -14};
+    auto* picture = icon->AddComponent<ui::Image>();
+    picture->sprite = "icon:rocket";
+    picture->raycastTarget = false;
     Entity* label = w.CreateEntity("Label", &e->node());
     auto* lr = label->AddComponent<ui::RectTransform>();
-    lr->anchorMin = {0, 0};
-    lr->anchorMax = {1, 1};
+    lr->anchorMin = {0, 0.02f};
+    lr->anchorMax = {1, 0.34f};
     lr->sizeDelta = {0, 0};
     auto* text = label->AddComponent<ui::Text>();
     text->text = "ROCKET";
-    text->fontSize = 18;
+    text->fontSize = 15;
     text->color = Color::White();
     return e->AddComponent<ui::Button>();
 }
