@@ -257,10 +257,15 @@ bool DrawHudShape(ImDrawList& list, const std::string& sprite, Vec2 min, Vec2 ma
         Vec2 d = c - screen * 0.5f;
         float len = d.Length();
         d = len > 1 ? d / len : Vec2{0, 1};
+        // A wedge with its point outward and a curved back, like a piece of a ring round the
+        // screen's middle.
         Vec2 side{-d.y, d.x};
-        Vec2 tip = c + d * r, back = c - d * (r * 0.6f);
-        list.AddTriangleFilled(im(tip), im(back + side * r * 0.8f), im(back - side * r * 0.8f), col);
-        list.AddTriangle(im(tip), im(back + side * r * 0.8f), im(back - side * r * 0.8f), shadow, 1.5f);
+        Vec2 tip = c + d * r, wingA = c - d * (r * 0.35f) + side * (r * 0.9f), wingB = c - d * (r * 0.35f) - side * (r * 0.9f);
+        Vec2 notch = c + d * (r * 0.05f);
+        list.AddTriangleFilled(im(tip), im(wingA), im(notch), col);
+        list.AddTriangleFilled(im(tip), im(notch), im(wingB), col);
+        ImVec2 rim[4] = {im(tip), im(wingA), im(notch), im(wingB)};
+        list.AddPolyline(rim, 4, IM_COL32(255, 255, 255, int(200 * mathf::Clamp01(color.a))), ImDrawFlags_Closed, 1.5f);
         return true;
     }
     if (sprite == "vignette") {

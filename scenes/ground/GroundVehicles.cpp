@@ -130,11 +130,12 @@ void Picture(World& w, Entity& parent, const char* name, const char* sprite, Vec
     }
 }
 
-Entity* HudChild(World& w, Entity* panel, const char* name, Vec2 anchored, Vec2 size, const char* word) {
+Entity* HudChild(World& w, Entity* panel, const char* name, Vec2 anchor, Vec2 anchored, Vec2 size, const char* word) {
     if (panel)
         if (Node* found = panel->node().Find(name)) return &found->entity();
     Entity* e = w.CreateEntity(name, panel ? &panel->node() : nullptr);
     auto* rect = e->AddComponent<ui::RectTransform>();
+    rect->anchorMin = rect->anchorMax = anchor;
     rect->anchoredPosition = anchored;
     rect->sizeDelta = size;
     if (word) {
@@ -162,10 +163,12 @@ TankHud FindOrMakeTankHud(World& w) {
     TankHud hud;
     if (panel)
         if (Node* brake = panel->node().Find("BrakeButton")) hud.brake = &brake->entity();
-    hud.fire = HudChild(w, panel, "FireButton", {520, -250}, {150, 150}, "FIRE");
-    hud.fire2 = HudChild(w, panel, "FireButton2", {360, -250}, {120, 120}, "ROCKET");
+    // In the bottom-right corner with the other driving buttons (where the brake is for a car),
+    // the second one above and left of the first, clear of the horn.
+    hud.fire = HudChild(w, panel, "FireButton", {1, 0}, {-120, 120}, {150, 150}, "FIRE");
+    hud.fire2 = HudChild(w, panel, "FireButton2", {1, 0}, {-290, 280}, {120, 120}, "ROCKET");
     // Above the screen's middle, where the barrel looks over the tank's roof.
-    hud.cursor = HudChild(w, panel, "TankCrossHair", {0, 60}, {56, 56}, nullptr);
+    hud.cursor = HudChild(w, panel, "TankCrossHair", {0.5f, 0.5f}, {0, 60}, {56, 56}, nullptr);
     return hud;
 }
 

@@ -218,7 +218,7 @@ StatusHud BuildStatusHud(World&, MGameController& gc, Node* canvas) {
     reticle->entity().SetActive(false);
     s.reticle = &reticle->entity();
 
-    ui::Image* arrow = Picture(canvas, "HitDirection", kCenter, {0, 200}, {54, 54}, kHitRed, "hit-arrow");
+    ui::Image* arrow = Picture(canvas, "HitDirection", kCenter, {0, 200}, {72, 72}, kHitRed, "hit-arrow");
     arrow->entity().SetActive(false);
 
     // The bar under the minimap, with a heart before it and the number in it.
