@@ -51,6 +51,25 @@ TEST_F(Hud, AHitLowersTheBarAndFlashesTheScreensEdges) {
     EXPECT_GT(hits, 0) << "nobody hit him: " << r.out;
 }
 
+TEST_F(Hud, DeathEmptiesTheBarAndTheRevivalRefillsItWithAGlow) {
+    std::string script = "wait 1; teleport -180 0 185; gang spawn patrol1 5; wait 30; state player; drawn HealthBar; "
+                         "press DeadDialog/RefillHealth; wait 1; ad finish";
+    for (int i = 0; i < 30; ++i) script += "; wait 0.1; state player; drawn HealthBar";
+    Outcome r = Play(script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> players = r.Sections("player"), bars = r.Sections("drawn");
+    ASSERT_EQ(players.size(), 31u) << r.out;
+    ASSERT_EQ(players[0]["health"], 0) << "the patrol did not kill him: " << r.out;
+    ASSERT_NE(Item(bars[0], "Fill"), nullptr) << bars[0];
+    EXPECT_DOUBLE_EQ((*Item(bars[0], "Fill"))["fill"].get<double>(), 0.0);
+    size_t revived = 1;
+    while (revived < players.size() && players[revived]["health"] != 100) ++revived;
+    ASSERT_LT(revived, players.size()) << "no revival: " << r.out;
+    EXPECT_DOUBLE_EQ((*Item(bars[revived], "Fill"))["fill"].get<double>(), 1.0) << bars[revived];
+    EXPECT_NE(Item(bars[revived], "Glow"), nullptr) << "the refill shows: " << bars[revived];
+    EXPECT_EQ(Item(bars.back(), "Glow"), nullptr) << "and fades: " << bars.back();
+}
+
 TEST_F(Hud, WantedStarsAreOutlinesUntilLitAndLitOnesFilled) {
     Outcome r = Play("wait 1; drawn Stars; cheat kills 8; wait 11; state police; drawn Stars");
     ASSERT_EQ(r.code, 0) << r.out;
