@@ -4,11 +4,13 @@
 
 #include "combat/FireRocket.h"
 #include "combat/ProjectileMoveScript.h"
+#include "combat/RocketPools.h"
 #include "core/EffectDeActivate.h"
 #include "core/MGameController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/log/Debug.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
@@ -96,6 +98,8 @@ public:
     Ref<FireRocket> launcher;
     NodeRef muzzle;
     Ref<ui::Button> button;
+    /// The flight panel's cross-hair: kept where a rocket fired now flies straight to.
+    Ref<ui::RectTransform> crossHair;
 
     void Start() override {
         if (ui::Button* b = button.get()) b->onClick.Add(this, &CraftRocketTrigger::Pull);
@@ -104,9 +108,20 @@ public:
         FireRocket* f = launcher.get();
         if (!f) return;
         const bool flown = entity().layer() == CivilianKillReporter::kPlayerVehicleLayer;
+        if (flown) PlaceCrossHair();
         if (flown == f->enabled()) return;
         f->SetEnabled(flown);
         if (flown && muzzle) f->firePoint = muzzle;
+    }
+    void PlaceCrossHair() {
+        ui::RectTransform* rt = crossHair.get();
+        Camera* cam = Camera::Active();
+        Node* fp = muzzle.get();
+        if (!rt || !cam || !fp) return;
+        const Vec3 at = cam->WorldToScreenPoint(fp->position() + fp->forward() * rockets::kCrossHairRange);
+        const bool ahead = at.z > 0;
+        if (rt->entity().activeSelf() != ahead) rt->entity().SetActive(ahead);
+        if (ahead) rt->SetScreenPosition({at.x, at.y});
     }
     void OnDestroy() override {
         if (ui::Button* b = button.get()) b->onClick.Remove(this, &CraftRocketTrigger::Pull);
@@ -115,6 +130,23 @@ public:
         if (FireRocket* f = launcher.get(); f && f->enabled()) f->Fire();
     }
 };
+
+// The flight panel's cross-hair, made once for every craft.
+ui::RectTransform* CraftCrossHair(World& w, MGameController& gc) {
+    Entity* panel = gc.droneControls.get();
+    if (!panel) return nullptr;
+    if (Node* found = panel->node().Find("CraftCrossHair")) return found->entity().GetComponent<ui::RectTransform>();
+    Entity* e = w.CreateEntity("CraftCrossHair", &panel->node());
+    auto* rect = e->AddComponent<ui::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->sizeDelta = {56, 56};
+    auto* img = e->AddComponent<ui::Image>();
+    img->sprite = "crosshair";
+    img->color = {1, 0.9f, 0.3f, 0.95f};
+    img->raycastTarget = false;
+    e->node().SetAsFirstSibling();  // under the flight buttons
+    return rect;
+}
 
 ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     Entity* panel = gc.droneControls.get();
@@ -242,6 +274,7 @@ FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
     trigger->launcher = f;
     trigger->muzzle = firePoint;
     trigger->button = CraftRocketButton(w, gc);
+    trigger->crossHair = CraftCrossHair(w, gc);
     return f;
 }
 
