@@ -135,6 +135,53 @@ void Icon(const Pen& p, const std::string& name, ImU32 c) {
     } else if (name == "skip") {
         Triangle(p, {-0.7f, 0.65f}, {-0.7f, -0.65f}, {0.35f, 0}, c);
         p.Rect(0.45f, -0.65f, 0.7f, 0.65f, c);
+    } else if (name == "play") {
+        Triangle(p, {-0.55f, 0.75f}, {-0.55f, -0.75f}, {0.75f, 0}, c);
+    } else if (name == "heart") {
+        p.Disc(-0.42f, 0.3f, 0.48f, c);
+        p.Disc(0.42f, 0.3f, 0.48f, c);
+        p.Poly({{-0.88f, 0.18f}, {0.88f, 0.18f}, {0, -0.9f}}, c);
+    } else if (name == "clock") {
+        p.Ring(0, 0, 0.8f, c, t);
+        p.Line(0, 0, 0, 0.55f, c, t);
+        p.Line(0, 0, 0.4f, -0.15f, c, t);
+    } else if (name == "restart") {
+        p.Arc(0, 0, 0.65f, 0.6f, 5.6f, c, t * 1.1f);
+        const float a = 0.6f;
+        Vec2 end{std::cos(a) * 0.65f, std::sin(a) * 0.65f};
+        Triangle(p, end + Vec2{-0.3f, 0.25f}, end + Vec2{0.35f, 0.2f}, end + Vec2{0.15f, -0.4f}, c);
+    } else if (name == "home") {
+        Triangle(p, {0, 0.9f}, {0.9f, 0.05f}, {-0.9f, 0.05f}, c);
+        p.Rect(-0.6f, -0.85f, -0.15f, 0.1f, c);
+        p.Rect(0.15f, -0.85f, 0.6f, 0.1f, c);
+        p.Rect(-0.15f, -0.1f, 0.15f, 0.1f, c);
+    } else if (name == "car") {
+        p.Rect(-0.95f, -0.35f, 0.95f, 0.15f, c);
+        p.Poly({{-0.5f, 0.15f}, {0.45f, 0.15f}, {0.25f, 0.55f}, {-0.35f, 0.55f}}, c);
+        p.Disc(-0.5f, -0.4f, 0.22f, c);
+        p.Disc(0.5f, -0.4f, 0.22f, c);
+    } else if (name == "bike") {
+        p.Ring(-0.55f, -0.3f, 0.35f, c, t);
+        p.Ring(0.55f, -0.3f, 0.35f, c, t);
+        p.Line(-0.55f, -0.3f, -0.05f, 0.25f, c, t);
+        p.Line(-0.05f, 0.25f, 0.55f, -0.3f, c, t);
+        p.Line(0.3f, 0.45f, 0.55f, -0.3f, c, t);
+        p.Line(0.15f, 0.45f, 0.45f, 0.45f, c, t);
+    } else if (name == "jetpack") {
+        p.Rect(-0.55f, -0.35f, -0.1f, 0.7f, c);
+        p.Rect(0.1f, -0.35f, 0.55f, 0.7f, c);
+        Triangle(p, {-0.55f, -0.45f}, {-0.1f, -0.45f}, {-0.32f, -0.95f}, c);
+        Triangle(p, {0.1f, -0.45f}, {0.55f, -0.45f}, {0.32f, -0.95f}, c);
+    } else if (name == "heli") {
+        p.Poly({{-0.55f, -0.45f}, {0.35f, -0.45f}, {0.55f, -0.05f}, {0.35f, 0.3f}, {-0.55f, 0.3f}}, c);
+        p.Rect(0.3f, -0.05f, 0.95f, 0.1f, c);
+        p.Line(-0.95f, 0.55f, 0.65f, 0.55f, c, t);
+        p.Rect(-0.08f, 0.3f, 0.08f, 0.55f, c);
+        p.Line(-0.6f, -0.7f, 0.4f, -0.7f, c, t);
+    } else if (name == "tank") {
+        p.Rect(-0.95f, -0.6f, 0.95f, -0.15f, c);
+        p.Rect(-0.5f, -0.1f, 0.4f, 0.3f, c);
+        p.Line(0.35f, 0.15f, 0.98f, 0.3f, c, t);
     } else if (name == "altitude") {
         Triangle(p, {0, 0.95f}, {0.5f, 0.45f}, {-0.5f, 0.45f}, c);
         Triangle(p, {0, -0.95f}, {-0.5f, -0.45f}, {0.5f, -0.45f}, c);

@@ -15,7 +15,8 @@
 //   "heart"                   the health bar's sign
 //   "icon:NAME"               a button's picture (enter, exit, gun, fire, jump, horn, nitro,
 //                             brake, pause, prev, next, playpause, volup, voldown, close,
-//                             rocket, gift, blast, spirit, ulti, skip, altitude)
+//                             rocket, gift, blast, spirit, ulti, skip, altitude, play, heart,
+//                             clock, restart, home, car, bike, jetpack, heli, tank)
 #include <string>
 
 #include "platform/math/Math.h"

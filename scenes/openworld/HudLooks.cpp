@@ -6,6 +6,7 @@
 #include "core/MGameController.h"
 #include "platform/scene/World.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -32,11 +33,17 @@ constexpr ButtonLook kLooks[] = {
     {"SkipButton", "skip", true},     {"PauseButton", "pause", false},  {"RadioPrevious", "prev", false},
     {"RadioPause", "playpause", false}, {"RadioNext", "next", false},   {"RadioVolumeDown", "voldown", false},
     {"RadioVolumeUp", "volup", false}, {"RadioClose", "close", false},
+    // The dialogs' buttons, and the rewards the cheats dialog hands out.
+    {"ResumeGam", "play", true},      {"Restart", "restart", true},     {"CloseDialog", "close", true},
+    {"GoHome", "home", true},         {"GetMoreTime", "clock", true},   {"RefillHealth", "heart", true},
+    {"Car", "car", true},             {"Bike", "bike", true},           {"JetPack", "jetpack", true},
+    {"Heli", "heli", true},           {"Powers", "blast", true},        {"Tank", "tank", true},
 };
 
 void DecorateTree(Node& n) {
+    const bool button = n.entity().GetComponent<ui::Button>() != nullptr;
     for (const ButtonLook& look : kLooks)
-        if (n.entity().name == look.name && !n.Find("Icon")) {
+        if (button && n.entity().name == look.name && !n.Find("Icon")) {
             AddButtonIcon(n.entity(), look.icon, look.keepWord);
             break;
         }
@@ -84,20 +91,32 @@ public:
 
 void AddButtonIcon(Entity& button, const std::string& icon, bool keepWord) {
     Node* label = button.node().Find("Label");
-    if (label && keepWord) {
-        if (auto* rt = label->entity().GetComponent<ui::RectTransform>()) {
-            rt->anchorMin = {0, 0.02f};
-            rt->anchorMax = {1, 0.34f};
+    auto* frame = button.GetComponent<ui::RectTransform>();
+    // A wide button (a dialog's) has its picture before the word, a squarer one above it.
+    const bool wide = frame && frame->sizeDelta.x > 2.5f * frame->sizeDelta.y;
+    auto place = [](Entity& e, Vec2 min, Vec2 max) {
+        if (auto* rt = e.GetComponent<ui::RectTransform>()) {
+            rt->anchorMin = min;
+            rt->anchorMax = max;
             rt->anchoredPosition = {};
             rt->sizeDelta = {};
         }
-        if (auto* t = label->entity().GetComponent<ui::Text>()) t->fontSize = std::min(t->fontSize, 15);
+    };
+    if (label && keepWord) {
+        if (wide) {
+            place(label->entity(), {0.16f, 0}, {1, 1});
+        } else {
+            place(label->entity(), {0, 0.02f}, {1, 0.34f});
+            if (auto* t = label->entity().GetComponent<ui::Text>()) t->fontSize = std::min(t->fontSize, 15);
+        }
     } else if (label) {
         label->entity().SetActive(false);
     }
-    ui::Image* img = keepWord ? MakeImage(&button.node(), "Icon", {{0, 0.3f}, {1, 1}}, {0, -2}, {-10, -14}, Color::White(),
-                                          "icon:" + icon)
-                              : MakeImage(&button.node(), "Icon", kStretch, {}, {-18, -18}, Color::White(), "icon:" + icon);
+    ui::Image* img = !keepWord ? MakeImage(&button.node(), "Icon", kStretch, {}, {-18, -18}, Color::White(), "icon:" + icon)
+                     : wide    ? MakeImage(&button.node(), "Icon", {{0.02f, 0.15f}, {0.2f, 0.85f}}, {}, {}, Color::White(),
+                                           "icon:" + icon)
+                               : MakeImage(&button.node(), "Icon", {{0, 0.3f}, {1, 1}}, {0, -2}, {-10, -14}, Color::White(),
+                                           "icon:" + icon);
     img->raycastTarget = false;
 }
 
