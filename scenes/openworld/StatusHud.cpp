@@ -72,17 +72,20 @@ public:
             last_ = v;
             fraction_ = std::clamp(v / max, 0.f, 1.f);
         }
+        pulse_ += dt;
         if (ui::Image* f = fill.get()) {
             f->SetFillAmount(fraction_);
-            // Green when well, yellow at half, red when low.
+            // Green when well, yellow at half, orange lower, and a red that throbs when low.
             const float t = fraction_;
-            f->color = t > 0.5f ? Color{0.2f + (1 - t) * 1.4f, 0.85f, 0.25f, 1} : Color{0.95f, 0.2f + t * 1.3f, 0.15f, 1};
+            const float beat = 0.75f + 0.25f * std::sin(pulse_ * 8.f);
+            f->color = t < kLowHealth ? Color{beat, 0.08f, 0.06f, 1}
+                       : t > 0.5f     ? Color{0.2f + (1 - t) * 1.4f, 0.85f, 0.25f, 1}
+                                      : Color{0.95f, 0.2f + t * 1.3f, 0.15f, 1};
         }
         if (ui::Text* t = value.get()) t->text = std::to_string(int(std::ceil(fraction_ * 100.f - 1e-3f)));
         flashLeft_ = std::max(0.f, flashLeft_ - dt);
         arrowLeft_ = std::max(0.f, arrowLeft_ - dt);
         glowLeft_ = std::max(0.f, glowLeft_ - dt);
-        pulse_ += dt;
         if (Entity* e = flash.get()) {
             Show(flash, flashLeft_ > 0);
             if (auto* img = e->GetComponent<ui::Image>()) img->color.a = 0.75f * flashLeft_ / kFlashSeconds;
