@@ -135,6 +135,11 @@ void Icon(const Pen& p, const std::string& name, ImU32 c) {
     } else if (name == "skip") {
         Triangle(p, {-0.7f, 0.65f}, {-0.7f, -0.65f}, {0.35f, 0}, c);
         p.Rect(0.45f, -0.65f, 0.7f, 0.65f, c);
+    } else if (name == "zoom") {
+        p.Ring(-0.15f, 0.15f, 0.58f, c, t);
+        p.Line(-0.15f, 0.5f, -0.15f, -0.2f, c, 0.07f);
+        p.Line(-0.5f, 0.15f, 0.2f, 0.15f, c, 0.07f);
+        p.Line(0.28f, -0.28f, 0.85f, -0.85f, c, t * 1.6f);
     } else if (name == "play") {
         Triangle(p, {-0.55f, 0.75f}, {-0.55f, -0.75f}, {0.75f, 0}, c);
     } else if (name == "heart") {

@@ -16,7 +16,7 @@
 //   "icon:NAME"               a button's picture (enter, exit, gun, fire, jump, horn, nitro,
 //                             brake, pause, prev, next, playpause, volup, voldown, close,
 //                             rocket, gift, blast, spirit, ulti, skip, altitude, play, heart,
-//                             clock, restart, home, car, bike, jetpack, heli, tank)
+//                             clock, restart, home, car, bike, jetpack, heli, tank, zoom)
 #include <string>
 
 #include "platform/math/Math.h"

@@ -30,7 +30,7 @@ constexpr ButtonLook kLooks[] = {
     {"HornButton", "horn", true},     {"BoostButton", "nitro", true},   {"BrakeButton", "brake", true},
     {"RocketButton", "rocket", true}, {"FireButton2", "rocket", true},  {"CheatsButton", "gift", true},
     {"Power0", "blast", true},        {"Power1", "spirit", true},       {"Power2", "ulti", true},
-    {"SkipButton", "skip", true},     {"PauseButton", "pause", false},  {"RadioPrevious", "prev", false},
+    {"SkipButton", "skip", true},     {"ZoomButton", "zoom", true},     {"PauseButton", "pause", false},  {"RadioPrevious", "prev", false},
     {"RadioPause", "playpause", false}, {"RadioNext", "next", false},   {"RadioVolumeDown", "voldown", false},
     {"RadioVolumeUp", "volup", false}, {"RadioClose", "close", false},
     // The dialogs' buttons, and the rewards the cheats dialog hands out.
