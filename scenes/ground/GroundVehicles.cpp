@@ -10,6 +10,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/character/Health.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/minimap/MinimapMarker.h"
 #include "platform/log/Debug.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
@@ -217,6 +218,10 @@ Source* AddTankParts(Entity& tank) {
 
     Entity* icon = Child(tank, "TankIcon", {0, body.y + 4.f, 0});
     icon->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{2, 0.1f, 2}, Color{0.9f, 0.2f, 0.2f, 1});
+    auto* mark = icon->AddComponent<MinimapMarker>();
+    mark->icon = "vehicle";
+    mark->color = Color{1, 0.45f, 0.35f, 1};
+    mark->size = 10;
 
     TankHud hud = FindOrMakeTankHud(w);
     turretDrive->crossHair = hud.cursor ? &hud.cursor->node() : nullptr;
