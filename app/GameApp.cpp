@@ -6,6 +6,7 @@
 #include "core/MGameManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/graphics/Camera.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/log/Debug.h"
 #include "platform/random/Random.h"
@@ -99,6 +100,8 @@ int GameApp::RunHeadless() {
     // No window sets the pace: the frames run as fast as they can, and the traffic worker keeps
     // the frame loop's time instead of the wall clock's.
     world_->workerPace().SetStepped(true);
+    // The screen the UI lays out on is the one asked for (a window sets its own drawable size).
+    Screen::SetSize(options_.width, options_.height);
     if (!Begin()) return 2;
     bool limited = options_.seconds >= 0;
     for (;;) {

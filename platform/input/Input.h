@@ -3,8 +3,9 @@
 //
 // Axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y", ...) run from -1 to 1; buttons
 // ("action", "fire", "jump", "zoom", ...) are held or not. Each feeder writes its own source:
-// the renderer writes Touch (on-screen stick and buttons), Mouse and Keyboard; the console writes
-// Console. Sources merge per name: an axis reads the source value of largest magnitude, a button
+// the renderer writes Touch (on-screen stick and buttons), Mouse, Keyboard and Gamepad (through
+// BoundControls, which the console's `key` and `gamepad` commands also drive); the console
+// writes Console. Sources merge per name: an axis reads the source value of largest magnitude, a button
 // is held while any source holds it.
 //
 // The game sees a snapshot taken at the start of each frame (InputSystem::FrameBegin), so every
@@ -23,8 +24,8 @@
 
 namespace cr {
 
-enum class InputSource { Touch, Mouse, Keyboard, Console };
-inline constexpr int kInputSourceCount = 4;
+enum class InputSource { Touch, Mouse, Keyboard, Console, Gamepad };
+inline constexpr int kInputSourceCount = 5;
 
 /// The world's input state. Created on first use by any Input:: call (or System<InputSystem>()).
 class InputSystem : public EngineSystem {

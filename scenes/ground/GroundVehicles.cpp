@@ -108,11 +108,12 @@ struct TankHud {
     Entity* cursor = nullptr;
 };
 
-Entity* HudChild(World& w, Entity* panel, const char* name, Vec2 anchored, Vec2 size) {
+Entity* HudChild(World& w, Entity* panel, const char* name, Vec2 anchor, Vec2 anchored, Vec2 size) {
     if (panel)
         if (Node* found = panel->node().Find(name)) return &found->entity();
     Entity* e = w.CreateEntity(name, panel ? &panel->node() : nullptr);
     auto* rect = e->AddComponent<ui::RectTransform>();
+    rect->anchorMin = rect->anchorMax = anchor;
     rect->anchoredPosition = anchored;
     rect->sizeDelta = size;
     e->SetActive(false);
@@ -127,10 +128,11 @@ TankHud FindOrMakeTankHud(World& w) {
     TankHud hud;
     if (panel)
         if (Node* brake = panel->node().Find("BrakeButton")) hud.brake = &brake->entity();
-    hud.fire = HudChild(w, panel, "FireButton", {520, -250}, {150, 150});
-    hud.fire2 = HudChild(w, panel, "FireButton2", {360, -250}, {120, 120});
+    // Over the brake in the right-hand column, clear of the horn and the nitro.
+    hud.fire = HudChild(w, panel, "FireButton", {1, 0}, {-110, 285}, {130, 130});
+    hud.fire2 = HudChild(w, panel, "FireButton2", {1, 0}, {-300, 390}, {110, 110});
     // Above the screen's middle, where the barrel looks over the tank's roof.
-    hud.cursor = HudChild(w, panel, "TankCrossHair", {0, 60}, {48, 48});
+    hud.cursor = HudChild(w, panel, "TankCrossHair", {0.5f, 0.5f}, {0, 60}, {48, 48});
     return hud;
 }
 

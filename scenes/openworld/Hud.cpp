@@ -69,8 +69,9 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     int startGun = MGameManager::Instance().GunNumber;
     int startIcon = startGun >= 1 && startGun <= 4 ? startGun : 0;
     for (int i = 0; i < 5; ++i) {
-        ui::Text* icon = MakeText(f, "GunIcon" + std::to_string(i), kTopRight, {-90, -135}, {140, 30},
-                                  kGuns[i], 18, kGunIdle);
+        ui::Text* icon = MakeText(f, "GunIcon" + std::to_string(i), kTopRight, {-250, -70}, {160, 40},
+                                  kGuns[i], 24, kGunIdle);
+        icon->alignment = ui::TextAnchor::MiddleRight;
         icon->entity().SetActive(i == startIcon);
         gc.gunsicon.emplace_back(&icon->entity());
     }
@@ -82,10 +83,10 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     Node* c = &car->node();
     gc.carbikeexitbtn = &MakeButton(c, "ExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT",
                                     TapInput("action"))->entity();
-    MakeButton(c, "HornButton", kBottomRight, {-300, 110}, {110, 110}, "HORN", [gcRef] {
+    MakeButton(c, "HornButton", kBottomRight, {-300, 100}, {110, 110}, "HORN", [gcRef] {
         if (auto* g = gcRef.get()) g->PlayCarHorn();
     });
-    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-110, 280}, {120, 120}, "NITRO",
+    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-300, 245}, {110, 110}, "NITRO",
                                  TapInput("boost"))->entity();
     gc.boostButton->SetActive(false);
     MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", TapInput("handbrake"));
@@ -95,11 +96,11 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     Entity* drone = MakePanel(controlsRoot, "DroneControls");
     hud.droneControls = drone;
     gc.droneControls = drone;
-    Entity* slider = MakePanel(&drone->node(), "AltitudeSlider", kBottomRight, {-80, 260}, {60, 300}, false);
+    Entity* slider = MakePanel(&drone->node(), "AltitudeSlider", kBottomRight, {-85, 250}, {80, 280}, false);
     // Seen as a track and a fill up to the value (the slider keeps the fill's anchors on it).
     MakeImage(&slider->node(), "Track", kStretch, {}, {}, kPanelColor, "button");
     ui::Image* level = MakeImage(&slider->node(), "Fill", kStretch, {}, {}, Color{0.3f, 0.7f, 1, 0.8f}, "button");
-    MakeText(&slider->node(), "Label", kTop, {0, 22}, {120, 30}, "ALTITUDE", 16, Color::White());
+    MakeText(&slider->node(), "Label", kTop, {-20, 24}, {150, 34}, "ALTITUDE", 24, Color::White());
     auto* altitude = slider->AddComponent<ui::Slider>();
     altitude->direction = ui::Slider::Direction::BottomToTop;
     altitude->fillRect = level->entity().GetComponent<ui::RectTransform>();
@@ -108,7 +109,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     drone->SetActive(false);
 
     // The radio panel, shown while a car, bike or tank is driven.
-    Entity* radio = MakePanel(root, "Radio", kTop, {0, -50}, {520, 70});
+    Entity* radio = MakePanel(root, "Radio", kTop, {0, -56}, {550, 96});
     hud.radio = radio;
     gc.radio = radio;
     MakeImage(&radio->node(), "Back", kStretch, {}, {}, kPanelColor);
@@ -120,17 +121,17 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
             if (auto* m = r.get()) (m->*op)();
         };
     };
-    MakeButton(rn, "RadioPrevious", kCenter, {-200, 0}, {70, 56}, "<<", call(&MRadio::PreviousSong));
-    MakeButton(rn, "RadioPause", kCenter, {-120, 0}, {70, 56}, "||", call(&MRadio::PauseOrResume));
+    MakeButton(rn, "RadioPrevious", kCenter, {-225, 0}, {80, 80}, "<<", call(&MRadio::PreviousSong));
+    MakeButton(rn, "RadioPause", kCenter, {-135, 0}, {80, 80}, "||", call(&MRadio::PauseOrResume));
     mradio->ResumePauseImage = rn->Find("RadioPause")->entity().GetComponent<ui::Image>();
-    MakeButton(rn, "RadioNext", kCenter, {-40, 0}, {70, 56}, ">>", call(&MRadio::NextSong));
-    MakeButton(rn, "RadioVolumeDown", kCenter, {40, 0}, {70, 56}, "-", call(&MRadio::VolumeDown));
-    MakeButton(rn, "RadioVolumeUp", kCenter, {120, 0}, {70, 56}, "+", call(&MRadio::VolumeUp));
-    MakeButton(rn, "RadioClose", kCenter, {200, 0}, {70, 56}, "X", call(&MRadio::CloseRadio));
+    MakeButton(rn, "RadioNext", kCenter, {-45, 0}, {80, 80}, ">>", call(&MRadio::NextSong));
+    MakeButton(rn, "RadioVolumeDown", kCenter, {45, 0}, {80, 80}, "-", call(&MRadio::VolumeDown));
+    MakeButton(rn, "RadioVolumeUp", kCenter, {135, 0}, {80, 80}, "+", call(&MRadio::VolumeUp));
+    MakeButton(rn, "RadioClose", kCenter, {225, 0}, {80, 80}, "X", call(&MRadio::CloseRadio));
     radio->SetActive(false);
 
     // The busted bar: fills while the police bust the player.
-    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -130}, {400, 28}, false);
+    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -174}, {400, 24}, false);
     MakeImage(&busted->node(), "Back", kStretch, {}, {}, Color{0, 0, 0, 0.6f});
     ui::Image* fill = MakeImage(&busted->node(), "Fill", kStretch, {}, {}, Color{0.2f, 0.4f, 1, 1});
     fill->type = ui::ImageType::Filled;
@@ -140,7 +141,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.bustedObj = busted;
 
     // Mission clock and statement box.
-    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -90}, {200, 50}, "00:00", 36);
+    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -134}, {200, 44}, "00:00", 36);
     auto* timer = clock->entity().AddComponent<MTimer>();
     timer->mission_time_text = clock;
     auto* beep = clock->entity().AddComponent<AudioSource>();
@@ -152,14 +153,14 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
 
     Entity* statement = MakePanel(root, "DialogPanel", kBottom, {0, 120}, {900, 140});
     MakeImage(&statement->node(), "Back", kStretch, {}, {}, kPanelColor);
-    gc.dialogText = MakeText(&statement->node(), "DialogText", kStretch, {}, {}, "", 24);
-    gc.skipButton = MakeButton(&statement->node(), "SkipButton", kBottomRight, {-70, 30}, {120, 50}, "SKIP", nullptr);
+    gc.dialogText = MakeText(&statement->node(), "DialogText", kStretch, {-70, 0}, {-180, -20}, "", 26);
+    gc.skipButton = MakeButton(&statement->node(), "SkipButton", kBottomRight, {-75, 50}, {130, 76}, "SKIP", nullptr);
     gc.dialogPanel = statement;
     statement->SetActive(false);
 
     // The minimap: the renderer draws the map marks (dealers, objectives) over it, turning with
     // the player.
-    MakeImage(root, "Minimap", kTop, {-440, -105}, {170, 170}, Color{0.05f, 0.08f, 0.1f, 0.55f}, "circle");
+    MakeImage(root, "Minimap", kTopLeft, {195, -95}, {150, 150}, Color{0.05f, 0.08f, 0.1f, 0.55f}, "circle");
 
     // The in-game ad countdown (the mission dialogs come with the missions' HUD).
     gc.adDialog = Dialog(root, "AdDialog", "");
