@@ -11,6 +11,7 @@
 #include "platform/log/Debug.h"
 #include "platform/random/Random.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/ui/TouchControls.h"
 #include "platform/threading/MainThread.h"
 #include "scenes/Scenes.h"
 
@@ -45,6 +46,8 @@ void GameApp::Quit(int code) {
 
 void GameApp::StepFrame() {
     float dt = frameDt();
+    // The fingers the console put down (a window applies its own before each frame).
+    world_->System<ui::TouchControls>().Apply(*world_);
     world_->Step(dt);
     FrameDone(dt);
 }
@@ -100,7 +103,7 @@ int GameApp::RunHeadless() {
     // No window sets the pace: the frames run as fast as they can, and the traffic worker keeps
     // the frame loop's time instead of the wall clock's.
     world_->workerPace().SetStepped(true);
-    // The screen the UI lays out on is the one asked for (a window sets its own drawable size).
+    // The HUD is laid out for the screen the run asks for, as a window of that size would be.
     Screen::SetSize(options_.width, options_.height);
     if (!Begin()) return 2;
     bool limited = options_.seconds >= 0;

@@ -36,6 +36,14 @@ bool Related(const Entity& a, const Entity& b) {
     return &a == &b || a.node().IsChildOf(&b.node()) || b.node().IsChildOf(&a.node());
 }
 
+// The HUD indicator this entity is part of, or null.
+Entity* IndicatorOf(Entity& e) {
+    for (Node* n = &e.node(); n; n = n->parent())
+        if (std::find(std::begin(kIndicators), std::end(kIndicators), n->entity().name) != std::end(kIndicators))
+            return &n->entity();
+    return nullptr;
+}
+
 bool FollowsTheWorld(const Entity& e) {
     for (const Node* n = &e.node(); n; n = n->parent()) {
         const std::string& name = n->entity().name;
@@ -62,9 +70,8 @@ struct Pressable {
 }  // namespace
 
 float ScaledToScreen(float px) {
-    // A screen larger than 800x480 both ways is a larger phone or a tablet: the same finger
-    // covers more pixels there, by the smaller of the two ratios.
-    return px * std::min(float(Screen::width()) / 800.f, float(Screen::height()) / 480.f);
+    // As a finger's target for `tap` grows (MinFingerPixels): with the screen's shorter side.
+    return px * float(std::min(Screen::width(), Screen::height())) / 480.f;
 }
 
 Rect TextExtent(const DrawItem& item) {
@@ -154,18 +161,19 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
                 problems.push_back(NameOf(*e) + " overlaps " + NameOf(*pressables[j].entity));
     }
 
-    // Texts and indicators in front.
+    // Texts in front, and the indicators even behind a dialog (its title must not run through
+    // the stars that show through its shade).
     struct Solid {
         const Entity* entity;
         Rect rect;
         bool text;
     };
     std::vector<Solid> solids;
-    for (size_t i = front; i < items.size(); ++i) {
+    for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& d = items[i];
         Entity& e = d.graphic->entity();
         if (FollowsTheWorld(e)) continue;
-        if (d.kind == DrawItem::Kind::Text && d.text && !d.text->PlainText().empty() && d.color.a > 0.05f) {
+        if (i >= front && d.kind == DrawItem::Kind::Text && d.text && !d.text->PlainText().empty() && d.color.a > 0.05f) {
             Rect ext = TextExtent(d);
             float size = 0;
             for (const TextRun& run : d.runs) size = std::max(size, run.style.size * d.scale.y);
@@ -176,10 +184,11 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
             }
             if (!Inside(ext, safe, tol)) problems.push_back("text " + NameOf(e) + " runs off the screen: " + Px(ext));
             solids.push_back({&e, ext, true});
-        } else if (std::find(std::begin(kIndicators), std::end(kIndicators), e.name) != std::end(kIndicators)) {
-            Rect r = FrameOf(e).ScreenRect();
-            if (!Inside(r, safe, tol)) problems.push_back(e.name + " is off the screen: " + Px(r));
-            solids.push_back({&e, r, false});
+        } else if (Entity* ind = IndicatorOf(e)) {
+            if (std::any_of(solids.begin(), solids.end(), [&](const Solid& s) { return s.entity == ind; })) continue;
+            Rect r = FrameOf(*ind).ScreenRect();
+            if (i >= front && !Inside(r, safe, tol)) problems.push_back(ind->name + " is off the screen: " + Px(r));
+            solids.push_back({ind, r, false});
         }
     }
     for (size_t i = 0; i < solids.size(); ++i) {
@@ -187,7 +196,8 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
             if (!solids[i].text && !solids[j].text) continue;
             if (Related(*solids[i].entity, *solids[j].entity)) continue;
             if (Overlap(solids[i].rect, solids[j].rect, tol))
-                problems.push_back(NameOf(*solids[i].entity) + " overlaps " + NameOf(*solids[j].entity));
+                problems.push_back(NameOf(*solids[i].entity) + " (" + Px(solids[i].rect) + ") overlaps " +
+                                   NameOf(*solids[j].entity) + " (" + Px(solids[j].rect) + ")");
         }
         for (const Pressable& p : pressables)
             if (!Related(*solids[i].entity, *p.entity) && Overlap(solids[i].rect, p.rect, tol))

@@ -6,8 +6,8 @@
 // out: only what is in front counts. Markers that follow the world (entities instantiated from
 // a template, "...(Clone)") are left out as well.
 //
-// Sizes are given for an 800x480 screen and grow with the screen by the smaller of its width's
-// and its height's ratio to that.
+// Sizes are given for an 800x480 screen and grow with the screen's shorter side, as a finger's
+// target does for `tap`.
 #include <string>
 #include <vector>
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchControls.h"
 #include "scenes/openworld/UiKit.h"
 #include "services/MAdDialog.h"
 
@@ -27,7 +28,7 @@ constexpr Color kGunIdle{0.8f, 0.8f, 0.8f, 1};
 Entity* Dialog(Node* canvas, const std::string& name, const std::string& title) {
     Entity* d = MakePanel(canvas, name, kStretch);
     MakeImage(&d->node(), "Shade", kStretch, {}, {}, Color{0, 0, 0, 0.55f});
-    MakeText(&d->node(), "Title", kCenter, {0, 120}, {800, 80}, title, 48);
+    MakeText(&d->node(), "Title", kTop, {0, -90}, {800, 80}, title, 48);
     d->SetActive(false);
     return d;
 }
@@ -59,8 +60,9 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
             c->changeicon();
         }
     });
+    // A finger held on FIRE keeps the gun firing, as the F key does.
     MakeButton(f, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "FIRE", nullptr)
-        ->entity().name = "FireButton";
+        ->entity().AddComponent<ui::HoldInput>()->button = "fire";
     MakeButton(f, "JumpButton", kBottomRight, {-290, 80}, {110, 110}, "JUMP", TapInput("jump"));
     // One label per place in the gun cycle: presses from the start go pistol, pistol, rifle,
     // sniper, then pistol again at place 0. The player starts with the gun the game state
@@ -70,7 +72,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     int startIcon = startGun >= 1 && startGun <= 4 ? startGun : 0;
     for (int i = 0; i < 5; ++i) {
         ui::Text* icon = MakeText(f, "GunIcon" + std::to_string(i), kTopRight, {-250, -70}, {160, 40},
-                                  kGuns[i], 24, kGunIdle);
+                                  kGuns[i], 26, kGunIdle);
         icon->alignment = ui::TextAnchor::MiddleRight;
         icon->entity().SetActive(i == startIcon);
         gc.gunsicon.emplace_back(&icon->entity());
@@ -100,7 +102,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     // Seen as a track and a fill up to the value (the slider keeps the fill's anchors on it).
     MakeImage(&slider->node(), "Track", kStretch, {}, {}, kPanelColor, "button");
     ui::Image* level = MakeImage(&slider->node(), "Fill", kStretch, {}, {}, Color{0.3f, 0.7f, 1, 0.8f}, "button");
-    MakeText(&slider->node(), "Label", kTop, {-20, 24}, {150, 34}, "ALTITUDE", 24, Color::White());
+    MakeText(&slider->node(), "Label", kTop, {-20, 24}, {150, 34}, "ALTITUDE", 26, Color::White());
     auto* altitude = slider->AddComponent<ui::Slider>();
     altitude->direction = ui::Slider::Direction::BottomToTop;
     altitude->fillRect = level->entity().GetComponent<ui::RectTransform>();
@@ -154,7 +156,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     Entity* statement = MakePanel(root, "DialogPanel", kBottom, {0, 120}, {900, 140});
     MakeImage(&statement->node(), "Back", kStretch, {}, {}, kPanelColor);
     gc.dialogText = MakeText(&statement->node(), "DialogText", kStretch, {-70, 0}, {-180, -20}, "", 26);
-    gc.skipButton = MakeButton(&statement->node(), "SkipButton", kBottomRight, {-75, 50}, {130, 76}, "SKIP", nullptr);
+    gc.skipButton = MakeButton(&statement->node(), "SkipButton", kBottomRight, {-75, 50}, {130, 80}, "SKIP", nullptr);
     gc.dialogPanel = statement;
     statement->SetActive(false);
 

@@ -54,7 +54,7 @@ ui::Button* Button(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos,
     img->color = color;
     img->sprite = "button";
     auto* b = e->AddComponent<ui::Button>();
-    Label(&e->node(), "Label", {0.5f, 0.5f}, {}, size, text, 24);
+    Label(&e->node(), "Label", {0.5f, 0.5f}, {}, size, text, 26);
     return b;
 }
 
@@ -191,10 +191,10 @@ RewardedPowerHandler* BuildPowerPanel(World& w, MGameController& gc, Node* contr
         });
         ButtonPowerup p;
         p.PowerUpB = b;
-        p.Count = Label(&b->entity().node(), "Count", {1, 1}, {-14, -16}, {30, 26}, "", 22);
+        p.Count = Label(&b->entity().node(), "Count", {1, 1}, {-14, -16}, {30, 26}, "", 26);
         Entity* badge = Element(&b->entity().node(), "Ads", {0, 1}, {22, -16}, {44, 30});
         badge->AddComponent<ui::Image>()->color = {0.9f, 0.1f, 0.1f, 1};
-        Label(&badge->node(), "Label", kCenter, {}, {44, 30}, "AD", 22);
+        Label(&badge->node(), "Label", kCenter, {}, {44, 30}, "AD", 26);
         badge->SetActive(false);
         p.Ads = badge;
         p.inputHoldTime = 2.5f;
@@ -242,7 +242,7 @@ MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const 
     Entity* shade = Element(&d->node(), "Shade", kCenter, {}, {1280, 720});
     Stretch(shade);
     shade->AddComponent<ui::Image>()->color = {0, 0, 0, 0.6f};
-    Label(&d->node(), "Title", kCenter, {0, 200}, {800, 70}, "WATCH A VIDEO FOR A REWARD", 40);
+    Label(&d->node(), "Title", {0.5f, 1}, {0, -90}, {700, 70}, "WATCH A VIDEO FOR A REWARD", 34);
     auto* cheats = d->AddComponent<MyCheatsSystem>();
     cheats->cheatdialouge = d;
     Ref<MyCheatsSystem> ref(cheats);
@@ -254,14 +254,14 @@ MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const 
             if (auto* c = ref.get()) c->watchad(i);
         });
     }
-    ui::Button* close = Button(&d->node(), "CloseDialog", kCenter, {0, -170}, {200, 70}, "CLOSE", {0.5f, 0.1f, 0.1f, 0.9f});
+    ui::Button* close = Button(&d->node(), "CloseDialog", kCenter, {0, -170}, {200, 80}, "CLOSE", {0.5f, 0.1f, 0.1f, 0.9f});
     close->onClick.Add(&close->entity(), [ref] {
         if (auto* c = ref.get()) c->CloseCheatDialog();
     });
     d->SetActive(false);
 
     Ref<Entity> dialog(d);
-    ui::Button* open = Button(controls, "CheatsButton", {0, 0.5f}, {80, 120}, {120, 70}, "REWARDS",
+    ui::Button* open = Button(controls, "CheatsButton", {0, 0.5f}, {80, 40}, {130, 80}, "REWARDS",
                               {0.1f, 0.5f, 0.2f, 0.8f});
     open->onClick.Add(&open->entity(), [dialog] {
         if (Entity* e = dialog.get()) e->SetActive(true);

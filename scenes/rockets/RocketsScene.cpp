@@ -134,7 +134,7 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     lr->sizeDelta = {0, 0};
     auto* text = label->AddComponent<ui::Text>();
     text->text = "ROCKET";
-    text->fontSize = 24;
+    text->fontSize = 26;
     text->color = Color::White();
     return e->AddComponent<ui::Button>();
 }
