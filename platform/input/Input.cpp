@@ -90,6 +90,12 @@ bool InputSystem::SourceButton(InputSource source, std::string_view name) const 
 }
 
 namespace Input {
+namespace {
+bool gTouchScreen = true;
+}  // namespace
+bool touchScreen() { return gTouchScreen; }
+void SetTouchScreen(bool present) { gTouchScreen = present; }
+
 InputSystem* System() {
     World* w = World::Current();
     return w ? &w->System<InputSystem>() : nullptr;

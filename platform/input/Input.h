@@ -78,6 +78,10 @@ void SetButton(InputSource source, std::string_view name, bool held);
 void ClearSource(InputSource source);
 /// The current world's system (created if missing), or null without a world.
 InputSystem* System();
+/// Whether the device has a touch screen: the game tells of the keys where it has none (the
+/// window asks the system; headless runs play a phone's part unless told otherwise).
+bool touchScreen();
+void SetTouchScreen(bool present);
 }  // namespace Input
 
 }  // namespace cr

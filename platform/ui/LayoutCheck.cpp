@@ -175,6 +175,12 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
         if (FollowsTheWorld(e)) continue;
         if (i >= front && d.kind == DrawItem::Kind::Text && d.text && !d.text->PlainText().empty() && d.color.a > 0.05f) {
             Rect ext = TextExtent(d);
+            // A card drawn later over the whole text hides it (a new hint over the last one).
+            bool hidden = std::any_of(items.begin() + long(i) + 1, items.end(), [&](const DrawItem& o) {
+                return o.kind == DrawItem::Kind::Image && o.color.a >= 0.9f && Inside(ext, o.screenRect, 0) &&
+                       !Related(o.graphic->entity(), e);
+            });
+            if (hidden) continue;
             float size = 0;
             for (const TextRun& run : d.runs) size = std::max(size, run.style.size * d.scale.y);
             if (size + 0.05f < textPx) {
