@@ -98,22 +98,20 @@ constexpr std::array kPadAxes{
 };
 
 constexpr std::array kHelp{
-    HelpLine{"W A S D / arrows", "walk; drive (S brakes and reverses)"},
+    HelpLine{"W A S D, arrows / left stick", "walk, drive (S brakes, reverses)"},
     HelpLine{"mouse / right stick", "look around"},
-    HelpLine{"left mouse / F / RT", "fire"},
-    HelpLine{"right mouse / Z / LT", "zoom (sniper scope)"},
-    HelpLine{"Space / A", "jump; handbrake; fly up"},
-    HelpLine{"C / Ctrl / B", "fly down"},
+    HelpLine{"mouse buttons, F Z / RT LT", "fire, zoom"},
+    HelpLine{"Space / A", "jump, handbrake, fly up"},
+    HelpLine{"C, Ctrl / B", "fly down"},
     HelpLine{"E / Y", "enter or leave a vehicle"},
     HelpLine{"Shift / B", "nitro"},
     HelpLine{"H / X", "horn"},
-    HelpLine{"Q / Tab / LB", "change gun"},
+    HelpLine{"Q, Tab / LB", "change gun"},
     HelpLine{"1 2 3 / d-pad", "super powers"},
     HelpLine{"R / RB", "rockets"},
-    HelpLine{", . M - =", "radio: previous, next, pause, volume"},
+    HelpLine{", . M - = / d-pad down", "radio: back, next, pause, volume"},
     HelpLine{"G", "rewards"},
-    HelpLine{"Enter", "skip, go on"},
-    HelpLine{"Esc / Start", "pause, back"},
+    HelpLine{"Enter, Esc / Start", "go on; pause, back"},
     HelpLine{"F1 / Back", "this help"},
 };
 

@@ -116,14 +116,19 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
     std::vector<DrawItem> items = BuildDrawList(world);
     // What a full-screen panel (a dialog's shade) covers is out of play.
     size_t front = 0;
+    float frontAlpha = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& d = items[i];
         const Rect& r = d.screenRect;
         bool covers = r.width() * r.height() >= 0.9f * safe.width() * safe.height();
         if (covers && d.kind == DrawItem::Kind::Image && d.graphic->raycastTarget &&
-            GroupBlocksRaycasts(d.graphic->entity()))
+            GroupBlocksRaycasts(d.graphic->entity())) {
             front = i + 1;
+            frontAlpha = d.color.a;
+        }
     }
+    // Under a nearly opaque page (the keys' help) nothing behind shows enough to clash.
+    const size_t firstSeen = frontAlpha >= 0.8f ? front : 0;
 
     // The buttons and sliders a finger can reach: drawn in front, and on top at their centre.
     std::vector<Pressable> pressables;
@@ -169,7 +174,7 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
         bool text;
     };
     std::vector<Solid> solids;
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t i = firstSeen; i < items.size(); ++i) {
         const DrawItem& d = items[i];
         Entity& e = d.graphic->entity();
         if (FollowsTheWorld(e)) continue;

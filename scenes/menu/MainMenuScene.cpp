@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/openworld/HelpOverlay.h"
 #include "scenes/openworld/UiKit.h"
 #include "services/AdManager.h"
 
@@ -247,6 +248,7 @@ void BuildMainMenu(World& w) {
     MakeButton(root, "QuitButton", kTopRight, {-160, -55}, {90, 80}, "QUIT", OpenChild(root, "ExitDialog"));
     BuildSettings(root);
     BuildExitDialog(root);
+    BuildHelpOverlay(w);
 }
 
 }  // namespace cr

@@ -141,6 +141,12 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     OpButton(pauseDialog, "Restart", {-140, -50}, "RESTART", &MPauseDialog::Restart);
     OpButton(pauseDialog, "CloseDialog", {140, -50}, "END MISSION", &MPauseDialog::CloseDialog);
     OpButton(pauseDialog, "GoHome", {0, -140}, "MENU", &MPauseDialog::GoHome);
+    // The keys' help, for a player at a keyboard.
+    Button(&pause->node(), "Keys", {0, -230}, "KEYS (F1)", [dialog = Ref<Entity>(pause)] {
+        if (Entity* d = dialog.get())
+            for (Entity* e : d->world().Entities())
+                if (e && !e->destroyed() && e->name == "HelpOverlay") e->SetActive(true);
+    });
     pause->SetActive(false);
     Ref<Entity> pauseRef(pause);
     Entity* pauseButton = Element(hudCanvas, "PauseButton", {0, 1}, {0, 1}, {60, -55}, {80, 80});
