@@ -1,8 +1,12 @@
 // Console commands for the keys, the game controller, the screen and the layout check: the
 // keys go through the same table the window uses, so a script presses what a player presses.
+#include <cmath>
+
 #include "app/GameApp.h"
 #include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/input/KeyBindings.h"
+#include "platform/input/MouseControls.h"
 #include "platform/ui/LayoutCheck.h"
 
 namespace cr {
@@ -29,6 +33,36 @@ void RegisterControlsCommands(GameApp& app) {
         }
         if (a[2] != "down" && a[2] != "up") return std::string("expected down or up");
         if (!controls.GamepadButton(a[1], a[2] == "down")) return "no controller button \"" + a[1] + "\"";
+        return std::string();
+    });
+    // The mouse as the window feeds it: a finger on the HUD (a drag on the left half walks), or
+    // the look and the fire button while the game view has it.
+    c.Register("mouse", "mouse down|up left|right X Y, mouse move X Y",
+               [&w, last = Vec2{}](const Console::Args& a) mutable {
+        auto& mouse = w.System<MouseControls>();
+        auto point = [&](size_t i, Vec2& p) {
+            double x, y;
+            if (!ParseDouble(a[i], x) || !ParseDouble(a[i + 1], y)) return false;
+            p = {float(x), float(y)};
+            return std::isfinite(p.x) && std::isfinite(p.y);
+        };
+        Vec2 p;
+        if (a.size() == 4 && a[1] == "move") {
+            if (!point(2, p)) return std::string("expected screen pixels X Y");
+            mouse.Move(p, p - last);
+        } else if (a.size() == 5 && (a[1] == "down" || a[1] == "up") && (a[2] == "left" || a[2] == "right")) {
+            if (!point(3, p)) return std::string("expected screen pixels X Y");
+            mouse.Press(a[2] == "left" ? MouseControls::Button::Left : MouseControls::Button::Right,
+                        a[1] == "down", p);
+        } else {
+            return std::string("expected down|up left|right X Y, or move X Y");
+        }
+        last = p;
+        return std::string();
+    });
+    c.Register("touchscreen", "touchscreen on|off", [](const Console::Args& a) {
+        if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
+        Input::SetTouchScreen(a[1] == "on");
         return std::string();
     });
     c.Register("keys", "keys", [&c](const Console::Args& a) {
@@ -58,7 +92,8 @@ void RegisterControlsCommands(GameApp& app) {
     c.RegisterState("input", [&w] {
         auto& controls = w.System<BoundControls>();
         return Json{{"keysInUse", controls.keysInUse()},
-                    {"pointerCaptured", controls.WantsPointerCapture()},
+                    {"pointerCaptured", w.System<MouseControls>().captured()},
+                    {"touchScreen", Input::touchScreen()},
                     {"held", controls.heldKeys()},
                     {"pressed", controls.pressed()}};
     });
