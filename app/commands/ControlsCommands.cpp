@@ -7,6 +7,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/KeyBindings.h"
 #include "platform/input/MouseControls.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/LayoutCheck.h"
 
 namespace cr {
@@ -88,6 +90,17 @@ void RegisterControlsCommands(GameApp& app) {
         if (!problems.empty()) return std::to_string(problems.size()) + " problems at " + size;
         c.Print("layout: ok at " + size);
         return std::string();
+    });
+    // The camera drawn with, and what solid it is inside of (nothing, unless a camera is
+    // pushed into a wall or a tree).
+    c.RegisterState("camera", [] {
+        Camera* cam = Camera::Active();
+        if (!cam) return Json(nullptr);
+        Vec3 p = cam->node().position();
+        Json inside = Json::array();
+        for (Collider* col : Physics::OverlapSphere(p, 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Ignore))
+            inside.push_back(col->entity().name);
+        return Json{{"name", cam->entity().name}, {"position", {p.x, p.y, p.z}}, {"inside", inside}};
     });
     c.RegisterState("input", [&w] {
         auto& controls = w.System<BoundControls>();
