@@ -100,7 +100,19 @@ void RegisterControlsCommands(GameApp& app) {
         Json inside = Json::array();
         for (Collider* col : Physics::OverlapSphere(p, 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Ignore))
             inside.push_back(col->entity().name);
-        return Json{{"name", cam->entity().name}, {"position", {p.x, p.y, p.z}}, {"inside", inside}};
+        // What the screen's centre (the aim point) falls on first, and where on the screen the
+        // player (or the vehicle he drives, which then carries the "Player" tag) is drawn.
+        Json aimAt = nullptr;
+        RaycastHit hit;
+        if (Physics::Raycast(p, cam->node().forward(), hit, 200.f, Physics::kAllLayers, QueryTriggerInteraction::Ignore))
+            aimAt = hit.entity().name;
+        Json player = nullptr;
+        if (Entity* e = World::Current() ? World::Current()->FindWithTag("Player") : nullptr) {
+            Vec3 s = cam->WorldToScreenPoint(e->node().position() + Vec3::Up());
+            if (s.z > 0) player = {s.x / float(Screen::width()), s.y / float(Screen::height())};
+        }
+        return Json{{"name", cam->entity().name}, {"position", {p.x, p.y, p.z}}, {"inside", inside},
+                    {"aimAt", aimAt}, {"player", player}};
     });
     c.RegisterState("input", [&w] {
         auto& controls = w.System<BoundControls>();

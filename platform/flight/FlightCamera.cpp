@@ -77,6 +77,7 @@ void FlightCamera::SnapToTarget() {
     Vec3 p;
     Quat r;
     movement = {};
+    snapPending_ = false;
     if (GoalPose(p, r)) node().SetPositionAndRotation(p, r);
 }
 
