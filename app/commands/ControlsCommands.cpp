@@ -1,5 +1,6 @@
 // Console commands for the keys, the game controller, the screen and the layout check: the
 // keys go through the same table the window uses, so a script presses what a player presses.
+#include <algorithm>
 #include <cmath>
 
 #include "app/GameApp.h"
@@ -119,6 +120,16 @@ void RegisterControlsCommands(GameApp& app) {
         return Json{{"keysInUse", controls.keysInUse()},
                     {"pointerCaptured", w.System<MouseControls>().captured()},
                     {"touchScreen", Input::touchScreen()},
+                    {"buttons", w.System<InputSystem>().HeldButtons()},
+                    {"axes", [&w] {
+                         Json axes = Json::object();
+                         std::vector<std::pair<std::string, float>> sorted(w.System<InputSystem>().Axes().begin(),
+                                                                           w.System<InputSystem>().Axes().end());
+                         std::sort(sorted.begin(), sorted.end());
+                         for (auto& [name, v] : sorted)
+                             if (v != 0) axes[name] = v;
+                         return axes;
+                     }()},
                     {"held", controls.heldKeys()},
                     {"pressed", controls.pressed()}};
     });

@@ -1,5 +1,6 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log/Debug.h"
@@ -79,6 +80,12 @@ float InputSystem::GetAxis(std::string_view name) const {
 bool InputSystem::GetButton(std::string_view name) const { return Has(held_, name); }
 bool InputSystem::GetButtonDown(std::string_view name) const { return Has(down_, name); }
 bool InputSystem::GetButtonUp(std::string_view name) const { return Has(up_, name); }
+
+std::vector<std::string> InputSystem::HeldButtons() const {
+    std::vector<std::string> out(held_.begin(), held_.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 float InputSystem::SourceAxis(InputSource source, std::string_view name) const {
     auto& axes = sources_[static_cast<int>(source)].axes;

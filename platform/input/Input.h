@@ -19,6 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/scene/World.h"
 
@@ -48,6 +49,10 @@ public:
     bool GetButton(std::string_view name) const;
     bool GetButtonDown(std::string_view name) const;
     bool GetButtonUp(std::string_view name) const;
+
+    /// This frame's snapshot: the held buttons (sorted) and the axes away from 0.
+    std::vector<std::string> HeldButtons() const;
+    const std::unordered_map<std::string, float>& Axes() const { return axes_; }
 
     /// The value one source holds now (before merging and latching).
     float SourceAxis(InputSource source, std::string_view name) const;

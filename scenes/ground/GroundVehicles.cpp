@@ -16,7 +16,9 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/BikeController.h"
 #include "platform/vehicle/CarWheel.h"
 #include "platform/vehicle/VehicleFactory.h"
@@ -120,17 +122,38 @@ Entity* HudChild(World& w, Entity* panel, const char* name, Vec2 anchor, Vec2 an
     return e;
 }
 
+// A tank button a finger can see: a rounded face with its label.
+Entity* TankButton(World& w, Entity* panel, const char* name, Vec2 anchored, Vec2 size, const char* label) {
+    Entity* e = HudChild(w, panel, name, {1, 0}, anchored, size);
+    if (e->GetComponent<ui::Image>()) return e;
+    auto* face = e->AddComponent<ui::Image>();
+    face->sprite = "button";
+    face->color = Color{0.6f, 0.12f, 0.08f, 0.75f};
+    Entity* text = w.CreateEntity("Label", &e->node());
+    text->AddComponent<ui::RectTransform>()->Stretch();
+    auto* t = text->AddComponent<ui::Text>();
+    t->text = label;
+    t->fontSize = 26;
+    return e;
+}
+
 // The tank's controls live on the driving panel: the brake button is the car's, the two fire
 // buttons and the cross-hair are added (hidden) the first time a tank needs them.
 TankHud FindOrMakeTankHud(World& w) {
     MGameController* gc = MGameController::Instance;
     Entity* panel = gc ? gc->carController.get() : nullptr;
+    // While the scene is still being built the controller has not come to life yet: the
+    // driving panel is found by name (without it the buttons were left outside the HUD, never
+    // drawn).
+    if (!panel)
+        for (Entity* e : w.Entities())
+            if (e && !e->destroyed() && e->name == "CarControls") panel = e;
     TankHud hud;
     if (panel)
         if (Node* brake = panel->node().Find("BrakeButton")) hud.brake = &brake->entity();
-    // Over the brake in the right-hand column, clear of the horn and the nitro.
-    hud.fire = HudChild(w, panel, "FireButton", {1, 0}, {-110, 285}, {130, 130});
-    hud.fire2 = HudChild(w, panel, "FireButton2", {1, 0}, {-300, 390}, {110, 110});
+    // A tank has no brake: its fire button takes the brake's place, the second one goes above.
+    hud.fire = TankButton(w, panel, "FireButton", {-110, 110}, {150, 150}, "FIRE");
+    hud.fire2 = TankButton(w, panel, "FireButton2", {-110, 285}, {120, 120}, "ROCKET");
     // Above the screen's middle, where the barrel looks over the tank's roof.
     hud.cursor = HudChild(w, panel, "TankCrossHair", {0.5f, 0.5f}, {0, 60}, {48, 48});
     return hud;
