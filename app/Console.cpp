@@ -26,6 +26,10 @@ bool ParseLong(const std::string& s, long& out) {
     return true;
 }
 
+std::string DumpJson(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 double Rounded(double v, int decimals) {
     double p = std::pow(10.0, decimals);
     double r = std::round(v * p) / p;

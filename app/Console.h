@@ -87,6 +87,9 @@ private:
 /// Parses a number the way the console does (whole word, finite); false otherwise.
 bool ParseDouble(const std::string& s, double& out);
 bool ParseLong(const std::string& s, long& out);
+/// One line of JSON. Bytes that are not UTF-8 (a stored setting, a map's error quoted into the
+/// log) print as U+FFFD instead of ending the process.
+std::string DumpJson(const Json& j);
 /// Rounds for printing, so the state reads 12.5 and not 12.499999.
 double Rounded(double v, int decimals = 3);
 

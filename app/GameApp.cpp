@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -80,16 +81,41 @@ bool GameApp::Begin() {
     return LoadScripts();
 }
 
+namespace {
+// A script is text a person wrote: a few kilobytes. Past this it is not a script.
+constexpr size_t kMaxScriptBytes = 4u << 20;
+
+// Reads a script file: a regular file or a pipe (`--exec /dev/stdin`), at most kMaxScriptBytes.
+// "" on success, else why not.
+std::string ReadScript(const std::string& file, std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (!fs::exists(status)) return "no such file";
+    if (fs::is_directory(status)) return "a directory, not a script";
+    if (!fs::is_regular_file(status) && !fs::is_fifo(status)) return "not a regular file";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "cannot be opened";
+    text.clear();
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes)
+            return "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    }
+    if (in.bad()) return "cannot be read";
+    return "";
+}
+}  // namespace
+
 bool GameApp::LoadScripts() {
     for (auto& file : options_.execFiles) {
-        std::ifstream in(file);
-        if (!in) {
-            console_.Print("error: --exec: cannot read \"" + file + "\"");
+        std::string text;
+        if (std::string why = ReadScript(file, text); !why.empty()) {
+            console_.Print("error: --exec: cannot read \"" + file + "\": " + why);
             return false;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        console_.Enqueue(ss.str());
+        console_.Enqueue(text);
     }
     for (auto& c : options_.commands) console_.Enqueue(c);
     return true;

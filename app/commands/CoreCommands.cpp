@@ -61,7 +61,7 @@ void RegisterEngineCommands(GameApp& app) {
     c.Register("state", "state [SECTION]", [&c](const Console::Args& a) {
         if (a.size() > 2) return std::string("expected at most one section");
         if (a.size() == 1) {
-            c.Print(c.State().dump());
+            c.Print(DumpJson(c.State()));
             return std::string();
         }
         auto j = c.StateSection(a[1]);
@@ -70,7 +70,7 @@ void RegisterEngineCommands(GameApp& app) {
             for (auto& s : c.StateSections()) known += (known.empty() ? "" : ", ") + s;
             return "unknown section \"" + a[1] + "\" (known: " + known + ")";
         }
-        c.Print(j.dump());
+        c.Print(DumpJson(j));
         return std::string();
     });
     c.Register("load", "load SCENE", [&w, &c](const Console::Args& a) {

@@ -1,5 +1,7 @@
 // Console commands that move the player's character, take and leave vehicles, move the vehicle
 // he drives, and put a vehicle next to him; the `player` state section.
+#include <cmath>
+
 #include "app/GameApp.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
@@ -12,11 +14,15 @@
 
 namespace cr {
 namespace {
+// The city spans about a kilometre; a point a hundred kilometres out is a typo, and past it the
+// physics loses its precision (3.4e38 is a finite float that no body survives).
+constexpr double kFarthest = 100000;
+
 bool Floats(const Console::Args& a, size_t from, size_t count, float* out) {
     if (a.size() != from + count) return false;
     for (size_t i = 0; i < count; ++i) {
         double d;
-        if (!ParseDouble(a[from + i], d)) return false;
+        if (!ParseDouble(a[from + i], d) || std::fabs(d) > kFarthest) return false;
         out[i] = static_cast<float>(d);
     }
     return true;
@@ -51,7 +57,7 @@ void RegisterPlayerCommands(GameApp& app) {
 
     c.Register("teleport", "teleport X Y Z", [](const Console::Args& a) {
         float v[3];
-        if (!Floats(a, 1, 3, v)) return std::string("expected three numbers");
+        if (!Floats(a, 1, 3, v)) return std::string("expected three numbers, each within 100000 of 0");
         Entity* p = PlayerCommands::FindPlayer();
         if (!p) return std::string("no player in this scene");
         return PlayerCommands::Teleport(p, {v[0], v[1], v[2]}) ? std::string() : std::string("cannot teleport there");
@@ -85,7 +91,7 @@ void RegisterPlayerCommands(GameApp& app) {
     c.Register("teleportcar", "teleportcar X Y Z [YAW]", [](const Console::Args& a) {
         float v[4];
         bool withYaw = a.size() == 5;
-        if (!Floats(a, 1, withYaw ? 4 : 3, v)) return std::string("expected three numbers and an optional yaw");
+        if (!Floats(a, 1, withYaw ? 4 : 3, v)) return std::string("expected three numbers and an optional yaw, each within 100000 of 0");
         return TeleportVehicle({v[0], v[1], v[2]}, withYaw ? &v[3] : nullptr);
     });
     c.Register("give", "give car|bike|motorcycle|tank|armedtank|heli|jet|jetpack", [&w](const Console::Args& a) {
