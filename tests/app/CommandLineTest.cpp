@@ -157,3 +157,54 @@ TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
     EXPECT_NE(shortRun.out.find("demo: 1 of 10 stages; missing: walk to a traffic car, take it"), std::string::npos)
         << shortRun.out;
 }
+
+// Bytes that are no UTF-8 reach `state` through a stored setting; the value persists, so every
+// later run on that data folder prints it too. Each prints a JSON line (ReadOutput fails a test
+// on a state line that is not JSON) and the run goes on.
+TEST_F(CommandLine, BytesThatAreNoTextPrintInTheStateAndTheGameGoesOn) {
+    fs::create_directories(dir);
+    const std::string script = dir + "/bytes.txt";
+    {
+        std::ofstream f(script, std::ios::binary);
+        f << "settings set name \"a\xe2\x82\"\nsettings set \"k\xff\" 5\nstate settings\n";
+    }
+    Outcome w = Game("--scene OpenWorld --exec " + script);
+    EXPECT_EQ(w.code, 0) << w.out;
+    Outcome r = Game("--scene OpenWorld -e \"state settings; state\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    EXPECT_EQ(r.states[0]["settings"]["name"], "a\xef\xbf\xbd") << "the broken character prints as U+FFFD";
+    EXPECT_EQ(r.states[0]["settings"]["k\xef\xbf\xbd"], 5);
+}
+
+TEST_F(CommandLine, CommandLineInputsThatCannotBeUsedAreRefused) {
+    fs::create_directories(dir + "/a-folder");
+    for (const std::string& script : {std::string("/dev/zero"), dir + "/a-folder"}) {
+        SCOPED_TRACE(script);
+        Outcome r = Game("--scene OpenWorld --exec " + script);
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_NE(r.out.find("error: --exec: cannot read \"" + script + "\""), std::string::npos) << r.out;
+    }
+    // An empty folder name would mean the player's own save folder (here a stand-in for it).
+    const std::string home = dir + "/home";
+    const std::string cmd = "XDG_DATA_HOME=" + home + " HOME=" + home + " " + CITYRUSH_BIN +
+                            " --headless --data-dir '' --scene OpenWorld -e 'settings set coins 1' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("error: --data-dir:"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(home + "/cityrush")) << "nothing written to the player's folder";
+}
+
+TEST_F(CommandLine, PointsFarOutsideTheWorldAreRefused) {
+    Outcome r = Play("teleport 3.4e38 0 0; give car; enter; wait 3; teleportcar 1e308 0 0; teleportcar 0 0 -1e6; state player");
+    EXPECT_NE(r.out.find("error: teleport: expected three numbers, each within 100000 of 0"), std::string::npos) << r.out;
+    EXPECT_EQ(r.Sections("player").size(), 1u);
+    size_t refusals = 0;
+    for (const auto& line : r.lines) refusals += line.rfind("error: teleportcar:", 0) == 0;
+    EXPECT_EQ(refusals, 2u) << r.out;
+}
