@@ -141,6 +141,12 @@ void Console::Print(std::string_view line) {
     }
 }
 
+void Console::Fail(std::string_view command, std::string_view what) {
+    Print("error: " + std::string(command) + ": " + std::string(what));
+    ++errors_;
+    if (onError_) onError_();
+}
+
 std::string Console::RunCaptured(std::string_view line) {
     std::string captured;
     capture_ = &captured;

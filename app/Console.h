@@ -47,6 +47,9 @@ public:
     void WaitSeconds(double s) { waitSeconds_ = s; }
     void WaitFrames(long n) { waitFrames_ = n; }
     void Print(std::string_view line);
+    /// A command that was typed right but failed (a value the disk refused): prints
+    /// "error: COMMAND: WHAT" without the usage, and counts as an error like a bad command.
+    void Fail(std::string_view command, std::string_view what);
     /// Runs one command line at once (no waiting): the overlay and tests.
     bool RunNow(std::string_view line);
     /// Runs one line like RunNow and returns what it printed (the in-game overlay). A `wait`

@@ -51,6 +51,7 @@ void GameApp::StepFrame() {
 
 void GameApp::FrameDone(float dt) {
     runSeconds_ += dt;
+    StoredSettings::Pump();  // a save that waits is tried again (at most once a second)
     if (demo_) demo_->Frame();
     console_.FrameDone(dt);
     if (!options_.screenshotPath.empty() && options_.screenshotAt >= 0 &&

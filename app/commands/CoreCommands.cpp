@@ -11,15 +11,17 @@ namespace {
 std::string SettingsSet(const std::string& key, const std::string& value) {
     long i;
     double f;
+    bool saved;
     if (ParseLong(value, i)) {
         if (i < INT32_MIN || i > INT32_MAX) return "integer out of range: " + value;
-        StoredSettings::SetInt(key, static_cast<int>(i));
+        saved = StoredSettings::SetInt(key, static_cast<int>(i));
     } else if (value.find('.') != std::string::npos && ParseDouble(value, f)) {
-        StoredSettings::SetFloat(key, static_cast<float>(f));
+        saved = StoredSettings::SetFloat(key, static_cast<float>(f));
     } else {
-        StoredSettings::SetString(key, value);
+        saved = StoredSettings::SetString(key, value);
     }
-    return "";
+    if (saved) return "";
+    return "not saved (" + StoredSettings::LastError() + "); the value is kept and saved as soon as the file takes it";
 }
 
 Json SettingsJson() {
@@ -102,7 +104,15 @@ void RegisterEngineCommands(GameApp& app) {
             c.Print(a[2] + " is not set");
             return std::string();
         }
-        if (a.size() == 4 && a[1] == "set") return SettingsSet(a[2], a[3]);
+        if (a.size() == 4 && a[1] == "set") {
+            std::string err = SettingsSet(a[2], a[3]);
+            // A value that waits is not a usage mistake: say why, not how to type it.
+            if (err.rfind("not saved", 0) == 0) {
+                c.Fail("settings", err);
+                return std::string();
+            }
+            return err;
+        }
         return std::string("expected `get KEY` or `set KEY VALUE`");
     });
     c.Register("log", "log on|off", [](const Console::Args& a) {
@@ -141,6 +151,18 @@ void RegisterEngineCommands(GameApp& app) {
                               {"timeScale", Rounded(k.timeScale())}};
     });
     c.RegisterState("settings", [] { return SettingsJson(); });
+    // Where the stored settings stand: written to disk, read only, or in memory; how many
+    // changes wait to be saved, and the line the player sees about it ("" when all is well).
+    c.RegisterState("store", [] {
+        const char* mode = "memory";
+        switch (StoredSettings::CurrentMode()) {
+            case StoredSettings::Mode::ReadWrite: mode = "readwrite"; break;
+            case StoredSettings::Mode::ReadOnly: mode = "readonly"; break;
+            case StoredSettings::Mode::Memory: break;
+        }
+        return Json{{"mode", mode}, {"unsaved", StoredSettings::UnsavedCount()},
+                    {"notice", StoredSettings::Notice()}};
+    });
     c.RegisterState("analytics", [] { return Json(Analytics::Recent(50)); });
     c.RegisterState("log", [] { return Json(Debug::Tail(20)); });
 }

@@ -1,6 +1,8 @@
 // The game driven as a player or a script would: the cityrush binary, headless, with a
 // temporary data directory.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -207,4 +209,51 @@ TEST_F(CommandLine, PointsFarOutsideTheWorldAreRefused) {
     size_t refusals = 0;
     for (const auto& line : r.lines) refusals += line.rfind("error: teleportcar:", 0) == 0;
     EXPECT_EQ(refusals, 2u) << r.out;
+}
+
+// Another copy of the game (here a bare connection) holds the settings file's write lock: a
+// write is refused at once, said so on the console, and --strict ends the run with 2.
+TEST_F(CommandLine, AWriteTheFileRefusesIsAnErrorOnTheConsole) {
+    ASSERT_EQ(Game("--scene OpenWorld -e \"settings set coins 5000\"").code, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/settings.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Outcome r = Game("--scene OpenWorld -e \"state coins; settings set coins 7; state store\"");
+    Outcome strict = Game("--strict --scene OpenWorld -e \"settings set coins 8; state scene\"");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_NE(r.out.find("{\"coins\":5000}"), std::string::npos) << "reading is never blocked: " << r.out;
+    EXPECT_NE(r.out.find("error: settings: not saved (database is locked)"), std::string::npos) << r.out;
+    auto store = r.Sections("store");
+    ASSERT_EQ(store.size(), 1u) << r.out;
+    EXPECT_EQ(store[0]["mode"], "readwrite");
+    EXPECT_EQ(store[0]["unsaved"], 1);
+    EXPECT_NE(store[0]["notice"].get<std::string>(), "");
+    EXPECT_EQ(strict.code, 2) << strict.out;
+    EXPECT_EQ(strict.out.find("\"scene\""), std::string::npos) << strict.out;
+}
+
+// A data folder the game may not write (a full or read-only disk at launch): the player's
+// progress is read as it is, and a write says it is not saved.
+TEST_F(CommandLine, AReadOnlyDataFolderIsReadNotReplacedByDefaults) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv to act as another user";
+    ASSERT_EQ(Game("--scene OpenWorld -e \"settings set coins 5000\"").code, 0);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    const std::string cmd = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(CITYRUSH_BIN) +
+                            " --headless --data-dir " + dir +
+                            " --scene OpenWorld -e 'state coins; settings set coins 5100; state store' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    Outcome r;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    pclose(p);
+    cr::test::ReadOutput(r);
+    EXPECT_NE(r.out.find("{\"coins\":5000}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: settings: not saved"), std::string::npos) << r.out;
+    auto store = r.Sections("store");
+    ASSERT_EQ(store.size(), 1u) << r.out;
+    EXPECT_EQ(store[0]["mode"], "readonly");
+    EXPECT_EQ(store[0]["unsaved"], 1);
 }
