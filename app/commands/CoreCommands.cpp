@@ -1,5 +1,6 @@
 // Console commands of the engine itself: frames and time, state, scenes, stored settings, log.
 #include "app/GameApp.h"
+#include "app/SettingsState.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
 #include "platform/log/Debug.h"
@@ -22,18 +23,6 @@ std::string SettingsSet(const std::string& key, const std::string& value) {
     }
     if (saved) return "";
     return "not saved (" + StoredSettings::LastError() + "); the value is kept and saved as soon as the file takes it";
-}
-
-Json SettingsJson() {
-    Json j = Json::object();
-    for (auto& e : StoredSettings::All()) {
-        switch (e.type) {
-            case StoredSettings::Entry::Int: j[e.key] = e.i; break;
-            case StoredSettings::Entry::Float: j[e.key] = Rounded(e.f, 4); break;
-            default: j[e.key] = e.s; break;
-        }
-    }
-    return j;
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ constexpr uint32_t kMeshRecord = 2;
 // Far beyond any city we bake (a few hundred tiles), well inside what Detour can address.
 constexpr int32_t kMaxTilesAcross = 1024;
 constexpr int32_t kMaxTiles = 1 << 16;
+// A city sits within a few kilometres of the origin; Detour's float arithmetic fails far out.
+constexpr float kFarthest = 1e6f;
 
 struct alignas(16) FileHeader {
     char magic[8];
@@ -59,10 +61,13 @@ uint64_t HeaderChecksum(const FileHeader& h) {
 }
 
 size_t MeshTileBytes(const dtMeshHeader* h) {
-    if (h->vertCount < 0 || h->polyCount < 0 || h->maxLinkCount < 0 || h->detailMeshCount < 0 ||
-        h->detailVertCount < 0 || h->detailTriCount < 0 || h->bvNodeCount < 0 ||
-        h->offMeshConCount < 0)
-        return 0;
+    // Detour adds these sizes up in int: counts past a million would overflow it (and no tile of
+    // ours comes near: a tile holds at most 65536 polygons).
+    constexpr int kMaxCount = 1 << 20;
+    const int counts[] = {h->vertCount, h->polyCount, h->maxLinkCount, h->detailMeshCount,
+                          h->detailVertCount, h->detailTriCount, h->bvNodeCount, h->offMeshConCount};
+    for (int n : counts)
+        if (n < 0 || n > kMaxCount) return 0;
     return dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(sizeof(float) * 3 * h->vertCount) +
            dtAlign4(sizeof(dtPoly) * h->polyCount) + dtAlign4(sizeof(dtLink) * h->maxLinkCount) +
            dtAlign4(sizeof(dtPolyDetail) * h->detailMeshCount) +
@@ -205,10 +210,10 @@ bool Deserialize(std::vector<uint8_t> bytes, uint64_t expectedKey, NavMeshData::
     const float layoutFloats[] = {h.navOrig[0], h.navOrig[1], h.navOrig[2], h.cacheOrig[0],
                                   h.cacheOrig[1], h.cacheOrig[2]};
     for (float f : layoutFloats)
-        if (!std::isfinite(f)) return damaged("a layout that is not numbers");
+        if (!(std::fabs(f) <= kFarthest)) return damaged("a layout that is not numbers");
     const float positive[] = {h.tileWidth, h.tileHeight, h.cs, h.ch};
     for (float f : positive)
-        if (!(f > 0) || !std::isfinite(f)) return damaged("a layout that is not numbers");
+        if (!(f > 0) || !(f <= kFarthest)) return damaged("a layout that is not numbers");
     if (h.tilesX > kMaxTilesAcross || h.tilesZ > kMaxTilesAcross || h.navMaxTiles > kMaxTiles ||
         h.cacheMaxTiles > kMaxTiles || h.navMaxPolys <= 0 || h.navMaxPolys > (1 << 16))
         return damaged("a layout too large");

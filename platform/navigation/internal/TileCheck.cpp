@@ -5,14 +5,19 @@
 #include <DetourTileCacheBuilder.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace cr::nav {
 namespace {
 
+// Past a thousand kilometres float steps exceed a metre, and Detour's nearest-point search finds
+// no edge at all (its squared distances overflow) and follows a null pointer.
+constexpr float kFarthest = 1e6f;
+
 bool Finite(const float* v, size_t n) {
     for (size_t i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
+        if (!(std::fabs(v[i]) <= kFarthest)) return false;
     return true;
 }
 
@@ -66,8 +71,9 @@ std::string CheckPolygons(const dtMeshHeader& h, const TileArrays& t) {
         if (offMesh) continue;
         if (i >= h.detailMeshCount) return "a polygon without its detail mesh";
         const dtPolyDetail& d = t.detailMeshes[i];
-        if (d.vertBase + d.vertCount > static_cast<unsigned>(h.detailVertCount) ||
-            d.triBase + d.triCount > static_cast<unsigned>(h.detailTriCount))
+        // In 64 bits: a base near 2^32 would wrap round to a small sum in 32.
+        if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
+            uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount))
             return "a detail mesh past its arrays";
         for (unsigned k = 0; k < d.triCount; ++k) {
             const unsigned char* tri = t.detailTris + 4 * (d.triBase + k);

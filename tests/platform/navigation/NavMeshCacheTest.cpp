@@ -323,6 +323,19 @@ TEST_F(NavCache, CraftedTilesBehindGoodChecksumsAreRefused) {
              std::memcpy(b.data() + verts, &nan, sizeof nan);
          }, "not a number"},
         {"a detail triangle past its vertices", [&](auto& b) { b[detailTris] = 250; }, "detail triangle"},
+        {"a detail mesh whose base wraps round", [&](auto& b) {
+             reinterpret_cast<dtPolyDetail*>(b.data() + details)[0].vertBase = 0xffffffffu;
+             reinterpret_cast<dtPolyDetail*>(b.data() + details)[0].vertCount = 2;
+         }, "detail mesh past"},
+        {"a vertex a world away", [&](auto& b) {
+             const float far = 1e30f;
+             std::memcpy(b.data() + verts, &far, sizeof far);
+         }, "not a number"},
+        {"counts that overflow Detour's sums", [&](auto& b) {
+             auto& head = *reinterpret_cast<dtMeshHeader*>(b.data() + mesh);
+             head.detailTriCount = 0x70000000;
+             head.bvNodeCount = 0x58000000;
+         }, "bad mesh tile header"},
         {"a tree leaf past the polygons", [&](auto& b) {
              reinterpret_cast<dtBVNode*>(b.data() + tree)[0].i = polyCount + 100;
          }, "tree leaf"},
