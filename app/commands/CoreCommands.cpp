@@ -117,13 +117,20 @@ void RegisterEngineCommands(GameApp& app) {
         return std::string();
     });
     // The frame last drawn, as a PNG. Only a run with a window draws (under xvfb-run too).
-    c.Register("screenshot", "screenshot FILE.png", [&app](const Console::Args& a) {
+    c.Register("screenshot", "screenshot FILE.png", [&app, &c](const Console::Args& a) {
         if (a.size() != 2) return std::string("expected FILE.png");
         const std::string& file = a[1];
         if (file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0)
             return std::string("expected a file name ending in .png: ") + file;
         if (!app.screenshot) return std::string("no renderer in this run (start it with a window)");
-        if (!app.screenshot(file)) return "cannot write \"" + file + "\"";
+        if (!app.screenshot(file)) {
+            // A link, a folder or a file that is no picture is never written over.
+            const auto tail = Debug::Tail(1);
+            const std::string why = tail.empty() ? "" : tail.back();
+            const size_t colon = why.rfind(": ");
+            c.Fail("screenshot", "cannot write \"" + file + "\"" +
+                                     (colon == std::string::npos ? "" : " (" + why.substr(colon + 2) + ")"));
+        }
         return std::string();
     });
     c.Register("quit", "quit", [&app](const Console::Args&) {
