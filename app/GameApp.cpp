@@ -30,9 +30,15 @@ GameApp::GameApp(AppOptions options, std::ostream& out)
     if (!options_.character.empty()) MGameManager::Instance().playerName = options_.character;
     RegisterScenes();
     RegisterCoreCommands(*this);
+    mapErrorSink_ = Debug::AddSink([this](LogLevel level, std::string_view line) {
+        if (level != LogLevel::Error || line.rfind("city: ", 0) != 0) return;
+        std::lock_guard lock(mapErrorsMutex_);
+        if (mapErrors_.size() < 40) mapErrors_.emplace_back(line);
+    });
 }
 
 GameApp::~GameApp() {
+    Debug::RemoveSink(mapErrorSink_);
     demo_.reset();
     world_.reset();
     StoredSettings::Close();
@@ -52,6 +58,7 @@ void GameApp::StepFrame() {
 void GameApp::FrameDone(float dt) {
     runSeconds_ += dt;
     StoredSettings::Pump();  // a save that waits is tried again (at most once a second)
+    ReportMapErrors();
     if (demo_) demo_->Frame();
     console_.FrameDone(dt);
     if (!options_.screenshotPath.empty() && options_.screenshotAt >= 0 &&
@@ -79,7 +86,17 @@ bool GameApp::Begin() {
         console_.Print("error: --scene: no scene named \"" + first + "\"");
         return false;
     }
+    ReportMapErrors();
     return LoadScripts();
+}
+
+void GameApp::ReportMapErrors() {
+    std::vector<std::string> errors;
+    {
+        std::lock_guard lock(mapErrorsMutex_);
+        errors.swap(mapErrors_);
+    }
+    for (const std::string& e : errors) console_.Fail("map", e);
 }
 
 namespace {

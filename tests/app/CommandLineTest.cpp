@@ -257,3 +257,21 @@ TEST_F(CommandLine, AReadOnlyDataFolderIsReadNotReplacedByDefaults) {
     EXPECT_EQ(store[0]["mode"], "readonly");
     EXPECT_EQ(store[0]["unsaved"], 1);
 }
+
+// A city map with a fault leaves the world empty: its errors come out on the console (and end a
+// strict run), not only in the in-game log.
+TEST_F(CommandLine, ABrokenCityMapSaysWhatIsWrongOnTheConsole) {
+    const std::string data = dir + "/data";
+    fs::create_directories(data);
+    std::ofstream(data + "/city.map") << "name Broken\ntile 20\ngrid\n==#\n=\nend\nstart 1 1\n";
+    const std::string cmd = "CITYRUSH_DATA=" + data + " " + std::string(CITYRUSH_BIN) + " --headless --data-dir " +
+                            dir + " --strict --scene OpenWorld -e 'state scene' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("error: map: city: " + data + "/city.map:5:2: "), std::string::npos) << out;
+}
