@@ -5,6 +5,7 @@
 #include "app/GameApp.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
@@ -48,6 +49,19 @@ std::string TeleportVehicle(const Vec3& ground, const float* yaw) {
         body->SetAngularVelocity({});
     }
     return "";
+}
+// Vehicles stacked on one spot all touch one another, and the physics cost grows with the square
+// of their number (800 on a spot: 50 ms a frame). A spot that already holds a body is refused.
+bool SpotTaken(const Vec3& at, float radius, const Entity* player) {
+    for (Collider* c : Physics::OverlapSphere(at + Vec3{0, 1.f, 0}, radius, Physics::kAllLayers,
+                                              QueryTriggerInteraction::Ignore)) {
+        Rigidbody* body = c->attachedRigidbody();
+        if (!body) continue;  // the ground, buildings
+        const Entity* owner = &body->entity();
+        while (owner && owner != player) owner = owner->node().parent() ? &owner->node().parent()->entity() : nullptr;
+        if (owner != player) return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -102,6 +116,8 @@ void RegisterPlayerCommands(GameApp& app) {
         Vec3 at = n.position() + n.right() * 4.f;
         float yaw = n.eulerAngles().y;
         if (auto flying = ParseFlyingKind(a[1])) {
+            if (SpotTaken(n.position() + n.right() * 6.f, 0.75f, p))
+                return std::string("the spot beside the player holds a vehicle already (move, or take that one)");
             RegisterFlyingTemplates();
             return MakeFlyingVehicle(w, *flying, n.position() + n.right() * 6.f, yaw) ? std::string()
                                                                              : std::string("cannot place it here");
@@ -109,6 +125,8 @@ void RegisterPlayerCommands(GameApp& app) {
         GroundVehicleKind ground;
         if (a[1] != "car" && !ParseGroundVehicleKind(a[1], ground))
             return std::string("expected car, bike, motorcycle, tank, armedtank, heli, jet or jetpack");
+        if (SpotTaken(at, 0.75f, p))
+            return std::string("the spot beside the player holds a vehicle already (move, or take that one)");
         return MakeDrivableVehicle(w, a[1], at, yaw) ? std::string() : std::string("cannot place it here");
     });
 

@@ -275,3 +275,14 @@ TEST_F(CommandLine, ABrokenCityMapSaysWhatIsWrongOnTheConsole) {
     EXPECT_EQ(WEXITSTATUS(status), 2) << out;
     EXPECT_NE(out.find("error: map: city: " + data + "/city.map:5:2: "), std::string::npos) << out;
 }
+
+// Vehicles put on one spot all touch one another and their cost grows with the square of their
+// number: a spot that holds one already is refused, a free one a few steps on is not.
+TEST_F(CommandLine, GivingAVehicleOnASpotThatHoldsOneIsRefused) {
+    Outcome r = Play("wait 1; give car; give car; give car; give jetpack; give jetpack; teleport 70 0 -110; give car");
+    EXPECT_EQ(r.code, 0) << r.out;
+    size_t refused = 0;
+    for (const auto& line : r.lines) refused += line.rfind("error: give: the spot beside the player holds a vehicle", 0) == 0;
+    EXPECT_EQ(refused, 3u) << r.out;
+    EXPECT_EQ(r.out.find("error: teleport"), std::string::npos) << r.out;
+}
