@@ -290,9 +290,10 @@ SettingsDatabase::Status SettingsDatabase::TryOpen(const std::string& path, Acce
                       : "";
         sqlite3_finalize(check);
         check = nullptr;
-        // Reading a file in WAL mode needs its -shm; a folder we may not write has none to give.
-        bool needsShm = (rc & 0xff) == SQLITE_CANTOPEN || rc == SQLITE_READONLY_CANTINIT ||
-                        (rc & 0xff) == SQLITE_READONLY;
+        // Reading a file in WAL mode needs its -shm; a folder we may not write has none to give,
+        // and a full disk no room for one.
+        bool needsShm = (rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY ||
+                        (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL;
         if (access == Access::ReadOnly && !immutable && needsShm) {
             immutable = true;
             continue;

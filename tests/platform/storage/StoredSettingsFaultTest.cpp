@@ -2,6 +2,7 @@
 // gone bad, a file or folder the game may not read or write, a disk that refuses more.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -227,6 +228,46 @@ TEST(StoredSettingsFullDisk, AWriteTheDiskRefusesIsToldAndSavedOnceThereIsRoom) 
     ASSERT_TRUE(StoredSettings::Open(dir.path()));
     EXPECT_EQ(StoredSettings::GetString("diary").size(), 64u * 1024);
     EXPECT_EQ(StoredSettings::GetInt("coins"), 5000);
+    StoredSettings::Close();
+}
+
+// A disk that is full when the game starts (a small memory file system filled to the brim): the
+// player's progress is read, not replaced by first-run defaults, and written once there is room.
+TEST(StoredSettingsFullDisk, AFullDiskAtLaunchIsReadAndWrittenOnceThereIsRoom) {
+    test::TempDir dir;
+    const std::string disk = dir / "disk";
+    fs::create_directories(disk);
+    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string data = disk + "/data";
+    ASSERT_TRUE(StoredSettings::Open(data));
+    StoredSettings::SetInt("coins", 5000);
+    ASSERT_TRUE(StoredSettings::Close());
+    {
+        std::ofstream fill(disk + "/fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {
+        }
+    }
+    LogCapture log;
+    EXPECT_FALSE(StoredSettings::Open(data));
+    EXPECT_EQ(StoredSettings::CurrentMode(), Mode::ReadOnly);
+    EXPECT_EQ(StoredSettings::GetInt("coins", 1000), 5000);
+    EXPECT_EQ(log.Count("settings: "), 1u);
+    EXPECT_FALSE(StoredSettings::Notice().empty());
+    EXPECT_FALSE(StoredSettings::SetInt("coins", 5100));
+    fs::remove(disk + "/fill");
+    AfterRetryInterval();
+    StoredSettings::Pump();
+    EXPECT_EQ(StoredSettings::CurrentMode(), Mode::ReadWrite);
+    EXPECT_EQ(StoredSettings::UnsavedCount(), 0u);
+    EXPECT_TRUE(StoredSettings::Close());
+    ASSERT_TRUE(StoredSettings::Open(data));
+    EXPECT_EQ(StoredSettings::GetInt("coins"), 5100);
     StoredSettings::Close();
 }
 
