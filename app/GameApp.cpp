@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,9 +10,11 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/remoteconfig/RemoteConfig.h"
+#include "platform/graphics/Camera.h"
 #include "platform/log/Debug.h"
 #include "platform/random/Random.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/ui/TouchControls.h"
 #include "platform/threading/MainThread.h"
 #include "scenes/Scenes.h"
 
@@ -18,6 +22,14 @@ namespace cr {
 
 GameApp::GameApp(AppOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out), console_(out) {
+    // The suite runs the game with this set and fails on any error-level line it did not
+    // expect: each one goes to standard error, whether the log is mirrored or not.
+    if (const char* v = std::getenv("CITYRUSH_REPORT_ERRORS"); v && *v == '1')
+        Debug::AddSink([](LogLevel level, std::string_view line) {
+            if (level != LogLevel::Error) return;
+            std::string first(line.substr(0, line.find('\n')));
+            std::fprintf(stderr, "error-level: %s\n", first.c_str());
+        });
     MainThread::Claim();
     Random::Seed(options_.seed);
     std::string dataDir = options_.dataDir.empty() ? StoredSettings::DefaultDataDir() : options_.dataDir;
@@ -51,6 +63,8 @@ void GameApp::Quit(int code) {
 
 void GameApp::StepFrame() {
     float dt = frameDt();
+    // The fingers the console put down (a window applies its own before each frame).
+    world_->System<ui::TouchControls>().Apply(*world_);
     world_->Step(dt);
     FrameDone(dt);
 }
@@ -143,6 +157,8 @@ int GameApp::RunHeadless() {
     // No window sets the pace: the frames run as fast as they can, and the traffic worker keeps
     // the frame loop's time instead of the wall clock's.
     world_->workerPace().SetStepped(true);
+    // The HUD is laid out for the screen the run asks for, as a window of that size would be.
+    Screen::SetSize(options_.width, options_.height);
     if (!Begin()) return 2;
     bool limited = options_.seconds >= 0;
     for (;;) {
