@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
-#include <optional>
 #include <random>
 #include <string>
 
@@ -43,7 +42,6 @@ std::string LongValue(int v) { return std::string(200 + v % 3000, char('a' + v %
 struct Expected {
     int op = 2;
     int value = 0;
-    bool Matches() const;
 };
 
 bool Holds(int key, const Expected& e) {
@@ -112,15 +110,19 @@ TEST(StoredSettingsPowerCut, NoAcknowledgedWriteIsLostAndNoFileIsDamaged) {
         }
         close(fds[1]);
         std::map<int, Expected> acked = model;
-        std::optional<Message> inFlight;
+        bool inFlight = false;  // a change announced and not yet acknowledged at the cut
+        Message last{};
         Message m;
         ssize_t got;
         while ((got = read(fds[0], &m, sizeof m)) == sizeof m || (got < 0 && errno == EINTR)) {
             if (got < 0) continue;
-            if (m.kind == Message::Intent) inFlight = m;
+            if (m.kind == Message::Intent) {
+                last = m;
+                inFlight = true;
+            }
             if (m.kind == Message::Ack) {
                 acked[m.key] = {m.op, m.value};
-                inFlight.reset();
+                inFlight = false;
                 ++acknowledged;
             }
         }
@@ -141,8 +143,8 @@ TEST(StoredSettingsPowerCut, NoAcknowledgedWriteIsLostAndNoFileIsDamaged) {
             const Expected want = acked.count(k) ? acked[k] : Expected{};
             if (Holds(k, want)) continue;
             // The change in flight at the cut may or may not have landed; nothing else may differ.
-            if (inFlight && inFlight->key == k && Holds(k, {inFlight->op, inFlight->value})) {
-                acked[k] = {inFlight->op, inFlight->value};
+            if (inFlight && last.key == k && Holds(k, {last.op, last.value})) {
+                acked[k] = {last.op, last.value};
                 continue;
             }
             ++lost;
