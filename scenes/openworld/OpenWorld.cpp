@@ -234,10 +234,12 @@ void BuildOpenWorld(World& w) {
     if (city) {
         TrafficSceneOptions traffic;
         traffic.controller = gc;
-        BuildTrafficSpawner(w, *city, traffic);
+        MTSTrafficSpawner* cars = BuildTrafficSpawner(w, *city, traffic);
         // Parked cars, helicopters and jetpacks on the spawn points near the player, and the
         // governor that trims view distance and traffic on a slow device.
-        BuildVehicleSpawners(w, *gc, city);
+        VehicleSpawnerOptions spawners;
+        spawners.traffic = cars;
+        BuildVehicleSpawners(w, *gc, city, spawners);
         // People on the sidewalks, and the loose props along them.
         BuildPedestrians(w, *city);
     }
