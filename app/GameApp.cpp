@@ -7,9 +7,11 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/remoteconfig/RemoteConfig.h"
+#include "platform/graphics/Camera.h"
 #include "platform/log/Debug.h"
 #include "platform/random/Random.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/ui/TouchControls.h"
 #include "platform/threading/MainThread.h"
 #include "scenes/Scenes.h"
 
@@ -44,6 +46,8 @@ void GameApp::Quit(int code) {
 
 void GameApp::StepFrame() {
     float dt = frameDt();
+    // The fingers the console put down (a window applies its own before each frame).
+    world_->System<ui::TouchControls>().Apply(*world_);
     world_->Step(dt);
     FrameDone(dt);
 }
@@ -99,6 +103,8 @@ int GameApp::RunHeadless() {
     // No window sets the pace: the frames run as fast as they can, and the traffic worker keeps
     // the frame loop's time instead of the wall clock's.
     world_->workerPace().SetStepped(true);
+    // The HUD is laid out for the screen the run asks for, as a window of that size would be.
+    Screen::SetSize(options_.width, options_.height);
     if (!Begin()) return 2;
     bool limited = options_.seconds >= 0;
     for (;;) {

@@ -20,7 +20,7 @@
 #include "render/PauseState.h"
 #include "render/SceneRenderer.h"
 #include "render/Screenshot.h"
-#include "render/TouchControls.h"
+#include "platform/ui/TouchControls.h"
 
 namespace cr {
 
@@ -38,7 +38,6 @@ struct GameWindow::Impl {
     render::SceneRenderer scene;
     render::ImGuiLayer imgui;
     render::Hud hud;
-    render::TouchControls touch;
     render::ConsoleOverlay console;
     render::PauseState pause;
     bool frameTimeOverlay = true;
@@ -238,7 +237,7 @@ void GameWindow::Impl::Background(World& world, bool away) {
     bool wasAway = pause.paused();
     if (away && !wasAway) {
         pause.Pause(world);
-        touch.ReleaseAll(world);
+        world.System<ui::TouchControls>().ReleaseAll(world);
         fingerIds.clear();
         mouseLeftDown = false;
         world.System<InputSystem>().ClearSource(InputSource::Keyboard);
@@ -251,6 +250,7 @@ void GameWindow::Impl::Background(World& world, bool away) {
 bool GameWindow::ProcessEvents(World& world) {
     Impl& m = *impl_;
     if (!m.window) return false;
+    ui::TouchControls& touch = world.System<ui::TouchControls>();
     m.frameStart = SDL_GetPerformanceCounter();
     bool quit = false;
     bool rebuild = false;
@@ -298,17 +298,17 @@ bool GameWindow::ProcessEvents(World& world) {
                     m.imgui.SetPointer(p.x, float(m.height) - p.y, true, true);
                     break;
                 }
-                m.touch.PointerDown(world, id, p);
+                touch.PointerDown(world, id, p);
                 break;
             }
             case SDL_FINGERMOTION: {
                 int id = m.PointerFor(e.tfinger.fingerId, false);
-                if (id >= 0) m.touch.PointerMove(world, id, m.FingerPoint(e.tfinger.x, e.tfinger.y));
+                if (id >= 0) touch.PointerMove(world, id, m.FingerPoint(e.tfinger.x, e.tfinger.y));
                 break;
             }
             case SDL_FINGERUP: {
                 int id = m.PointerFor(e.tfinger.fingerId, false);
-                if (id >= 0) m.touch.PointerUp(world, id, m.FingerPoint(e.tfinger.x, e.tfinger.y));
+                if (id >= 0) touch.PointerUp(world, id, m.FingerPoint(e.tfinger.x, e.tfinger.y));
                 std::erase_if(m.fingerIds, [&](auto& f) { return f.first == e.tfinger.fingerId; });
                 break;
             }
@@ -319,8 +319,8 @@ bool GameWindow::ProcessEvents(World& world) {
                 Vec2 p = m.MousePoint(e.button.x, e.button.y);
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     if (down && m.imgui.wantsPointer()) break;  // on the console window
-                    if (down) m.touch.PointerDown(world, render::TouchControls::kMousePointer, p);
-                    else m.touch.PointerUp(world, render::TouchControls::kMousePointer, p);
+                    if (down) touch.PointerDown(world, ui::TouchControls::kMousePointer, p);
+                    else touch.PointerUp(world, ui::TouchControls::kMousePointer, p);
                     m.mouseLeftDown = down;
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
                     world.System<InputSystem>().SetButton(InputSource::Mouse, "zoom", down);
@@ -329,7 +329,7 @@ bool GameWindow::ProcessEvents(World& world) {
             }
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                m.touch.PointerMove(world, render::TouchControls::kMousePointer,
+                touch.PointerMove(world, ui::TouchControls::kMousePointer,
                                     m.MousePoint(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEWHEEL: m.imgui.SetWheel(float(e.wheel.y)); break;
@@ -360,7 +360,7 @@ bool GameWindow::ProcessEvents(World& world) {
     } else if (consoleKeys != m.console.open() || m.console.open()) {
         input.ClearSource(InputSource::Keyboard);
     }
-    m.touch.Apply(world);
+    touch.Apply(world);
     return !quit;
 }
 
@@ -380,7 +380,8 @@ void GameWindow::Impl::RenderFrame(World& world, bool newImguiFrame) {
     if (newImguiFrame) {
         float dt = float(world.clock().unscaledDeltaTime());
         imgui.NewFrame(width, height, dt);
-        hud.Draw(world, *ImGui::GetBackgroundDrawList(), imgui.hudFont(), width, height, touch);
+        hud.Draw(world, *ImGui::GetBackgroundDrawList(), imgui.hudFont(), width, height,
+                 world.System<ui::TouchControls>());
         if (frameTimeOverlay) {
             const auto& s = scene.stats();
             char line[160];

@@ -13,7 +13,7 @@
 #include "platform/scene/World.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
-#include "render/TouchControls.h"
+#include "platform/ui/TouchControls.h"
 
 #if CR_RENDER_WITH_MINIMAP
 #include "platform/minimap/MinimapMarker.h"
@@ -233,7 +233,7 @@ void Hud::DrawMinimap(World& world, Entity& map, ImDrawList& list) {
 }
 
 void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int height,
-               const TouchControls& touch) {
+               const ui::TouchControls& touch) {
     stats_ = {};
     const float H = float(height);
     auto toIm = [H](Vec2 p) { return ImVec2(p.x, H - p.y); };
@@ -372,7 +372,7 @@ void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int heig
     }
     if (map && !mapDrawn) DrawMinimap(world, *map, list);
 
-    TouchControls::StickView s = touch.stick();
+    ui::TouchControls::StickView s = touch.stick();
     if (s.active) {
         list.AddCircleFilled(toIm(s.center), s.radius, IM_COL32(255, 255, 255, 40), 40);
         list.AddCircle(toIm(s.center), s.radius, IM_COL32(255, 255, 255, 110), 40, 2.f);

@@ -15,6 +15,9 @@ namespace cr {
 class Entity;
 class World;
 }  // namespace cr
+namespace cr::ui {
+class TouchControls;
+}  // namespace cr::ui
 
 namespace cr::render {
 
@@ -23,13 +26,12 @@ struct HudStats {
     int texts = 0;
 };
 
-class TouchControls;
 
 class Hud {
 public:
     /// The screen is `width` x `height` pixels.
     void Draw(World& world, ImDrawList& list, ImFont* font, int width, int height,
-              const TouchControls& touch);
+              const ui::TouchControls& touch);
     const HudStats& stats() const { return stats_; }
 
     /// The polygon (screen pixels, y up) of a rectangle cut by a fill; empty when nothing shows.

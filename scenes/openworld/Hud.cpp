@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchControls.h"
 #include "scenes/openworld/UiKit.h"
 #include "services/MAdDialog.h"
 
@@ -59,8 +60,9 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
             c->changeicon();
         }
     });
+    // A finger held on FIRE keeps the gun firing, as the F key does.
     MakeButton(f, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "FIRE", nullptr)
-        ->entity().name = "FireButton";
+        ->entity().AddComponent<ui::HoldInput>()->button = "fire";
     MakeButton(f, "JumpButton", kBottomRight, {-290, 80}, {110, 110}, "JUMP", TapInput("jump"));
     // One label per place in the gun cycle: presses from the start go pistol, pistol, rifle,
     // sniper, then pistol again at place 0. The player starts with the gun the game state

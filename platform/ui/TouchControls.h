@@ -10,19 +10,23 @@
 //     "Mouse Y".
 // The mouse works like one more finger that never takes the stick (WASD does that), writing
 // to the Mouse source instead of Touch. Points are screen pixels from the bottom-left.
+#include <string>
 #include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/World.h"
 
-namespace cr {
-class World;
-}
+namespace cr::ui {
 
-namespace cr::render {
-
-class TouchControls {
+class TouchControls : public EngineSystem {
 public:
+    TouchControls() = default;
+    /// The world's own controls: World::System<TouchControls>(), shared by the window's
+    /// events and the console's touches.
+    explicit TouchControls(World&) {}
+
     static constexpr float kDeadZone = 0.15f;
     /// Stick radius as a fraction of the screen's smaller side.
     static constexpr float kStickRadiusFraction = 0.12f;
@@ -36,6 +40,11 @@ public:
     void PointerDown(World& world, int id, Vec2 p);
     void PointerMove(World& world, int id, Vec2 p);
     void PointerUp(World& world, int id, Vec2 p);
+    /// A quick tap: the finger goes down now and comes up at the start of the second frame
+    /// after, so the game sees it held for one whole frame (a hold button fires once).
+    void Tap(World& world, int id, Vec2 p);
+    /// The stick's radius in pixels on this screen.
+    float StickRadius() const;
     /// Lets go of every finger (the app went to the background, the window lost focus).
     void ReleaseAll(World& world);
     /// Writes this frame's axes into the world's input (once a frame, before the world steps)
@@ -50,6 +59,8 @@ public:
     /// Where to draw the stick (screen pixels, y up).
     StickView stick() const;
     int fingerCount() const { return int(pointers_.size()); }
+    /// That finger is down and holds the stick.
+    bool StickHeld(int id) const;
 
 private:
     enum class Role { Ui, Stick, Look, None };
@@ -57,13 +68,23 @@ private:
         int id;
         Role role;
         Vec2 start, last;
+        std::string holds;  // the input button a hold button under this finger keeps held
+        int releaseIn = -1; // a tap: frames left before it comes up
     };
     Pointer* Find(int id);
-    float StickRadius() const;
+    void ApplyHolds(World& world);
 
     std::vector<Pointer> pointers_;
     Vec2 touchLook_{}, mouseLook_{};
     bool stickWasActive_ = false;
+    std::vector<std::string> held_;  // input buttons the touch source holds for hold buttons
 };
 
-}  // namespace cr::render
+/// On a button's entity: while a finger that went down on the button stays down, the input
+/// button of that name is held (FIRE keeps "fire" held; a click alone would fire nothing).
+class HoldInput : public Component {
+public:
+    std::string button;
+};
+
+}  // namespace cr::ui

@@ -8,9 +8,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "render/TouchControls.h"
+#include "platform/ui/TouchControls.h"
 
-namespace cr::render {
+namespace cr::ui {
 namespace {
 
 TEST(StickAxes, DeadZoneThenSmoothToFull) {
@@ -145,4 +145,4 @@ TEST_F(ControlsTest, MouseLooksButNeverTakesTheStick) {
 }
 
 }  // namespace
-}  // namespace cr::render
+}  // namespace cr::ui

@@ -1,4 +1,4 @@
-#include "render/TouchControls.h"
+#include "platform/ui/TouchControls.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "platform/scene/World.h"
 #include "platform/ui/UiSystem.h"
 
-namespace cr::render {
+namespace cr::ui {
 namespace {
 float ShortSide() { return float(std::min(Screen::width(), Screen::height())); }
 }  // namespace
@@ -31,8 +31,11 @@ TouchControls::Pointer* TouchControls::Find(int id) {
 void TouchControls::PointerDown(World& world, int id, Vec2 p) {
     if (Find(id)) PointerUp(world, id, p);  // a lost "up": start over
     Role role;
-    if (world.System<ui::UiInput>().PointerDown(id, p)) {
+    std::string holds;
+    if (world.System<UiInput>().PointerDown(id, p)) {
         role = Role::Ui;
+        if (Button* b = ButtonAt(world, p))
+            if (HoldInput* h = b->entity().GetComponent<HoldInput>(); h && h->enabled()) holds = h->button;
     } else if (id != kMousePointer && p.x < Screen::width() * 0.5f &&
                std::none_of(pointers_.begin(), pointers_.end(),
                             [](const Pointer& q) { return q.role == Role::Stick; })) {
@@ -42,13 +45,13 @@ void TouchControls::PointerDown(World& world, int id, Vec2 p) {
     } else {
         role = Role::None;  // a second finger on the stick side
     }
-    pointers_.push_back({id, role, p, p});
+    pointers_.push_back({id, role, p, p, std::move(holds)});
 }
 
 void TouchControls::PointerMove(World& world, int id, Vec2 p) {
     Pointer* ptr = Find(id);
     if (!ptr) return;
-    if (ptr->role == Role::Ui) world.System<ui::UiInput>().PointerMove(id, p);
+    if (ptr->role == Role::Ui) world.System<UiInput>().PointerMove(id, p);
     if (ptr->role == Role::Look) {
         Vec2& look = id == kMousePointer ? mouseLook_ : touchLook_;
         look = look + (p - ptr->last);
@@ -59,8 +62,29 @@ void TouchControls::PointerMove(World& world, int id, Vec2 p) {
 void TouchControls::PointerUp(World& world, int id, Vec2 p) {
     Pointer* ptr = Find(id);
     if (!ptr) return;
-    if (ptr->role == Role::Ui) world.System<ui::UiInput>().PointerUp(id, p);
+    if (ptr->role == Role::Ui) world.System<UiInput>().PointerUp(id, p);
     pointers_.erase(pointers_.begin() + (ptr - pointers_.data()));
+}
+
+bool TouchControls::StickHeld(int id) const {
+    return std::any_of(pointers_.begin(), pointers_.end(),
+                       [id](const Pointer& p) { return p.id == id && p.role == Role::Stick; });
+}
+
+void TouchControls::Tap(World& world, int id, Vec2 p) {
+    PointerDown(world, id, p);
+    if (Pointer* ptr = Find(id)) ptr->releaseIn = 1;
+}
+
+void TouchControls::ApplyHolds(World& world) {
+    std::vector<std::string> now;
+    for (const Pointer& p : pointers_)
+        if (!p.holds.empty() && std::find(now.begin(), now.end(), p.holds) == now.end()) now.push_back(p.holds);
+    InputSystem& input = world.System<InputSystem>();
+    for (const std::string& name : held_)
+        if (std::find(now.begin(), now.end(), name) == now.end()) input.SetButton(InputSource::Touch, name, false);
+    for (const std::string& name : now) input.SetButton(InputSource::Touch, name, true);
+    held_ = std::move(now);
 }
 
 void TouchControls::ReleaseAll(World& world) {
@@ -68,8 +92,8 @@ void TouchControls::ReleaseAll(World& world) {
     for (const Pointer& p : copy) {
         if (p.role == Role::Ui) {
             // Moved away first, so the release clicks nothing.
-            world.System<ui::UiInput>().PointerMove(p.id, {-1e6f, -1e6f});
-            world.System<ui::UiInput>().PointerUp(p.id, {-1e6f, -1e6f});
+            world.System<UiInput>().PointerMove(p.id, {-1e6f, -1e6f});
+            world.System<UiInput>().PointerUp(p.id, {-1e6f, -1e6f});
         }
     }
     pointers_.clear();
@@ -90,6 +114,12 @@ TouchControls::StickView TouchControls::stick() const {
 }
 
 void TouchControls::Apply(World& world) {
+    std::vector<Pointer> due;
+    for (Pointer& p : pointers_)
+        if (p.releaseIn == 0) due.push_back(p);
+        else if (p.releaseIn > 0) --p.releaseIn;
+    for (const Pointer& p : due) PointerUp(world, p.id, p.last);
+    ApplyHolds(world);
     InputSystem& input = world.System<InputSystem>();
     StickView s = stick();
     // The touch source only owns the stick axes while a finger holds the stick, so a tap on
@@ -108,4 +138,4 @@ void TouchControls::Apply(World& world) {
     touchLook_ = mouseLook_ = {};
 }
 
-}  // namespace cr::render
+}  // namespace cr::ui
