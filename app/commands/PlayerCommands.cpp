@@ -126,7 +126,8 @@ void RegisterPlayerCommands(GameApp& app) {
                     {"tag", d->tag},
                     {"health", Rounded(d->health, 1)},
                     {"mode", d->mode},
-                    {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)}};
+                    {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)},
+                    {"walk", d->walk}};
     });
 }
 

@@ -1,5 +1,6 @@
 // The open world's population as the binary shows it: the walkers on the sidewalks round the
-// player in `state pedestrians`, and the governor thinning the traffic on a slow device.
+// player in `state pedestrians`, the governor thinning the traffic on a slow device, and the
+// player's walk getting round what stands in its way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,6 +42,19 @@ TEST_F(OpenWorldLife, ASlowDeviceThinsTheTrafficAndAFastOneKeepsIt) {
         EXPECT_EQ(t[0]["amount"], tc.amountAt16);
         EXPECT_EQ(t[1]["amount"], tc.amountAt21);
     }
+}
+
+TEST_F(OpenWorldLife, AWalkStepsRoundACarPutInItsWayAndArrives) {
+    // The car stands across the line of the walk, 4 units ahead, the moment the walk begins.
+    Outcome r = Play("wait 1; teleport 70 0 -70; face 0; walkto 82 -70; give car; wait 1; state player; wait 12; "
+                     "state player");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> p = r.Sections("player");
+    ASSERT_EQ(p.size(), 2u) << r.out;
+    EXPECT_EQ(p[0]["walk"], "walking");
+    EXPECT_EQ(p[1]["walk"], "arrived") << r.out;
+    EXPECT_NEAR(p[1]["position"][0].get<float>(), 82.f, 0.6f);
+    EXPECT_NEAR(p[1]["position"][2].get<float>(), -70.f, 0.6f);
 }
 
 }  // namespace
