@@ -5,6 +5,7 @@
 
 #include "core/MGameManager.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/app/Application.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/graphics/Camera.h"
@@ -20,6 +21,7 @@ namespace cr {
 GameApp::GameApp(AppOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out), console_(out) {
     MainThread::Claim();
+    Application::ResetQuit();  // a quit asked of an earlier game in this process is not ours
     Random::Seed(options_.seed);
     std::string dataDir = options_.dataDir.empty() ? StoredSettings::DefaultDataDir() : options_.dataDir;
     StoredSettings::Open(dataDir);
@@ -66,7 +68,8 @@ void GameApp::FrameDone(float dt) {
 }
 
 bool GameApp::ShouldStop() const {
-    if (quit_ || console_.failed()) return true;
+    // The game's own quit (the menu's exit dialog) ends the run like the console's `quit`.
+    if (quit_ || console_.failed() || Application::quitRequested()) return true;
     return options_.seconds >= 0 && runSeconds_ + 1e-9 >= options_.seconds;
 }
 

@@ -85,7 +85,7 @@ void BuildSettings(Node* root) {
     auto* settings = panel->AddComponent<settingpanel>();
     static const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
     for (int i = 0; i < 3; ++i) {
-        ui::Button* b = MakeButton(p, "Quality" + std::to_string(i), kCenter, {-180.f + 180 * i, 40}, {160, 70},
+        ui::Button* b = MakeButton(p, "Quality" + std::to_string(i), kCenter, {-180.f + 180 * i, 40}, {160, 80},
                                    kQuality[i], nullptr);
         Ref<settingpanel> sp(settings);
         b->onClick.Add(&b->entity(), [sp, i] {
@@ -106,27 +106,27 @@ void BuildSettings(Node* root) {
     s->SetValueWithoutNotify(StoredSettings::GetFloat("volume", 1));
     s->onValueChanged.Add(settings, &settingpanel::volumesetting);
     settings->voulmeslider = s;
-    MakeButton(p, "Close", kCenter, {0, -160}, {200, 60}, "CLOSE", Open(panel, false));
+    MakeButton(p, "Close", kCenter, {0, -160}, {200, 80}, "CLOSE", Open(panel, false));
 }
 
 void BuildCoins(Node* root) {
-    Entity* bar = MakePanel(root, "Coins", kTopLeft, {170, -50}, {300, 60}, false);
+    Entity* bar = MakePanel(root, "Coins", kTopLeft, {170, -60}, {300, 80}, false);
     MakeImage(&bar->node(), "Back", kStretch, {}, {}, kPanel);
     auto* coins = bar->AddComponent<coinsmanger>();
     coins->coin = MakeText(&bar->node(), "Balance", kStretch, {-30, 0}, {-60, 0}, "", 28, Color{1, 0.85f, 0.3f, 1});
 
     Entity* offer = Popup(root, "RewardedPanel", "FREE COINS", {560, 320});
     MakeText(&offer->node(), "Offer", kCenter, {0, 10}, {500, 50}, "Watch a video for 500$", 24);
-    MakeButton(&offer->node(), "WatchAd", kCenter, {-110, -90}, {200, 64}, "WATCH", Call(coins, &coinsmanger::watchad),
+    MakeButton(&offer->node(), "WatchAd", kCenter, {-110, -90}, {200, 80}, "WATCH", Call(coins, &coinsmanger::watchad),
                kGreen);
-    MakeButton(&offer->node(), "Close", kCenter, {110, -90}, {200, 64}, "NO THANKS", Open(offer, false));
+    MakeButton(&offer->node(), "Close", kCenter, {110, -90}, {200, 80}, "NO THANKS", Open(offer, false));
     coins->REWARDEDPANEL = offer;
 
     Entity* done = Popup(root, "CoinsAdded", "+500$", {440, 260});
-    MakeButton(&done->node(), "Close", kCenter, {0, -60}, {200, 64}, "GREAT", Open(done, false));
+    MakeButton(&done->node(), "Close", kCenter, {0, -60}, {200, 80}, "GREAT", Open(done, false));
     coins->PLAYERS = done;
 
-    ui::Button* more = MakeButton(&bar->node(), "CoinsButton", {{1, 0.5f}, {1, 0.5f}}, {-30, 0}, {50, 50}, "+",
+    ui::Button* more = MakeButton(&bar->node(), "CoinsButton", {{1, 0.5f}, {1, 0.5f}}, {-40, 0}, {80, 80}, "+",
                                   Open(offer, true), kGreen);
     more->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.15f;
 }
@@ -137,8 +137,8 @@ void BuildExitDialog(Node* root) {
     group->alpha = 0;
     auto* exit = d->AddComponent<ExitDialog>();
     exit->cg = group;
-    MakeButton(&d->node(), "YesButton", kCenter, {-110, -70}, {180, 64}, "YES", Call(exit, &ExitDialog::YesButton));
-    MakeButton(&d->node(), "NoButton", kCenter, {110, -70}, {180, 64}, "NO", Call(exit, &ExitDialog::NoButton), kGreen);
+    MakeButton(&d->node(), "YesButton", kCenter, {-110, -70}, {180, 80}, "YES", Call(exit, &ExitDialog::YesButton));
+    MakeButton(&d->node(), "NoButton", kCenter, {110, -70}, {180, 80}, "NO", Call(exit, &ExitDialog::NoButton), kGreen);
 }
 }  // namespace
 
@@ -182,8 +182,8 @@ void BuildMainMenu(World& w) {
     ui::Button* select = MakeButton(c, "SelectCharacter", kBottom, {0, 70}, {260, 80}, "SELECT",
                                     Call(menu, &MMainMenu::playerSelectfun), kAccent);
     select->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.08f;
-    MakeButton(c, "Character_Tommy", kBottomLeft, {150, 160}, {220, 70}, "TOMMY", Call(menu, &MMainMenu::EnableBigTommy));
-    MakeButton(c, "Character_Megan", kBottomLeft, {150, 70}, {220, 70}, "MEGAN", Call(menu, &MMainMenu::EnableBigMegan));
+    MakeButton(c, "Character_Tommy", kBottomLeft, {150, 165}, {220, 80}, "TOMMY", Call(menu, &MMainMenu::EnableBigTommy));
+    MakeButton(c, "Character_Megan", kBottomLeft, {150, 70}, {220, 80}, "MEGAN", Call(menu, &MMainMenu::EnableBigMegan));
     static const char* kBarNames[] = {"POWER", "SPEED", "ARMOUR"};
     for (int i = 0; i < 3; ++i) {
         MakeText(c, std::string("BarLabel") + std::to_string(i), kBottomRight, {-380, 200.f - 40 * i}, {120, 30},
@@ -196,9 +196,9 @@ void BuildMainMenu(World& w) {
         bar->node().SetLocalScale({MMainMenu::kTommyBars[i], 1, 1});
         menu->myslider.push_back(bar);
     }
-    MakeButton(c, "RateUs", kTopRight, {-90, -140}, {150, 56}, "RATE US", Call(menu, &MMainMenu::RateUS));
-    MakeButton(c, "MoreApps", kTopRight, {-90, -205}, {150, 56}, "MORE", Call(menu, &MMainMenu::MoreApps));
-    MakeButton(c, "PrivacyPolicy", kTopRight, {-90, -270}, {150, 56}, "PRIVACY", Call(menu, &MMainMenu::PrivacyPolicy));
+    MakeButton(c, "RateUs", kTopRight, {-95, -160}, {160, 80}, "RATE US", Call(menu, &MMainMenu::RateUS));
+    MakeButton(c, "MoreApps", kTopRight, {-95, -250}, {160, 80}, "MORE", Call(menu, &MMainMenu::MoreApps));
+    MakeButton(c, "PrivacyPolicy", kTopRight, {-95, -340}, {160, 80}, "PRIVACY", Call(menu, &MMainMenu::PrivacyPolicy));
 
     // The large view of one character with its own select button.
     Entity* big = MakePanel(root, "BigCharacterPanel");
@@ -231,17 +231,17 @@ void BuildMainMenu(World& w) {
     ui::Button* play = MakeButton(&modes->node(), "PlayButton", kBottom, {0, 90}, {300, 90}, "PLAY",
                                   Call(menu, &MMainMenu::StartGame), kAccent);
     play->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.1f;
-    MakeButton(&modes->node(), "GoBack", kTopLeft, {110, -60}, {180, 60}, "< BACK", Call(menu, &MMainMenu::GoBack));
-    MakeButton(&modes->node(), "BackToCharacter", kTopLeft, {310, -60}, {180, 60}, "CHARACTER",
+    MakeButton(&modes->node(), "GoBack", kTopLeft, {110, -160}, {180, 80}, "< BACK", Call(menu, &MMainMenu::GoBack));
+    MakeButton(&modes->node(), "BackToCharacter", kTopLeft, {310, -160}, {180, 80}, "CHARACTER",
                Call(ms, &ModeSelection::GoBackToBigCharacter));
-    MakeButton(&modes->node(), "Close", kTopRight, {-60, -60}, {70, 60}, "X", Call(ms, &ModeSelection::LetsGoBack));
+    MakeButton(&modes->node(), "Close", kTopRight, {-65, -160}, {90, 80}, "X", Call(ms, &ModeSelection::LetsGoBack));
     modes->SetActive(false);
     menu->modeSelection = modes;
 
     // Always on top of the screens: the balance, the settings and quit buttons, and their popups.
     BuildCoins(root);
-    MakeButton(root, "SettingsButton", kTopRight, {-60, -50}, {70, 60}, "SET", OpenChild(root, "SettingsPanel"));
-    MakeButton(root, "QuitButton", kTopRight, {-140, -50}, {70, 60}, "QUIT", OpenChild(root, "ExitDialog"));
+    MakeButton(root, "SettingsButton", kTopRight, {-65, -60}, {90, 80}, "SET", OpenChild(root, "SettingsPanel"));
+    MakeButton(root, "QuitButton", kTopRight, {-165, -60}, {90, 80}, "QUIT", OpenChild(root, "ExitDialog"));
     BuildSettings(root);
     BuildExitDialog(root);
 }
