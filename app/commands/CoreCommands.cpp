@@ -1,5 +1,6 @@
 // Console commands of the engine itself: frames and time, state, scenes, stored settings, log.
 #include "app/GameApp.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
 #include "platform/log/Debug.h"
@@ -138,7 +139,8 @@ void RegisterEngineCommands(GameApp& app) {
         return Json{{"game", Rounded(k.time())},
                               {"real", Rounded(k.realtimeSinceStartup())},
                               {"frame", k.frameCount()},
-                              {"timeScale", Rounded(k.timeScale())}};
+                              {"timeScale", Rounded(k.scale())},
+                              {"volume", Rounded(AudioListener::effectiveVolume())}};
     });
     c.RegisterState("settings", [] { return SettingsJson(); });
     c.RegisterState("analytics", [] { return Json(Analytics::Recent(50)); });

@@ -10,11 +10,15 @@
 namespace cr {
 namespace {
 std::atomic<float> gListenerVolume{1.f};
+std::atomic<bool> gListenerHeld{false};
 float Clamp01Safe(float v) { return std::isnan(v) ? 0.f : mathf::Clamp01(v); }
 }  // namespace
 
 float AudioListener::volume() { return gListenerVolume.load(std::memory_order_relaxed); }
 void AudioListener::SetVolume(float v) { gListenerVolume.store(Clamp01Safe(v), std::memory_order_relaxed); }
+void AudioListener::SetHeld(bool held) { gListenerHeld.store(held, std::memory_order_relaxed); }
+bool AudioListener::held() { return gListenerHeld.load(std::memory_order_relaxed); }
+float AudioListener::effectiveVolume() { return held() ? 0.f : volume(); }
 
 void AudioSource::SetVolume(float v) { volume_ = Clamp01Safe(v); }
 void AudioSource::SetPitch(float p) { pitch_ = std::isnan(p) ? 1.f : mathf::Clamp(p, -3.f, 3.f); }

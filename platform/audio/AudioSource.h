@@ -70,9 +70,16 @@ private:
 /// sets it to 0 with the time scale).
 class AudioListener {
 public:
+    /// The game's own global volume (what it last set).
     static float volume();
     /// Clamped to 0..1.
     static void SetVolume(float v);
+    /// Held silent from outside the game (a full-screen ad over it), whatever its volume;
+    /// letting go leaves that volume as the game last set it.
+    static void SetHeld(bool held);
+    static bool held();
+    /// The volume everything is mixed at now: 0 while held.
+    static float effectiveVolume();
 };
 
 }  // namespace cr

@@ -84,7 +84,7 @@ void AudioSystem::AfterLateUpdate() {
     pendingFrames_ -= double(frames);
     mix_.assign(frames * 2, 0.f);
     lastVoices_ = 0;
-    const float gain = AudioListener::volume();
+    const float gain = AudioListener::effectiveVolume();
     std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
     for (auto& ref : sources_)
         if (AudioSource* s = ref.get()) MixSource(*s, frames, rate, gain);

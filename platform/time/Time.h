@@ -15,11 +15,18 @@ public:
     double unscaledTime() const { return realTime_; }
     double realtimeSinceStartup() const { return realTime_; }
     /// Seconds of game time this frame (the fixed step inside a physics step).
-    float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime * timeScale_ : deltaTime_; }
+    float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime * scale() : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float fixedDeltaTime() const { return kFixedDeltaTime; }
+    /// The game's own time scale (what it last set).
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    /// Held from outside the game (a full-screen ad over it): no game time passes, whatever
+    /// the game's time scale; letting go leaves that scale as the game last set it.
+    void SetHeld(bool held) { held_ = held; }
+    bool held() const { return held_; }
+    /// The scale game time runs at now: 0 while held.
+    float scale() const { return held_ ? 0.f : timeScale_; }
     uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
@@ -37,6 +44,7 @@ private:
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
     uint64_t frameCount_ = 0;
     bool inFixedStep_ = false;
+    bool held_ = false;
 };
 
 /// The current world's clock, for game code: Time::time(), Time::deltaTime(), ...
