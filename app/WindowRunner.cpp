@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/log/Debug.h"
 #include "render/GameWindow.h"
 
 namespace cr {
@@ -26,6 +27,8 @@ int RunInWindow(GameApp& app) {
     // (asking the sound library for a card that is not there only fills the terminal).
     if (std::filesystem::exists("/dev/snd") || std::getenv("PULSE_SERVER") || std::getenv("SDL_AUDIODRIVER"))
         world.System<AudioSystem>().UseBackend(OpenSdlAudioBackend());
+    else
+        Debug::LogWarning("audio: no sound system here (no /dev/snd, PULSE_SERVER or SDL_AUDIODRIVER), playing silently");
     if (!app.Begin()) return 2;
     while (!app.ShouldStop()) {
         if (!window.ProcessEvents(world)) break;

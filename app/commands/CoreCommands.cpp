@@ -1,6 +1,7 @@
 // Console commands of the engine itself: frames and time, state, scenes, stored settings, log.
 #include "app/GameApp.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
 #include "platform/log/Debug.h"
@@ -141,6 +142,11 @@ void RegisterEngineCommands(GameApp& app) {
                               {"frame", k.frameCount()},
                               {"timeScale", Rounded(k.scale())},
                               {"volume", Rounded(AudioListener::effectiveVolume())}};
+    });
+    c.RegisterState("audio", [&w] {
+        const AudioSystem* a = w.FindSystem<AudioSystem>();
+        if (!a) return Json{{"voices", 0}, {"peak", 0}, {"heard", Json::array()}};
+        return Json{{"voices", a->lastVoiceCount()}, {"peak", Rounded(a->lastPeak(), 3)}, {"heard", a->lastHeard()}};
     });
     c.RegisterState("settings", [] { return SettingsJson(); });
     c.RegisterState("analytics", [] { return Json(Analytics::Recent(50)); });

@@ -110,7 +110,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     drone->SetActive(false);
 
     // The radio panel, shown while a car, bike or tank is driven.
-    Entity* radio = MakePanel(root, "Radio", kTop, {0, -50}, {520, 70});
+    Entity* radio = MakePanel(root, "Radio", kTop, {0, -56}, {600, 96});
     hud.radio = radio;
     gc.radio = radio;
     MakeImage(&radio->node(), "Back", kStretch, {}, {}, kPanelColor);
@@ -122,13 +122,13 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
             if (auto* m = r.get()) (m->*op)();
         };
     };
-    MakeButton(rn, "RadioPrevious", kCenter, {-200, 0}, {70, 56}, "<<", call(&MRadio::PreviousSong));
-    MakeButton(rn, "RadioPause", kCenter, {-120, 0}, {70, 56}, "||", call(&MRadio::PauseOrResume));
+    MakeButton(rn, "RadioPrevious", kCenter, {-250, 0}, {86, 80}, "<<", call(&MRadio::PreviousSong));
+    MakeButton(rn, "RadioPause", kCenter, {-150, 0}, {86, 80}, "||", call(&MRadio::PauseOrResume));
     mradio->ResumePauseImage = rn->Find("RadioPause")->entity().GetComponent<ui::Image>();
-    MakeButton(rn, "RadioNext", kCenter, {-40, 0}, {70, 56}, ">>", call(&MRadio::NextSong));
-    MakeButton(rn, "RadioVolumeDown", kCenter, {40, 0}, {70, 56}, "-", call(&MRadio::VolumeDown));
-    MakeButton(rn, "RadioVolumeUp", kCenter, {120, 0}, {70, 56}, "+", call(&MRadio::VolumeUp));
-    MakeButton(rn, "RadioClose", kCenter, {200, 0}, {70, 56}, "X", call(&MRadio::CloseRadio));
+    MakeButton(rn, "RadioNext", kCenter, {-50, 0}, {86, 80}, ">>", call(&MRadio::NextSong));
+    MakeButton(rn, "RadioVolumeDown", kCenter, {50, 0}, {86, 80}, "-", call(&MRadio::VolumeDown));
+    MakeButton(rn, "RadioVolumeUp", kCenter, {150, 0}, {86, 80}, "+", call(&MRadio::VolumeUp));
+    MakeButton(rn, "RadioClose", kCenter, {250, 0}, {86, 80}, "X", call(&MRadio::CloseRadio));
     radio->SetActive(false);
 
     // The busted bar: fills while the police bust the player.

@@ -29,6 +29,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/city/City.h"
 #include "scenes/openworld/Characters.h"
+#include "scenes/openworld/CityAmbience.h"
 #include "scenes/openworld/Hud.h"
 #include "scenes/missions/MissionScene.h"
 #include "scenes/officers/OfficerMissions.h"
@@ -202,6 +203,10 @@ void BuildOpenWorld(World& w) {
     gc->EquipWeapon_Obj = gcEntity->AddComponent<EquipWeapon>();
 
     OpenWorldHud hud = BuildOpenWorldHud(w, *gc);
+    // The city's own sound, the radio's background: it gives way while the radio plays.
+    Entity* ambience = BuildCityAmbience(w);
+    if (Entity* radio = hud.radio)
+        if (auto* mradio = radio->GetComponent<MRadio>()) mradio->bgmusic = ambience;
     BuildMissionHud(w, *gc, &hud.canvas->node());
     BuildPowers(w, *gc, &hud.canvas->node());
     // Each mission kind puts its (inactive) mission entities in the list of the dealer offering it.

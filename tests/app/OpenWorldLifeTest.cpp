@@ -57,4 +57,23 @@ TEST_F(OpenWorldLife, AWalkStepsRoundACarPutInItsWayAndArrives) {
     EXPECT_NEAR(p[1]["position"][2].get<float>(), -70.f, 0.6f);
 }
 
+TEST_F(OpenWorldLife, TheCityIsHeardOnFootWithSirensWhileWantedAndGivesWayToTheRadio) {
+    Outcome r = Play("wait 3; state audio; cheat kills 3; wait 15; state police; state audio; give car; enter; wait 5; "
+                     "state audio; tap RadioClose; wait 3; state audio");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> audio = r.Sections("audio"), police = r.Sections("police");
+    ASSERT_EQ(audio.size(), 4u) << r.out;
+    ASSERT_EQ(police.size(), 1u) << r.out;
+    ASSERT_EQ(police[0]["active"], true) << r.out;
+    auto heard = [](const nlohmann::json& a, const std::string& clip) {
+        return cr::test::Has(a["heard"], clip);
+    };
+    EXPECT_TRUE(heard(audio[0], "CityHumLoop")) << audio[0].dump();
+    EXPECT_FALSE(heard(audio[0], "DistantSirenLoop")) << audio[0].dump();
+    EXPECT_TRUE(heard(audio[1], "CityHumLoop")) << audio[1].dump();
+    EXPECT_TRUE(heard(audio[1], "DistantSirenLoop")) << audio[1].dump();
+    EXPECT_FALSE(heard(audio[2], "CityHumLoop")) << "the radio plays instead: " << audio[2].dump();
+    EXPECT_TRUE(heard(audio[3], "CityHumLoop")) << "radio closed: " << audio[3].dump();
+}
+
 }  // namespace
