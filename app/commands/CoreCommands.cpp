@@ -109,8 +109,9 @@ void RegisterEngineCommands(GameApp& app) {
     });
     c.Register("log", "log on|off", [](const Console::Args& a) {
         if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
-        // `log on` also brings back a log the boot scene switched off.
-        if (a[1] == "on") Debug::SetEnabled(true);
+        // `log on` also brings back a log the boot scene switched off, and keeps it on when the
+        // boot scene's switch comes later.
+        Debug::SetRequested(a[1] == "on");
         Debug::SetMirror(a[1] == "on");
         return std::string();
     });
