@@ -22,6 +22,7 @@ int RunInWindow(GameApp& app) {
     if (!window.Open(wo)) return -1;
     window.SetConsole([&app](const std::string& line) { return app.console().RunCaptured(line); });
     app.screenshot = [&window](const std::string& png) { return window.SaveScreenshot(png); };
+    app.setFocus = [&window](bool hasFocus) { window.SimulateFocus(hasFocus); };
     World& world = app.world();
     // Sound through the speakers while there is a window and a sound card; silent otherwise
     // (asking the sound library for a card that is not there only fills the terminal).
@@ -40,6 +41,7 @@ int RunInWindow(GameApp& app) {
         app.FrameDone(dt);
     }
     app.screenshot = nullptr;
+    app.setFocus = nullptr;
     window.Close();
     return app.Finish();
 }

@@ -48,7 +48,7 @@ public:
 
     void OnEnable() override;
     /// The game came back to the front: the menu never stays paused.
-    void OnApplicationFocus(bool focus);
+    void OnApplicationFocus(bool focus) override;
 
     void playerswitch();
     void playerSelectfun();

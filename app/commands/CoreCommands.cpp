@@ -115,6 +115,22 @@ void RegisterEngineCommands(GameApp& app) {
         Debug::SetMirror(a[1] == "on");
         return std::string();
     });
+    c.Register("focus", "focus on|off", [&app, &w](const Console::Args& a) {
+        if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
+        const bool on = a[1] == "on";
+        if (app.setFocus) {
+            app.setFocus(on);
+            return std::string();
+        }
+        // Headless: held still and silent without the focus, as a window pauses itself.
+        static bool focusLost = false;
+        if (focusLost == !on) return std::string();
+        focusLost = !on;
+        w.clock().SetHeld(!on, Clock::kHeldByFocus);
+        AudioListener::SetHeld(!on, Clock::kHeldByFocus);
+        w.SendApplicationFocus(on);
+        return std::string();
+    });
     c.Register("network", "network on|off", [](const Console::Args& a) {
         if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
         Application::SetNetworkReachable(a[1] == "on");

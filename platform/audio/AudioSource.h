@@ -3,6 +3,7 @@
 // cutting it off) and any number of one-shots on top (PlayOneShot overlaps). Everything it
 // plays is mixed by the world's AudioSystem each frame; playing never blocks the frame.
 // Disabling the source or deactivating its entity stops it; a stopped source keeps its clip.
+#include <cstdint>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -76,7 +77,8 @@ public:
     static void SetVolume(float v);
     /// Held silent from outside the game (a full-screen ad over it), whatever its volume;
     /// letting go leaves that volume as the game last set it.
-    static void SetHeld(bool held);
+    /// `why` as the clock's (Clock::Hold): the listener is silent while any reason holds.
+    static void SetHeld(bool held, uint8_t why = 1);
     static bool held();
     /// The volume everything is mixed at now: 0 while held.
     static float effectiveVolume();

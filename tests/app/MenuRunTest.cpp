@@ -1,6 +1,7 @@
 // The menu as a player meets it through the binary: every button is big enough for a finger
 // and on top where it is drawn at the usual screen shapes, the ways back lead somewhere, and YES
-// in the quit dialog ends the game (in a window and headless) with the stored settings kept.
+// in the quit dialog ends the game (in a window and headless) with the stored settings kept;
+// losing the focus pauses the game and regaining it resumes it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +20,22 @@ std::vector<std::string> Errors(const Outcome& o) {
     for (const std::string& l : o.lines)
         if (l.rfind("error:", 0) == 0) out.push_back(l);
     return out;
+}
+
+// Focus lost: still and silent; regained: the menu unpauses itself (its own handler sets the time
+// scale to 1), while the open world goes on at the pace it had.
+void ExpectFocusPausesAndResumes(const Outcome& r) {
+    std::vector<nlohmann::json> t = r.Sections("time");
+    ASSERT_EQ(t.size(), 4u) << r.out;
+    EXPECT_EQ(t[0]["timeScale"], 0);
+    EXPECT_EQ(t[0]["volume"], 0);
+    EXPECT_EQ(t[1]["timeScale"], 1) << "the menu's focus handler was not called";
+    EXPECT_EQ(t[1]["volume"], 1);
+    EXPECT_EQ(t[2]["timeScale"], 0);
+    EXPECT_EQ(t[2]["volume"], 0);
+    EXPECT_EQ(t[3]["timeScale"], 0.5);
+    EXPECT_EQ(t[3]["volume"], 1);
+    EXPECT_LT(t[3]["game"].get<double>() - t[2]["game"].get<double>(), 0.3) << "game time ran while away";
 }
 
 bool Touchable(const nlohmann::json& list, const std::string& name) {
@@ -83,6 +100,10 @@ TEST_F(MenuRun, YesInTheQuitDialogEndsTheGameHeadlessAndInAWindowKeepingTheSetti
     EXPECT_LT(seconds, 15.0) << windowed.out;
     Outcome after = Game("--scene MainMenu -e \"settings get quitProbe\"");
     EXPECT_NE(after.out.find("quitProbe = 42"), std::string::npos) << after.out;
+}
+
+TEST_F(MenuRun, LosingTheFocusPausesAndRegainingItResumes) {
+    ExpectFocusPausesAndResumes(Game("--scene MainMenu -e \"wait 1; timescale 0; focus off; wait 1; state time; focus on; wait 0.5; state time; load OpenWorld; wait 2; timescale 0.5; focus off; wait 1; state time; focus on; wait 0.5; state time\""));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The game in a real window (a private Xvfb) as a player sees and hears it: without a sound
-// system it says so once and plays silently, and the radio's pause button shows whether the
-// radio plays or is paused.
+// system it says so once and plays silently, the radio's pause button shows whether the radio
+// plays or is paused, and losing the focus pauses the game.
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -48,6 +48,22 @@ Picture Load(const std::string& path) {
 
 float Difference(const std::array<float, 3>& a, const std::array<float, 3>& b) {
     return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
+}
+
+// Focus lost: still and silent; regained: the menu unpauses itself (its own handler sets the time
+// scale to 1), while the open world goes on at the pace it had.
+void ExpectFocusPausesAndResumes(const Outcome& r) {
+    std::vector<nlohmann::json> t = r.Sections("time");
+    ASSERT_EQ(t.size(), 4u) << r.out;
+    EXPECT_EQ(t[0]["timeScale"], 0);
+    EXPECT_EQ(t[0]["volume"], 0);
+    EXPECT_EQ(t[1]["timeScale"], 1) << "the menu's focus handler was not called";
+    EXPECT_EQ(t[1]["volume"], 1);
+    EXPECT_EQ(t[2]["timeScale"], 0);
+    EXPECT_EQ(t[2]["volume"], 0);
+    EXPECT_EQ(t[3]["timeScale"], 0.5);
+    EXPECT_EQ(t[3]["volume"], 1);
+    EXPECT_LT(t[3]["game"].get<double>() - t[2]["game"].get<double>(), 0.3) << "game time ran while away";
 }
 
 class WindowRun : public cr::test::ConsoleTest {
@@ -106,6 +122,11 @@ TEST_F(WindowRun, NoSoundSystemIsOneLineAndTheRadiosPauseButtonShowsItsState) {
     };
     EXPECT_FALSE(heardSong(audio[0]["heard"])) << audio[0].dump();
     EXPECT_TRUE(heardSong(audio[1]["heard"])) << audio[1].dump();
+}
+
+TEST_F(WindowRun, LosingTheFocusPausesAndRegainingItResumes) {
+    // The console's `focus` goes through the window's own focus events.
+    ExpectFocusPausesAndResumes(Windowed("--scene MainMenu --seconds 30 -e \"wait 1; timescale 0; focus off; wait 1; state time; focus on; wait 0.5; state time; load OpenWorld; wait 2; timescale 0.5; focus off; wait 1; state time; focus on; wait 0.5; state time; quit\""));
 }
 
 }  // namespace
