@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -7,8 +9,8 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
 #include "platform/audio/ClipLibrary.h"
-#include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/graphics/Camera.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/log/Debug.h"
 #include "platform/random/Random.h"
 #include "platform/storage/StoredSettings.h"
@@ -20,6 +22,14 @@ namespace cr {
 
 GameApp::GameApp(AppOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out), console_(out) {
+    // The suite runs the game with this set and fails on any error-level line it did not
+    // expect: each one goes to standard error, whether the log is mirrored or not.
+    if (const char* v = std::getenv("CITYRUSH_REPORT_ERRORS"); v && *v == '1')
+        Debug::AddSink([](LogLevel level, std::string_view line) {
+            if (level != LogLevel::Error) return;
+            std::string first(line.substr(0, line.find('\n')));
+            std::fprintf(stderr, "error-level: %s\n", first.c_str());
+        });
     MainThread::Claim();
     Application::ResetQuit();  // a quit asked of an earlier game in this process is not ours
     Random::Seed(options_.seed);

@@ -18,7 +18,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/vehicle/VehicleFactory.h"
+#include "scenes/flight/FlyingVehicles.h"
+#include "scenes/ground/GroundVehicles.h"
 #include "scenes/vehicles/VehicleScene.h"
 
 namespace cr {
@@ -34,6 +35,9 @@ Entity* Element(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, Ve
     rt->sizeDelta = size;
     return e;
 }
+
+/// Makes an element fill its parent (a dialog over whatever screen shape).
+void Stretch(Entity* e) { e->GetComponent<ui::RectTransform>()->Stretch(); }
 
 ui::Text* Label(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                 const std::string& text, int fontSize) {
@@ -51,12 +55,13 @@ ui::Button* Button(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos,
     img->color = color;
     img->sprite = "button";
     auto* b = e->AddComponent<ui::Button>();
-    Label(&e->node(), "Label", {0.5f, 0.5f}, {}, size, text, 18);
+    Label(&e->node(), "Label", {0.5f, 0.5f}, {}, size, text, 26);
     return b;
 }
 
 constexpr Vec2 kRightMiddle{1, 0.5f};
 constexpr Vec2 kCenter{0.5f, 0.5f};
+constexpr Vec2 kBottomMiddle{0.5f, 0};
 constexpr Color kPowerColors[3] = {{0.9f, 0.55f, 0.1f, 0.8f}, {0.2f, 0.55f, 0.95f, 0.8f}, {0.7f, 0.2f, 0.9f, 0.8f}};
 const char* const kPowerLabels[3] = {"BLAST", "SPIRIT", "ULTI"};
 
@@ -172,24 +177,25 @@ void WireController(World& w, MGameController& gc, const AvatarParts& a0, const 
 // ------------------------------------------------------------------ the power panel
 
 RewardedPowerHandler* BuildPowerPanel(World& w, MGameController& gc, Node* controls, Entity*& panelOut) {
-    Entity* panel = Element(controls, "Powers", kRightMiddle, {-80, 40}, {120, 320});
+    // A row at the bottom's middle, between the stick's side and the fire buttons' column.
+    Entity* panel = Element(controls, "Powers", kBottomMiddle, {0, 70}, {340, 100});
     panel->AddComponent<ui::CanvasGroup>();
     panelOut = panel;
     auto* handler = panel->AddComponent<RewardedPowerHandler>();
     handler->ButtonCallMGameController = &gc.entity();
     Ref<RewardedPowerHandler> ref(handler);
     for (int i = 0; i < 3; ++i) {
-        ui::Button* b = Button(&panel->node(), "Power" + std::to_string(i), kCenter, {0, 110.f - 105.f * i},
-                               {100, 95}, kPowerLabels[i], kPowerColors[i]);
+        ui::Button* b = Button(&panel->node(), "Power" + std::to_string(i), kCenter, {-115.f + 115.f * i, 0},
+                               {105, 95}, kPowerLabels[i], kPowerColors[i]);
         b->onClick.Add(&b->entity(), [ref, i] {
             if (auto* h = ref.get()) h->ShowRewardedAd(i);
         });
         ButtonPowerup p;
         p.PowerUpB = b;
-        p.Count = Label(&b->entity().node(), "Count", {1, 1}, {-14, -14}, {30, 24}, "", 16);
-        Entity* badge = Element(&b->entity().node(), "Ads", {0, 1}, {16, -14}, {34, 22});
+        p.Count = Label(&b->entity().node(), "Count", {1, 1}, {-14, -16}, {30, 26}, "", 26);
+        Entity* badge = Element(&b->entity().node(), "Ads", {0, 1}, {22, -16}, {44, 30});
         badge->AddComponent<ui::Image>()->color = {0.9f, 0.1f, 0.1f, 1};
-        Label(&badge->node(), "Label", kCenter, {}, {34, 22}, "AD", 14);
+        Label(&badge->node(), "Label", kCenter, {}, {44, 30}, "AD", 26);
         badge->SetActive(false);
         p.Ads = badge;
         p.inputHoldTime = 2.5f;
@@ -200,41 +206,54 @@ RewardedPowerHandler* BuildPowerPanel(World& w, MGameController& gc, Node* contr
 
 // ------------------------------------------------------------------ the reward dialog
 
-std::vector<Ref<Entity>> DropVehicles(World& w, Node* holder, VehicleKind kind, int count, const char* name) {
+enum class Drop { Car, Bike, Tank, Heli, JetPack };
+
+// A vehicle of the reward dialog, built as the open world builds its own of that kind (with the
+// drive source a player rides it through), waiting hidden under `holder`.
+Entity* DropVehicle(World& w, Node* holder, Drop kind, int i) {
     static const Color kColors[] = {{0.95f, 0.8f, 0.1f, 1}, {0.1f, 0.7f, 0.3f, 1}, {0.9f, 0.2f, 0.6f, 1}};
-    std::vector<Ref<Entity>> out;
-    for (int i = 0; i < count; ++i) {
-        Entity* v = nullptr;
-        std::string n = std::string(name) + std::to_string(i);
-        if (kind == VehicleKind::Car) {
+    Entity* v = nullptr;
+    switch (kind) {
+        case Drop::Car: {
             PlayerCarParams p;
-            p.name = n;
+            p.name = "CheatCar" + std::to_string(i);
             p.color = kColors[i % 3];
             v = BuildPlayerCar(w, p);
-            // A dropped car is not one of the parked cars the spawners count and re-file.
-            if (auto* pooler = v->GetComponent<MPooler>()) w.Destroy(pooler);
-        } else {
-            VehicleParams p;
-            p.name = n;
-            p.color = kColors[i % 3];
-            p.layer = 10;
-            v = BuildVehicle(w, kind, p);
+            break;
         }
-        v->node().SetParent(holder, false);
-        if (auto* body = v->GetComponent<Rigidbody>()) body->SetKinematic(true);
-        v->SetActive(false);
-        out.emplace_back(v);
+        case Drop::Bike: v = BuildGroundVehicle(w, GroundVehicleKind::Bike, {}, 0); break;
+        case Drop::Tank: v = BuildGroundVehicle(w, GroundVehicleKind::Tank, {}, 0); break;
+        case Drop::Heli: v = MakeFlyingVehicle(w, FlyingKind::Heli, {}, 0); break;
+        case Drop::JetPack: v = MakeFlyingVehicle(w, FlyingKind::JetPack, {}, 0); break;
     }
+    if (!v) return nullptr;
+    static const char* const kNames[] = {"CheatCar", "CheatBike", "CheatTank", "CheatHeli", "CheatJetPack"};
+    v->name = kNames[static_cast<int>(kind)] + std::to_string(i);
+    // A dropped vehicle is not one of the parked ones the spawners count and re-file.
+    if (auto* pooler = v->GetComponent<MPooler>()) w.Destroy(pooler);
+    v->node().SetParent(holder, false);
+    if (auto* body = v->GetComponent<Rigidbody>()) body->SetKinematic(true);
+    v->SetActive(false);
+    return v;
+}
+
+std::vector<Ref<Entity>> DropVehicles(World& w, Node* holder, Drop kind, int count) {
+    std::vector<Ref<Entity>> out;
+    for (int i = 0; i < count; ++i)
+        if (Entity* v = DropVehicle(w, holder, kind, i)) out.emplace_back(v);
     return out;
 }
 
 MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const PowersOptions& o,
                                   Entity*& dialogOut) {
     Entity* d = Element(canvas, "CheatsDialog", kCenter, {}, {1280, 720});
+    Stretch(d);
     d->AddComponent<ui::CanvasGroup>();
     dialogOut = d;
-    Element(&d->node(), "Shade", kCenter, {}, {1280, 720})->AddComponent<ui::Image>()->color = {0, 0, 0, 0.6f};
-    Label(&d->node(), "Title", kCenter, {0, 200}, {800, 70}, "WATCH A VIDEO FOR A REWARD", 40);
+    Entity* shade = Element(&d->node(), "Shade", kCenter, {}, {1280, 720});
+    Stretch(shade);
+    shade->AddComponent<ui::Image>()->color = {0, 0, 0, 0.6f};
+    Label(&d->node(), "Title", {0.5f, 1}, {0, -90}, {700, 70}, "WATCH A VIDEO FOR A REWARD", 34);
     auto* cheats = d->AddComponent<MyCheatsSystem>();
     cheats->cheatdialouge = d;
     Ref<MyCheatsSystem> ref(cheats);
@@ -246,14 +265,14 @@ MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const 
             if (auto* c = ref.get()) c->watchad(i);
         });
     }
-    ui::Button* close = Button(&d->node(), "CloseDialog", kCenter, {0, -170}, {200, 70}, "CLOSE", {0.5f, 0.1f, 0.1f, 0.9f});
+    ui::Button* close = Button(&d->node(), "CloseDialog", kCenter, {0, -170}, {200, 80}, "CLOSE", {0.5f, 0.1f, 0.1f, 0.9f});
     close->onClick.Add(&close->entity(), [ref] {
         if (auto* c = ref.get()) c->CloseCheatDialog();
     });
     d->SetActive(false);
 
     Ref<Entity> dialog(d);
-    ui::Button* open = Button(controls, "CheatsButton", {0, 0.5f}, {80, 120}, {120, 70}, "REWARDS",
+    ui::Button* open = Button(controls, "CheatsButton", {0, 0.5f}, {80, 40}, {130, 80}, "REWARDS",
                               {0.1f, 0.5f, 0.2f, 0.8f});
     open->onClick.Add(&open->entity(), [dialog] {
         if (Entity* e = dialog.get()) e->SetActive(true);
@@ -261,10 +280,11 @@ MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const 
 
     if (o.dropVehicles) {
         Node* holder = &w.CreateEntity("CheatVehicles")->node();
-        cheats->cars = DropVehicles(w, holder, VehicleKind::Car, 2, "CheatCar");
-        cheats->bikes = DropVehicles(w, holder, VehicleKind::Bike, 2, "CheatBike");
-        cheats->tanks = DropVehicles(w, holder, VehicleKind::Tank, 1, "CheatTank");
-        Debug::LogWarning("powers: the reward dialog has no helicopter or jetpack to drop yet");
+        cheats->cars = DropVehicles(w, holder, Drop::Car, 2);
+        cheats->bikes = DropVehicles(w, holder, Drop::Bike, 2);
+        cheats->tanks = DropVehicles(w, holder, Drop::Tank, 1);
+        cheats->heli = DropVehicles(w, holder, Drop::Heli, 1);
+        cheats->jetPack = DropVehicle(w, holder, Drop::JetPack, 0);
     }
     return cheats;
 }
