@@ -21,6 +21,7 @@
 #include "platform/vehicle/CarWheel.h"
 #include "platform/vehicle/VehicleFactory.h"
 #include "scenes/city/City.h"
+#include "scenes/figures/FigurePose.h"
 #include "scenes/vehicles/VehicleLooks.h"
 #include "scenes/vehicles/VehicleScene.h"
 #include "traffic/MBikeTrafficDriver.h"
@@ -73,11 +74,18 @@ Node* Seat(Entity& v) {
 // --- Bikes ---
 
 void BuildBikeRider(Entity& root) {
-    root.AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.55f, 1.2f, 0.55f}, Color{0.15f, 0.15f, 0.18f, 1})
-        ->center = {0, 0.6f, 0};
-    Entity* helmet = root.world().CreateEntity("Helmet", &root.node());
-    helmet->node().SetLocalPosition({0, 1.35f, 0});
-    helmet->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.4f, 0.4f, 0.4f}, Color{0.9f, 0.75f, 0.1f, 1});
+    // In leathers and a yellow helmet, astride the seat (his root is 0.6 below its top).
+    BodyLook look;
+    look.shirt = look.sleeves = look.trousers = {0.15f, 0.15f, 0.18f, 1};
+    look.longSleeves = true;
+    look.hands = look.shoes = {0.08f, 0.08f, 0.08f, 1};
+    look.hair = {0.9f, 0.75f, 0.1f, 1};
+    look.hairStyle = Hair::Helmet;
+    Entity* figure = root.world().CreateEntity("Figure", &root.node());
+    FigurePose* pose = AddFigurePose(root, BuildBody(*figure, look), look.scale);
+    pose->seatedDrop = 0.6f;
+    pose->seatedThigh = -45;
+    pose->seatedShin = 70;
     NavMeshAgent* agent = AddSeatedDriverBody(root);
     auto* rider = root.AddComponent<MBikeTrafficDriver>();
     rider->agent = agent;

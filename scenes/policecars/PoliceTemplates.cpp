@@ -40,6 +40,9 @@ constexpr Color kRed{1, 0.1f, 0.1f, 1};
 constexpr Color kBlue{0.15f, 0.35f, 1, 1};
 constexpr Color kUniform{0.1f, 0.14f, 0.35f, 1};
 constexpr Color kSkin{0.96f, 0.8f, 0.66f, 1};
+constexpr Color kShirt{0.35f, 0.5f, 0.75f, 1};
+constexpr Color kBoots{0.05f, 0.05f, 0.06f, 1};
+constexpr Color kBadge{0.95f, 0.8f, 0.25f, 1};
 
 // --- The car: a city car a little quicker than traffic ---
 constexpr Vec3 kBody{1.8f, 1.2f, 4.4f};
@@ -298,12 +301,24 @@ void BuildPoliceCar(Entity& root) {
 
 void BuildOfficer(Entity& root) {
     root.tag = "Enemy";
-    const Figure f = BuildFigure(root, kUniform, kSkin);
-    Entity* cap = Child(*f.figure, "Cap", {0, 2.1f, 0.04f});
-    Mesh(*cap, MeshKind::Cylinder, {0.4f, 0.1f, 0.4f}, kUniform);
+    BodyLook look;
+    look.skin = look.hands = kSkin;
+    look.shirt = look.sleeves = kShirt;
+    look.trousers = kUniform;
+    look.shoes = kBoots;
+    look.hair = kBoots;
+    look.width = 1.08f;
+    const Figure f = BuildFigure(root, look);
+    // The peaked cap with its badge, and the badge on the chest.
+    Entity* cap = Child(*f.head, "Cap", {0, 0.14f, 0});
+    Mesh(*cap, MeshKind::Cylinder, {0.36f, 0.12f, 0.36f}, kUniform);
+    Mesh(*cap, MeshKind::Box, {0.3f, 0.03f, 0.14f}, kBoots)->center = {0, -0.05f, 0.18f};
+    Mesh(*cap, MeshKind::Box, {0.07f, 0.06f, 0.02f}, kBadge)->center = {0, 0, 0.18f};
+    Entity* badge = Child(*f.figure, "Badge", {0.12f, 1.52f, 0.14f});
+    Mesh(*badge, MeshKind::Box, {0.07f, 0.08f, 0.02f}, kBadge);
     // Held in both hands in front of the chest: shots leave on his centre line, along his
     // facing, so they meet a target he faces.
-    const HeldGun gun = BuildHeldGun(*f.figure, "Pistol", {0, 1.3f, 0.45f}, {0.12f, 0.18f, 0.4f}, 0.3f, 0.18f);
+    const HeldGun gun = BuildHeldGun(f, "Pistol", {0, 1.3f, 0.45f}, {0.12f, 0.18f, 0.4f}, 0.3f, 0.18f);
 
     AddBodyCollider(root)->SetEnabled(false);  // on once he is out of the car
     auto* agent = AddWalkingAgent(root, kOfficerWalkSpeed, 1);
