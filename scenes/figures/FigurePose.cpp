@@ -101,7 +101,7 @@ void FigurePose::Lift(float up) {
 void FigurePose::LateUpdate() {
     const float dt = Time::deltaTime();
     if (dt <= 0) return;
-    if (MeshRenderer* m = visibleWhen.get(); m && !m->visible) {
+    if (!shown()) {
         hasLast_ = false;
         return;
     }
@@ -200,6 +200,16 @@ void FigurePose::LateUpdate() {
         Bend(foreL.get(), -10 - walkAmp * 0.5f);
         Bend(foreR.get(), -10 - walkAmp * 0.5f);
     }
+}
+
+Vec3 FigurePose::Foot(bool left) const {
+    Node* shin = (left ? shinL : shinR).get();
+    return shin ? shin->TransformPoint(Vec3{0, -0.5f, 0.05f} * scale) : node().position();
+}
+
+Vec3 FigurePose::Hand(bool left) const {
+    Node* fore = (left ? foreL : foreR).get();
+    return fore ? fore->TransformPoint(Vec3{0, -0.3f, 0} * scale) : node().position();
 }
 
 FigurePose* AddFigurePose(Entity& root, const BodyParts& body, float scale) {

@@ -40,8 +40,16 @@ public:
     enum class Pose { Idle, Walk, Run, Air, Seated, Holding, Dead };
     Pose pose() const { return pose_; }
     static const char* PoseName(Pose p);
+    /// False while the body is hidden (its owner drives): the pose then stands still.
+    bool shown() const {
+        MeshRenderer* m = visibleWhen.get();
+        return !m || m->visible;
+    }
     /// 0 standing .. 1 lying.
     float lying() const { return lying_; }
+    /// World places of the soles and the hands, as drawn.
+    Vec3 Foot(bool left) const;
+    Vec3 Hand(bool left) const;
 
     void OnEnable() override;
     void LateUpdate() override;

@@ -32,10 +32,12 @@ FigurePose* BuildFigure(Entity& root, const char* name, FigureUse use) {
     Entity* figure = root.world().CreateEntity("Figure", &root.node());
     const BodyParts parts = BuildBody(*figure, look);
     if (std::string_view(name) == "RopeHero") {
-        // His rope, coiled over the shoulder and across the chest.
+        // His rope, slung from the shoulder across the chest and the back.
         Entity* rope = root.world().CreateEntity("Rope", &parts.torso->node());
-        rope->node().SetLocalPositionAndRotation(Vec3{0, 0.42f, 0} * look.scale, Quat::Euler(90, 0, 35));
-        rope->AddComponent<MeshRenderer>(MeshKind::Cylinder, Vec3{0.62f, 0.3f, 0.62f} * look.scale, kRope);
+        rope->node().SetLocalPositionAndRotation(Vec3{0, 0.4f, 0} * look.scale, Quat::Euler(0, 0, 38));
+        for (float z : {0.15f, -0.15f})
+            rope->AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.08f, 0.78f, 0.08f} * look.scale, kRope)
+                ->center = Vec3{0, 0, z} * look.scale;
     }
     FigurePose* pose = AddFigurePose(root, parts, look.scale);
     if (use == FigureUse::Seated) {

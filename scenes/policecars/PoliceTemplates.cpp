@@ -27,6 +27,7 @@
 #include "police/MPoliceMan.h"
 #include "scenes/figures/Figures.h"
 #include "scenes/police/PoliceScene.h"
+#include "scenes/vehicles/CarModels.h"
 #include "vehicles/CarDriveSource.h"
 
 namespace cr {
@@ -177,11 +178,6 @@ CarController* BuildCarBody(Entity& root) {
     rb->SetCenterOfMass({0, std::min(kWheelRadius * 0.8f, rootHeight) - rootHeight, 0});
     root.AddComponent<BoxCollider>()->SetSize(kBody);
     Mesh(root, MeshKind::Box, kBody, kBodyWhite);
-    const Vec3 cab{kBody.x * 0.85f, kBody.y * 0.6f, kBody.z * 0.45f};
-    Entity* cabin = Child(root, "Cabin", {0, kBody.y * 0.5f + cab.y * 0.5f, -kBody.z * 0.05f});
-    Mesh(*cabin, MeshKind::Box, cab, kPoliceBlue);
-    Entity* stripe = Child(root, "Stripe", {0, 0.05f, 0});
-    Mesh(*stripe, MeshKind::Box, {kBody.x + 0.02f, 0.25f, kBody.z * 0.7f}, kPoliceBlue);
 
     struct Place {
         const char* name;
@@ -229,9 +225,11 @@ CarController* BuildCarBody(Entity& root) {
     return car;
 }
 
+// The white body with its glass cabin and lights, once the wheels are on; the roof's height.
+float DressPoliceCar(Entity& root) { return DressCar(root, CarStyle::Police).roof; }
+
 // Lights and siren on the roof, shown while the car chases.
-Entity* BuildLightBar(Entity& root) {
-    const float roof = kBody.y * 0.5f + kBody.y * 0.6f;
+Entity* BuildLightBar(Entity& root, float roof) {
     Entity* parts = Child(root, "PoliceObjects", {0, roof + 0.08f, -kBody.z * 0.05f});
     Mesh(*parts, MeshKind::Box, {1.2f, 0.12f, 0.3f}, Color{0.2f, 0.2f, 0.22f, 1});
     Entity* red = Child(*parts, "RedLight", {-0.35f, 0.1f, 0});
@@ -249,6 +247,7 @@ Entity* BuildLightBar(Entity& root) {
 
 void BuildPoliceCar(Entity& root) {
     CarController* car = BuildCarBody(root);
+    const float roof = DressPoliceCar(root);
 
     const float seatY = kBody.y * 0.3f;
     Entity* seat = Child(root, "Seat", {-kTrack * 0.25f, seatY, 0});
@@ -256,12 +255,12 @@ void BuildPoliceCar(Entity& root) {
     Entity* officerOut = Child(root, "OfficerSpawnPoint", {-kBody.x * 0.5f - 1.2f, -kClearance - kBody.y * 0.5f, 0.8f});
 
     // Doors, hinged at their front edge.
-    Entity* leftHinge = Child(root, "DoorLeft", {-kBody.x * 0.5f, 0.1f, 0.75f});
-    Entity* rightHinge = Child(root, "DoorRight", {kBody.x * 0.5f, 0.1f, 0.75f});
-    Mesh(*leftHinge, MeshKind::Box, {0.06f, 0.7f, 1.1f}, kPoliceBlue)->center = {-0.03f, 0, -0.55f};
-    Mesh(*rightHinge, MeshKind::Box, {0.06f, 0.7f, 1.1f}, kPoliceBlue)->center = {0.03f, 0, -0.55f};
+    Entity* leftHinge = Child(root, "DoorLeft", {-kBody.x * 0.47f, -0.15f, 0.75f});
+    Entity* rightHinge = Child(root, "DoorRight", {kBody.x * 0.47f, -0.15f, 0.75f});
+    Mesh(*leftHinge, MeshKind::Box, {0.06f, 0.5f, 1.1f}, kPoliceBlue)->center = {-0.03f, 0, -0.55f};
+    Mesh(*rightHinge, MeshKind::Box, {0.06f, 0.5f, 1.1f}, kPoliceBlue)->center = {0.03f, 0, -0.55f};
 
-    Entity* lights = BuildLightBar(root);
+    Entity* lights = BuildLightBar(root, roof);
 
     auto* ai = root.AddComponent<AIDriver>();
     ai->SetEnabled(false);  // the chase switches it on
