@@ -22,6 +22,7 @@
 #include "platform/vehicle/VehicleFactory.h"
 #include "scenes/city/City.h"
 #include "scenes/figures/FigurePose.h"
+#include "scenes/vehicles/CarModels.h"
 #include "scenes/vehicles/VehicleLooks.h"
 #include "scenes/vehicles/VehicleScene.h"
 #include "traffic/MBikeTrafficDriver.h"
@@ -233,8 +234,14 @@ Color LookOf(GroundVehicleKind kind) {
 // Builds the vehicle's parts on `v` (a bare vehicle from the factory), inside a build.
 void AddParts(Entity& v, GroundVehicleKind kind) {
     switch (kind) {
-        case GroundVehicleKind::Bike: AddBikeSource<MotobikeDriveSource>(v, false); break;
-        case GroundVehicleKind::Motorcycle: AddBikeSource<MotorcycleDriveSource>(v, false); break;
+        case GroundVehicleKind::Bike:
+            DressBike(v, false);
+            AddBikeSource<MotobikeDriveSource>(v, false);
+            break;
+        case GroundVehicleKind::Motorcycle:
+            DressBike(v, true);
+            AddBikeSource<MotorcycleDriveSource>(v, false);
+            break;
         case GroundVehicleKind::Tank: AddTankParts<TankDriveSource>(v); break;
         case GroundVehicleKind::ArmedTank: AddTankParts<ArmedTankDriveSource>(v); break;
     }

@@ -22,7 +22,7 @@ constexpr const char* kCharacters[] = {"Tommy", "Megan", "RopeHero"};
 constexpr Color kRope{0.78f, 0.66f, 0.4f, 1};
 // A seated figure sits down into the seat (the node it is put at is the seat's top) with his
 // head this high above it, so that a car's roof covers it.
-constexpr float kSeatedHeadHeight = 0.75f;
+constexpr float kSeatedHeadHeight = -0.1f;
 
 enum class FigureUse { Player, Seated, Carried };
 

@@ -108,8 +108,9 @@ private:
 };
 
 // Where a seated officer's figure sits, from the node of the car he is seated on (the body's
-// centre): in the driver's seat, sunk into it. Standing, the figure is back on his feet.
-constexpr Vec3 kSeatedFigure{-0.39f, -0.95f, 0.1f};
+// centre): in the driver's seat, sunk into it so that the roof covers his head. Standing, the
+// figure is back on his feet.
+constexpr Vec3 kSeatedFigure{-0.39f, -1.5f, 0.1f};
 
 class OfficerSeatPose : public Component {
 public:

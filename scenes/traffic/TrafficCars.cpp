@@ -46,6 +46,7 @@ void BuildTrafficVehicle(Entity& root, const TrafficModel& model) {
     params.layer = kTrafficVehicleLayer;
     Entity* body = BuildVehicle(w, model.kind, params);
     if (model.kind == VehicleKind::Car) DressCar(*body, model.style);
+    if (model.kind == VehicleKind::Bike) DressBike(*body, false);
     body->tag = "TrafficCar";
     PutVehicleBodyUnder(root, *body, "TrafficCar", kTrafficVehicleLayer);
 

@@ -133,6 +133,51 @@ CarModel DressCar(Entity& car, CarStyle style) {
     return CarModel{roof};
 }
 
+void DressBike(Entity& bike, bool motorcycle) {
+    Node* frameNode = bike.node().Find("Frame");
+    if (!frameNode) return;
+    Entity& frame = frameNode->entity();
+    auto* main = frame.GetComponent<MeshRenderer>();
+    if (!main) return;
+    const Color paint = main->color;
+    auto part = [&frame](MeshKind kind, const Vec3& size, const Vec3& center, const Color& color,
+                         float pitch = 0) {
+        auto* m = frame.AddComponent<MeshRenderer>(kind, size, color);
+        m->center = center;
+        m->rotation = Quat::Euler(pitch, 0, 0);
+        return m;
+    };
+    // The frame's node is the body's centre, 0.7 above the ground; the axles are 0.37 below it.
+    if (!motorcycle) {
+        main->size = {0.06f, 0.06f, 0.75f};
+        main->center = {0, 0.15f, 0.05f};
+        part(MeshKind::Box, {0.06f, 0.06f, 0.74f}, {0, -0.12f, 0.22f}, paint, -40);   // down tube
+        part(MeshKind::Box, {0.05f, 0.05f, 0.78f}, {0, -0.11f, -0.41f}, paint, -42);  // seat stays
+        part(MeshKind::Box, {0.05f, 0.05f, 0.66f}, {0, -0.36f, -0.38f}, paint);       // chain stays
+        part(MeshKind::Box, {0.05f, 0.55f, 0.05f}, {0, -0.1f, -0.12f}, paint, -12);   // seat tube
+        part(MeshKind::Box, {0.05f, 0.56f, 0.05f}, {0, -0.11f, 0.63f}, kTrim, -16);   // fork
+        part(MeshKind::Box, {0.15f, 0.06f, 0.28f}, {0, 0.2f, -0.16f}, kTrim);         // saddle
+        part(MeshKind::Box, {0.04f, 0.18f, 0.04f}, {0, 0.24f, 0.52f}, kTrim);         // stem
+        part(MeshKind::Box, {0.56f, 0.04f, 0.04f}, {0, 0.33f, 0.5f}, kTrim);          // handlebar
+        return;
+    }
+    constexpr Color kEngine{0.42f, 0.43f, 0.45f, 1};
+    constexpr Color kChrome{0.75f, 0.76f, 0.78f, 1};
+    constexpr Color kTank{0.75f, 0.1f, 0.1f, 1};
+    main->size = {0.34f, 0.24f, 0.52f};
+    main->center = {0, 0.14f, 0.2f};
+    main->color = kTank;
+    part(MeshKind::Box, {0.3f, 0.1f, 0.62f}, {0, 0.08f, -0.32f}, kTrim);               // seat
+    part(MeshKind::Box, {0.36f, 0.36f, 0.5f}, {0, -0.2f, 0.05f}, kEngine);             // engine
+    part(MeshKind::Cylinder, {0.1f, 0.8f, 0.1f}, {0.2f, -0.33f, -0.35f}, kChrome, 90); // exhaust
+    part(MeshKind::Box, {0.06f, 0.6f, 0.06f}, {0, -0.08f, 0.62f}, kChrome, -18);       // fork
+    part(MeshKind::Box, {0.42f, 0.3f, 0.16f}, {0, 0.2f, 0.62f}, paint);                // fairing
+    part(MeshKind::Sphere, {0.18f, 0.18f, 0.08f}, {0, 0.17f, 0.71f}, kHeadlight);      // headlight
+    part(MeshKind::Box, {0.62f, 0.04f, 0.04f}, {0, 0.36f, 0.5f}, kTrim);               // handlebar
+    part(MeshKind::Box, {0.18f, 0.05f, 0.5f}, {0, -0.02f, -0.68f}, paint);             // rear fender
+    part(MeshKind::Box, {0.12f, 0.06f, 0.03f}, {0, 0.02f, -0.93f}, Color{0.9f, 0.1f, 0.08f, 1});
+}
+
 void BrakeLights::OnEnable() {
     hasLast_ = false;
     speed_ = 0;

@@ -21,6 +21,10 @@ struct CarModel {
 
 CarModel DressCar(Entity& car, CarStyle style);
 
+/// A bicycle's tubes, saddle and handlebar, or a motorcycle's tank, seat, engine, exhaust and
+/// headlight, on the bike's leaning "Frame" (whose box becomes the top tube or the tank).
+void DressBike(Entity& bike, bool motorcycle);
+
 /// Lights the tail lights while the car slows down hard (or stands braking after it), read from
 /// how its node moves, so traffic cars carried by their lane and driven cars look the same.
 class BrakeLights : public Component {

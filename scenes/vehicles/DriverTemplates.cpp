@@ -18,8 +18,9 @@ namespace cr {
 
 namespace {
 
-// A seated driver's head, above his root.
+// A seated driver's head collider, above his root, and where his drawn head is: under the roof.
 constexpr float kSeatedHeadHeight = 1.35f;
+constexpr float kDrawnHeadHeight = 0.5f;
 
 struct DriverLook {
     const char* name;
@@ -47,7 +48,7 @@ void BuildDriver(Entity& root, const DriverLook& look) {
     body.skirt = false;
     Entity* figure = w.CreateEntity("Figure", &root.node());
     FigurePose* pose = AddFigurePose(root, BuildBody(*figure, body), body.scale);
-    pose->seatedDrop = 1.95f * body.scale - kSeatedHeadHeight;
+    pose->seatedDrop = 1.95f * body.scale - kDrawnHeadHeight;
     Entity* head = w.CreateEntity("Head", &root.node());
     head->node().SetLocalPosition({0, kSeatedHeadHeight, 0});
     auto* headCollider = head->AddComponent<SphereCollider>();
