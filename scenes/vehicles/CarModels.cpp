@@ -20,6 +20,7 @@ constexpr Color kPoliceBlue{0.08f, 0.16f, 0.55f, 1};
 constexpr float kBrakingDeceleration = 2.5f;
 constexpr float kStandingSpeed = 0.3f;
 constexpr float kBrakeHold = 0.3f;
+constexpr float kWindow = 0.1f;
 
 MeshRenderer* Box(Entity& e, const Vec3& size, const Vec3& center, const Color& color) {
     auto* m = e.AddComponent<MeshRenderer>(MeshKind::Box, size, color);
@@ -187,19 +188,24 @@ void BrakeLights::OnEnable() {
 void BrakeLights::LateUpdate() {
     const float dt = Time::deltaTime();
     if (dt <= 0) return;
+    // The speed over windows of a few frames: physics moves a car in fixed steps, none or two in
+    // some frames, so one frame's distance says little.
     const Vec3 at = node().position();
-    if (hasLast_) {
-        const Vec3 d = at - last_;
-        const float forward = (d.x * node().forward().x + d.y * node().forward().y + d.z * node().forward().z) / dt;
-        // Smoothed over a few frames: a car carried in fixed steps moves zero or two steps in a frame.
-        const float before = speed_;
-        speed_ += (forward - speed_) * std::min(1.f, dt * 8.f);
-        const float slowing = (std::fabs(before) - std::fabs(speed_)) / dt;
-        if (slowing > kBrakingDeceleration && std::fabs(before) > kStandingSpeed) holdFor_ = kBrakeHold;
+    if (!hasLast_) {
+        last_ = at;
+        hasLast_ = true;
+        window_ = 0;
+        return;
     }
-    last_ = at;
-    hasLast_ = true;
+    window_ += dt;
     holdFor_ -= dt;
+    if (window_ >= kWindow) {
+        const float speed = Distance(at, last_) / window_;
+        if (speed_ - speed > kBrakingDeceleration * window_ && speed_ > kStandingSpeed) holdFor_ = kBrakeHold;
+        speed_ = speed;
+        last_ = at;
+        window_ = 0;
+    }
     // A car that braked to a stop keeps its foot on the brake.
     const bool lit = holdFor_ > 0 || (lit_ && std::fabs(speed_) < kStandingSpeed);
     if (lit == lit_) return;

@@ -41,7 +41,7 @@ public:
 private:
     Vec3 last_{};
     bool hasLast_ = false, lit_ = false;
-    float speed_ = 0, holdFor_ = 0;
+    float speed_ = 0, holdFor_ = 0, window_ = 0;
 };
 
 }  // namespace cr
