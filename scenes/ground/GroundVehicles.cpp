@@ -174,6 +174,28 @@ Source* AddTankParts(Entity& tank) {
             roadWheels.emplace_back(&wheel->node());
         }
     Entity* trackEntity = Child(tank, "Track", {0, wheelY, 0});
+    // The treads over and under the road wheels, and the mudguard above them.
+    const Color tread{0.09f, 0.09f, 0.08f, 1};
+    auto shape = [trackEntity](MeshKind kind, const Vec3& size, const Color& color) {
+        return trackEntity->AddComponent<MeshRenderer>(kind, size, color);
+    };
+    for (int side = -1; side <= 1; side += 2) {
+        const float x = side * (body.x * 0.5f + 0.05f);
+        for (float y : {0.47f, -0.47f})
+            shape(MeshKind::Box, {0.36f, 0.07f, body.z * 0.72f}, tread)->center = {x, y, 0};
+        for (float end : {-1.f, 1.f})
+            shape(MeshKind::Cylinder, {0.96f, 0.36f, 0.96f}, tread)->center = {x, 0, end * body.z * 0.36f};
+        shape(MeshKind::Box, {0.5f, 0.06f, body.z * 0.96f}, steel)->center = {x, 0.56f, 0};
+    }
+    for (MeshRenderer* m : trackEntity->GetComponents<MeshRenderer>())
+        if (m->kind == MeshKind::Cylinder) m->rotation = Quat::Euler(0, 0, 90);
+    // The hull's deck in place of the factory's cabin, low enough for the turret to show.
+    if (Node* cabin = tank.node().Find("Cabin"))
+        if (auto* deck = cabin->entity().GetComponent<MeshRenderer>()) {
+            cabin->SetLocalPosition({0, body.y * 0.5f + 0.12f, 0});
+            deck->size = {body.x * 0.9f, 0.25f, body.z * 0.8f};
+            deck->color = steel;
+        }
     auto* track = trackEntity->AddComponent<TrackRenderer>();
     track->materials.resize(2);  // the hull's paint, then the tread
 
