@@ -20,6 +20,7 @@ Json FigureLooks(Entity& player) {
     if (!pose) return nullptr;
     return Json{{"pose", pose->shown() ? FigurePose::PoseName(pose->pose()) : "hidden"},
                 {"lying", Rounded(pose->lying(), 2)},
+                {"head", pose->head ? Point(pose->head->position()) : Json(nullptr)},
                 {"feet", {Point(pose->Foot(true)), Point(pose->Foot(false))}},
                 {"hands", {Point(pose->Hand(true)), Point(pose->Hand(false))}}};
 }

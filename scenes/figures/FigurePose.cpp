@@ -129,7 +129,8 @@ void FigurePose::LateUpdate() {
     if (Node* f = figure.get()) {
         // Falling backwards: fast at the end, as a body that tips over.
         const float ease = lying_ * lying_;
-        if (lying_ > 0 || laidDown_) f->SetLocalRotation(Slerp(Quat{}, Quat::Euler(-90, 0, 0), ease));
+        if (turnsFigure && (lying_ > 0 || laidDown_))
+            f->SetLocalRotation(Slerp(Quat{}, Quat::Euler(fallPitch, 0, 0), ease));
         laidDown_ = lying_ > 0;
         if (seatedDrop != 0) {
             Vec3 p = f->localPosition();
@@ -137,7 +138,8 @@ void FigurePose::LateUpdate() {
             f->SetLocalPosition(p);
         }
     }
-    Lift(kHalfDepth * scale * lying_ * lying_);
+    // Lying, the side that faces up is the back (+z turned up) or the front.
+    Lift((fallPitch < 0 ? 1.f : -1.f) * kHalfDepth * scale * lying_ * lying_);
 
     const float walkAmp = std::min(speed_ / kWalkSpeed, 1.f) * 28.f +
                           mathf::Clamp01((speed_ - kWalkSpeed) / (6.f - kWalkSpeed)) * 22.f;

@@ -7,8 +7,8 @@
 //     forward, shins down, and the figure sinks `seatedDrop` units into the seat;
 //   - holding a gun (one of `held` is active): both hands reach for it, so the arms follow the
 //     gun wherever its owner holds it (the gun itself never moves);
-//   - dead (his Health is gone, or the Animator's "Dead" is set): the figure falls onto its back
-//     over half a second and lies with its arms out.
+//   - dead (his Health is gone, or the Animator's "Dead" is set): the figure falls (onto its back
+//     unless `fallPitch` says otherwise) over half a second and lies with its arms out.
 // Only the parts' nodes are touched (the figure's own rotation only while he is dead, its
 // height only when `seatedDrop` is set): colliders, guns' muzzles and everything gameplay reads
 // stay where they were. Nothing is done while the body is hidden (a driver's figure).
@@ -33,6 +33,11 @@ public:
     /// False for a figure that is carried (the jetpack's rider): his legs hang.
     bool walks = true;
     float seatedDrop = 0;
+    /// Dead, the figure turns this far about its x axis (-90 onto the back, 90 face down); with
+    /// `turnsFigure` off someone else turns it (the player's body) and the pose only lays out the
+    /// limbs and lifts the body off the ground.
+    float fallPitch = -90;
+    bool turnsFigure = true;
     /// Seated, the thighs' and the knees' bend (degrees; a chair by default, a saddle less).
     float seatedThigh = -85, seatedShin = 80;
     float scale = 1;

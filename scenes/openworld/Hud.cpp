@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TouchControls.h"
 #include "scenes/openworld/UiKit.h"
+#include "scenes/openworld/ZoomButton.h"
 #include "services/MAdDialog.h"
 
 namespace cr {
@@ -64,6 +65,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     MakeButton(f, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "FIRE", nullptr)
         ->entity().AddComponent<ui::HoldInput>()->button = "fire";
     MakeButton(f, "JumpButton", kBottomRight, {-290, 80}, {110, 110}, "JUMP", TapInput("jump"));
+    BuildZoomButton(f);
     // One label per place in the gun cycle: presses from the start go pistol, pistol, rifle,
     // sniper, then pistol again at place 0. The player starts with the gun the game state
     // names (the sniper unless changed), so its label shows until the first press.
@@ -87,10 +89,15 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     MakeButton(c, "HornButton", kBottomRight, {-300, 110}, {110, 110}, "HORN", [gcRef] {
         if (auto* g = gcRef.get()) g->PlayCarHorn();
     });
-    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-110, 280}, {120, 120}, "NITRO",
-                                 TapInput("boost"))->entity();
+    // Nitro and the brake work while held, as their keys do: a tap alone would last a frame.
+    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-110, 280}, {120, 120}, "NITRO", nullptr)->entity();
+    gc.boostButton->AddComponent<ui::HoldInput>()->button = "boost";
     gc.boostButton->SetActive(false);
-    MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", TapInput("handbrake"));
+    MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", nullptr)
+        ->entity().AddComponent<ui::HoldInput>()->button = "handbrake";
+    // A tank's rocket buttons, shown in place of the brake and the nitro while it is driven.
+    MakeButton(c, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "FIRE", nullptr)->entity().SetActive(false);
+    MakeButton(c, "FireButton2", kBottomRight, {-110, 280}, {120, 120}, "FIRE", nullptr)->entity().SetActive(false);
     car->SetActive(false);
 
     // Flight: the altitude slider the flight controller reads.

@@ -1,6 +1,7 @@
 // What the player sees of his figure and his car in the assembled game, read off the drawn
 // parts through `state looks`: the legs swing as he walks and stand together when he stops,
-// the car's wheels turn by the distance it covers, and its brake lights light as it brakes.
+// shot dead he lies on the ground, the car's wheels turn by the distance it covers, and its
+// brake lights light as it brakes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +47,25 @@ TEST_F(Looks, WalkingSwingsTheLegsAndStoppingPutsThemTogether) {
     EXPECT_NE(still["pose"], "walk");
     EXPECT_LT(Gap(still["feet"]), 0.4) << still;
     EXPECT_LT(still["feet"][0][1].get<double>(), 0.1) << "on the ground";
+}
+
+TEST_F(Looks, ShotDeadThePlayerLiesOnTheGround) {
+    // Three guards on the plaza shoot him down in under a minute; he stands still and lets them.
+    Outcome r = Play("gang spawn stolen1/guards 3; wait 0.3; teleport 265 0 -228; wait 2; state looks; "
+                     "wait 55; state player; state looks");
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto looks = r.Sections("looks");
+    auto players = r.Sections("player");
+    ASSERT_EQ(looks.size(), 2u) << r.out;
+    ASSERT_EQ(players.size(), 1u) << r.out;
+    EXPECT_GT(looks[0]["player"]["head"][1].get<double>(), 1.7) << "alive, he stands";
+    ASSERT_EQ(players[0]["health"], 0.0) << players[0];
+    const json& dead = looks[1]["player"];
+    EXPECT_EQ(dead["pose"], "dead");
+    EXPECT_EQ(dead["lying"], 1.0);
+    EXPECT_LT(dead["head"][1].get<double>(), 0.4) << dead;
+    for (const json& part : {dead["feet"][0], dead["feet"][1], dead["hands"][0], dead["hands"][1]})
+        EXPECT_LT(part[1].get<double>(), 0.4) << dead;
 }
 
 TEST_F(Looks, TheCarsWheelsTurnByTheDistanceDrivenAndItsBrakeLightsLightWhenItBrakes) {
