@@ -37,6 +37,7 @@ const char* FigurePose::PoseName(Pose p) {
 
 void FigurePose::OnEnable() {
     hasLast_ = false;
+    settled_ = false;
     speed_ = 0;
     lookedUp_ = false;
 }
@@ -125,6 +126,16 @@ void FigurePose::LateUpdate() {
     const bool seated = !dead && Seated();
     seat_ = seated ? 1.f : 0.f;
     Entity* gun = dead ? nullptr : Held();
+
+    // A figure holding still (seated, carried, standing, lying) keeps the pose it has: most
+    // people in view are drivers in their seats, and they cost nothing more.
+    const bool still = dead ? lying_ >= 1 : seated || !walks || (speed_ < 0.02f && Grounded());
+    const bool same = still && settled_ && gun == lastGun_ && seated == wasSeated_ && dead == wasDead_;
+    settled_ = still;
+    lastGun_ = gun;
+    wasSeated_ = seated;
+    wasDead_ = dead;
+    if (same) return;
 
     if (Node* f = figure.get()) {
         // Falling backwards: fast at the end, as a body that tips over.

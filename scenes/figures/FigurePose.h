@@ -71,6 +71,8 @@ private:
     Ref<Health> health_;
     Ref<Animator> animator_;
     bool laidDown_ = false;
+    bool settled_ = false, wasSeated_ = false, wasDead_ = false;
+    const Entity* lastGun_ = nullptr;  // compared only
     bool lookedUp_ = false, hasDead_ = false, hasGrounded_ = false;
     // The parts' places as built; lying, they rise off the ground by the body's half depth.
     Vec3 base_[5]{};
