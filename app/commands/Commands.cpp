@@ -12,6 +12,7 @@ void RegisterLookCommands(GameApp& app);
 void RegisterTargetCommands(GameApp& app);
 void RegisterGangCommands(GameApp& app);
 void RegisterRocketCommands(GameApp& app);
+void RegisterHudCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
     RegisterEngineCommands(app);
@@ -23,6 +24,7 @@ void RegisterCoreCommands(GameApp& app) {
     RegisterTargetCommands(app);
     RegisterGangCommands(app);
     RegisterRocketCommands(app);
+    RegisterHudCommands(app);
 }
 
 }  // namespace cr

@@ -12,6 +12,7 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/character/Health.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/minimap/MinimapMarker.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Colliders.h"
@@ -248,7 +249,15 @@ Entity* BuildLightBar(Entity& root, float roof) {
 
 void BuildPoliceCar(Entity& root) {
     CarController* car = BuildCarBody(root);
+<<<<<<< HEAD
     const float roof = DressPoliceCar(root);
+=======
+    // On the minimap, blinking red and blue.
+    auto* mark = root.AddComponent<MinimapMarker>();
+    mark->icon = "police";
+    mark->size = 13;
+    mark->order = 3;
+>>>>>>> main
 
     const float seatY = kBody.y * 0.3f;
     Entity* seat = Child(root, "Seat", {-kTrack * 0.25f, seatY, 0});
