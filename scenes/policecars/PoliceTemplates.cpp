@@ -249,15 +249,12 @@ Entity* BuildLightBar(Entity& root, float roof) {
 
 void BuildPoliceCar(Entity& root) {
     CarController* car = BuildCarBody(root);
-<<<<<<< HEAD
     const float roof = DressPoliceCar(root);
-=======
     // On the minimap, blinking red and blue.
     auto* mark = root.AddComponent<MinimapMarker>();
     mark->icon = "police";
     mark->size = 13;
     mark->order = 3;
->>>>>>> main
 
     const float seatY = kBody.y * 0.3f;
     Entity* seat = Child(root, "Seat", {-kTrack * 0.25f, seatY, 0});
