@@ -1,7 +1,7 @@
 // What the player sees of his figure and his car in the assembled game, read off the drawn
 // parts through `state looks`: the legs swing as he walks and stand together when he stops,
-// shot dead he lies on the ground, the car's wheels turn by the distance it covers, and its
-// brake lights light as it brakes.
+// shot dead he lies on the ground, the car's wheels turn by the distance it covers and the front
+// ones steer, and its brake lights light as it brakes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,14 +68,14 @@ TEST_F(Looks, ShotDeadThePlayerLiesOnTheGround) {
         EXPECT_LT(part[1].get<double>(), 0.4) << dead;
 }
 
-TEST_F(Looks, TheCarsWheelsTurnByTheDistanceDrivenAndItsBrakeLightsLightWhenItBrakes) {
+TEST_F(Looks, TheCarsWheelsTurnByTheDistanceDrivenSteerAtTheFrontAndItsBrakeLightsLightWhenItBrakes) {
     Outcome r = Play("give car; enter; wait 1.5; axis Vertical 1; wait 1.5; " +
                      Repeat("state looks; state player; frames 1; ", 30) +
-                     "axis Vertical -1; wait 0.25; state looks");
+                     "axis Vertical -1; wait 0.25; state looks; axis Horizontal 1; wait 0.3; state looks");
     ASSERT_EQ(r.code, 0) << r.out;
     auto looks = r.Sections("looks");
     auto players = r.Sections("player");
-    ASSERT_EQ(looks.size(), 31u) << r.out;
+    ASSERT_EQ(looks.size(), 32u) << r.out;
     ASSERT_EQ(players.size(), 30u) << r.out;
     constexpr double kRadius = 0.36, kPi = 3.14159265358979;
     double turned = 0, driven = 0;
@@ -96,6 +96,12 @@ TEST_F(Looks, TheCarsWheelsTurnByTheDistanceDrivenAndItsBrakeLightsLightWhenItBr
     ASSERT_GT(driven, 2) << "the car drove";
     EXPECT_NEAR(std::fabs(turned) * kPi / 180 * kRadius, driven, driven * 0.15);
     EXPECT_EQ(looks[30]["vehicle"]["brakeLights"], true) << looks[30];
+    // Steering turns the front wheels only.
+    const json& wheels = looks[31]["vehicle"]["wheels"];
+    EXPECT_GT(std::fabs(wheels[0]["steer"].get<double>()), 5) << wheels;
+    EXPECT_GT(std::fabs(wheels[1]["steer"].get<double>()), 5) << wheels;
+    EXPECT_LT(std::fabs(wheels[2]["steer"].get<double>()), 0.5) << wheels;
+    EXPECT_LT(std::fabs(wheels[3]["steer"].get<double>()), 0.5) << wheels;
 }
 
 }  // namespace
