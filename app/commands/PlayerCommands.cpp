@@ -6,6 +6,8 @@
 #include "core/MPooler.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
+#include "platform/character/ShootableWeapon.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/lanes/TrafficCarAI.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -143,21 +145,21 @@ void RegisterPlayerCommands(GameApp& app) {
         Node& n = p->node();
         Vec3 at = n.position() + n.right() * 4.f;
         float yaw = n.eulerAngles().y;
+        Entity* v = nullptr;
         if (auto flying = ParseFlyingKind(a[1])) {
             RegisterFlyingTemplates();
-            Entity* craft = MakeFlyingVehicle(w, *flying, n.position() + n.right() * 6.f, yaw);
-            if (!craft) return std::string("cannot place it here");
-            // Not one of the craft the spawners counted out of their pool; armed as theirs are.
-            PutInPlayUncounted(*craft);
-            if (MGameController* gc = MGameController::Instance) ArmVehicle(*gc, *craft);
-            return std::string();
+            v = MakeFlyingVehicle(w, *flying, n.position() + n.right() * 6.f, yaw);
+            // Not one of the craft the spawners counted out of their pool.
+            if (v) PutInPlayUncounted(*v);
+        } else {
+            GroundVehicleKind ground;
+            if (a[1] != "car" && !ParseGroundVehicleKind(a[1], ground))
+                return std::string("expected car, bike, motorcycle, tank, armedtank, heli, jet or jetpack");
+            v = MakeDrivableVehicle(w, a[1], at, yaw);
         }
-        GroundVehicleKind ground;
-        if (a[1] != "car" && !ParseGroundVehicleKind(a[1], ground))
-            return std::string("expected car, bike, motorcycle, tank, armedtank, heli, jet or jetpack");
-        Entity* v = MakeDrivableVehicle(w, a[1], at, yaw);
         if (!v) return std::string("cannot place it here");
-        if (MGameController* gc = MGameController::Instance) ArmVehicle(*gc, *v);
+        // Armed like the open world's own: the armed tank, the helicopter and the jet fire rockets.
+        if (MGameController* gc = MGameController::Instance; gc && gc->rocketTemplate) ArmVehicle(*gc, *v);
         return std::string();
     });
 
@@ -193,12 +195,20 @@ void RegisterPlayerCommands(GameApp& app) {
         Entity* p = PlayerCommands::FindPlayer();
         auto d = p ? PlayerCommands::Describe(p) : std::nullopt;
         if (!d) return Json(nullptr);
+        // As he is drawn: his figure upright or lying, and the gun seen in his hands.
+        Node* figure = p->node().Find("Figure");
+        const bool lying = figure && figure->up().y < 0.5f;
+        Json gun(nullptr);
+        for (ShootableWeapon* g : p->GetComponentsInChildren<ShootableWeapon>())
+            if (auto* mesh = g->GetComponent<MeshRenderer>(); mesh && mesh->visible && mesh->enabled()) gun = g->entity().name;
         return Json{{"name", d->name},
                     {"position", {Rounded(d->position.x, 2), Rounded(d->position.y, 2), Rounded(d->position.z, 2)}},
                     {"tag", d->tag},
                     {"health", Rounded(d->health, 1)},
                     {"mode", d->mode},
-                    {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)}};
+                    {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)},
+                    {"figure", figure ? Json(lying ? "lying" : "standing") : Json(nullptr)},
+                    {"gun", gun}};
     });
 }
 

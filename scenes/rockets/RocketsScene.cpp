@@ -4,6 +4,7 @@
 
 #include "combat/FireRocket.h"
 #include "combat/ProjectileMoveScript.h"
+#include "combat/RocketPools.h"
 #include "core/EffectDeActivate.h"
 #include "core/MGameController.h"
 #include "platform/audio/AudioSource.h"
@@ -28,6 +29,8 @@
 namespace cr {
 namespace {
 
+constexpr float kTankAimHeight = 1.1f;
+
 void Glow(Entity& e, float size, Color c) { e.AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{size, size, size}, c); }
 
 void Rocket(Entity& e) {
@@ -49,6 +52,20 @@ AudioSource* Sound(Entity& e, const char* clip) {
     return s;
 }
 
+/// The rocket buttons' look: a red square with its label (named like every other button's).
+void Picture(Entity& button, const char* label) {
+    button.AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
+    Entity* e = button.world().CreateEntity("Label", &button.node());
+    auto* lr = e->AddComponent<ui::RectTransform>();
+    lr->anchorMin = {0, 0};
+    lr->anchorMax = {1, 1};
+    lr->sizeDelta = {0, 0};
+    auto* text = e->AddComponent<ui::Text>();
+    text->text = label;
+    text->fontSize = 18;
+    text->color = Color::White();
+}
+
 /// The controller's pool, or a new empty one when the scene made none.
 void EnsurePool(World& w, NodeRef& pool, const char* name) {
     if (!pool) pool = w.CreateEntity(name);
@@ -66,6 +83,10 @@ public:
         if (TankDriveSourceBase* s = source.get())
             for (Entity* b : {s->fireButton.get(), s->fireButton2.get()}) {
                 if (!b) continue;
+                // A button a finger cannot see is no button: the main one, without a picture,
+                // gets the rocket button's (the second stays an unseen spare: where it stands
+                // it would cover the horn).
+                if (b == s->fireButton.get() && !b->GetComponent<ui::Image>()) Picture(*b, "ROCKET");
                 auto* button = b->GetComponent<ui::Button>();
                 if (!button) button = b->AddComponent<ui::Button>();
                 button->onClick.Add(this, &TankRocketTrigger::Pull);
@@ -128,17 +149,7 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     rect->anchorMin = rect->anchorMax = {1, 0};
     rect->anchoredPosition = {-230, 110};
     rect->sizeDelta = {150, 150};
-    e->AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
-    // Named like every other button of the controls.
-    Entity* label = w.CreateEntity("Label", &e->node());
-    auto* lr = label->AddComponent<ui::RectTransform>();
-    lr->anchorMin = {0, 0};
-    lr->anchorMax = {1, 1};
-    lr->sizeDelta = {0, 0};
-    auto* text = label->AddComponent<ui::Text>();
-    text->text = "ROCKET";
-    text->fontSize = 18;
-    text->color = Color::White();
+    Picture(*e, "ROCKET");
     auto* button = e->AddComponent<ui::Button>();
     e->SetActive(false);  // shown by the launcher of the craft being flown
     return button;
@@ -161,6 +172,7 @@ void RegisterRocketTemplates() {
 
 void BuildRockets(World& w, MGameController& gc, Node* hudCanvas) {
     RegisterRocketTemplates();
+    rockets::ClearCounts();
     Physics::IgnoreLayerCollision(kRocketLayer, kRocketLayer);
     Physics::IgnoreLayerCollision(kRocketLayer, 11);  // the vehicle the player fires from
     gc.rocketTemplate = TemplateStore::Find("RedRocket");
@@ -220,6 +232,9 @@ FireTankRocket* ArmTank(Entity& tank) {
     Node* aim = &w.CreateEntity("RocketAim", turret)->node();
     aim->SetPositionAndRotation(at, turret->rotation());
     FireTankRocket* f = AddTankLauncher(tank);
+    // The muzzle stands about two units up: aimed a person's chest high, the rocket meets him
+    // (or a car's body) instead of passing over.
+    f->aimHeight = kTankAimHeight;
     f->fireRotation = aim;
     f->orgionalFireRotation = rest;
     auto* trigger = tank.AddComponent<TankRocketTrigger>();
@@ -240,16 +255,15 @@ FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
     return f;
 }
 
-void ArmVehicle(MGameController& gc, Entity& vehicle) {
-    if (vehicle.GetComponent<FireRocket>() || vehicle.GetComponent<FireTankRocket>()) return;
-    if (vehicle.GetComponent<TankDriveSourceBase>()) {
-        ArmTank(vehicle);
-        return;
-    }
-    Node* muzzle = nullptr;
-    if (auto* jet = vehicle.GetComponent<JetDriveSource>()) muzzle = jet->firePoint.get();
-    else if (auto* craft = vehicle.GetComponent<JetPackDriveSource>()) muzzle = craft->firePoint.get();
-    if (muzzle) ArmCraft(gc, vehicle, *muzzle);
+bool ArmVehicle(MGameController& gc, Entity& vehicle) {
+    if (vehicle.GetComponent<FireRocket>() || vehicle.GetComponent<FireTankRocket>()) return true;
+    if (vehicle.GetComponentInChildren<ArmedTankDriveSource>(true)) return ArmTank(vehicle) != nullptr;
+    NodeRef muzzle;
+    if (auto* jet = vehicle.GetComponentInChildren<JetDriveSource>(true)) muzzle = jet->firePoint;
+    else if (auto* heli = vehicle.GetComponentInChildren<JetPackDriveSource>(true)) muzzle = heli->firePoint;
+    if (!muzzle) return false;
+    ArmCraft(gc, vehicle, *muzzle);
+    return true;
 }
 
 }  // namespace cr

@@ -53,10 +53,9 @@ FireTankRocket* ArmTank(Entity& tank);
 /// them, the first time a craft is armed).
 FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint);
 
-/// Arms what the city arms, however it came into play (parked by hand, out of a pool, given
-/// on the console): a tank with its turret launcher (its fire buttons show whenever it is
-/// driven), a helicopter, jet or jetpack with a launcher at its drive source's firing point.
-/// Anything else, or a vehicle armed already, is left as it is.
-void ArmVehicle(MGameController& gc, Entity& vehicle);
+/// Arms `vehicle` the way the open world arms its own: ArmTank for an armed tank, ArmCraft at
+/// the muzzle of a jet or helicopter. Any other vehicle, or one armed already, is left as it
+/// is. Returns whether the vehicle carries a launcher now.
+bool ArmVehicle(MGameController& gc, Entity& vehicle);
 
 }  // namespace cr
