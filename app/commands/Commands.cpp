@@ -11,6 +11,7 @@ void RegisterGameplayCommands(GameApp& app);
 void RegisterTargetCommands(GameApp& app);
 void RegisterGangCommands(GameApp& app);
 void RegisterRocketCommands(GameApp& app);
+void RegisterHudCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
     RegisterEngineCommands(app);
@@ -21,6 +22,7 @@ void RegisterCoreCommands(GameApp& app) {
     RegisterTargetCommands(app);
     RegisterGangCommands(app);
     RegisterRocketCommands(app);
+    RegisterHudCommands(app);
 }
 
 }  // namespace cr

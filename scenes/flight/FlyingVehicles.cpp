@@ -9,6 +9,7 @@
 #include "platform/character/Health.h"
 #include "platform/flight/ParticleBurst.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/minimap/MinimapMarker.h"
 #include "platform/log/Debug.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
@@ -72,7 +73,12 @@ void EntryPoint(Entity& root, float side) { Child(root, "AbilityStartLocation", 
 
 // The map icon, hidden while the craft is flown.
 Entity* MapIcon(Entity& root, const Color& c) {
-    return Part(root, "MapIcon", {0, 6, 0}, MeshKind::Box, {0.01f, 0.01f, 0.01f}, c);
+    Entity* icon = Part(root, "MapIcon", {0, 6, 0}, MeshKind::Box, {0.01f, 0.01f, 0.01f}, c);
+    auto* mark = icon->AddComponent<MinimapMarker>();
+    mark->icon = "vehicle";
+    mark->color = Color{0.45f, 0.9f, 1, 1};
+    mark->size = 9;
+    return icon;
 }
 
 DroneController* Flight(Entity& root) {

@@ -264,7 +264,7 @@ MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const 
     d->SetActive(false);
 
     Ref<Entity> dialog(d);
-    ui::Button* open = Button(controls, "CheatsButton", {0, 0.5f}, {80, 120}, {120, 70}, "REWARDS",
+    ui::Button* open = Button(controls, "CheatsButton", {0, 0.5f}, {80, 40}, {120, 70}, "REWARDS",
                               {0.1f, 0.5f, 0.2f, 0.8f});
     open->onClick.Add(&open->entity(), [dialog] {
         if (Entity* e = dialog.get()) e->SetActive(true);

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/log/Debug.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
@@ -119,6 +120,8 @@ public:
     Ref<FireRocket> launcher;
     NodeRef muzzle;
     Ref<ui::Button> button;
+    /// The flight panel's cross-hair: kept where a rocket fired now flies straight to.
+    Ref<ui::RectTransform> crossHair;
 
     void Start() override {
         if (ui::Button* b = button.get()) b->onClick.Add(this, &CraftRocketTrigger::Pull);
@@ -127,10 +130,21 @@ public:
         FireRocket* f = launcher.get();
         if (!f) return;
         const bool flown = entity().layer() == CivilianKillReporter::kPlayerVehicleLayer;
+        if (flown) PlaceCrossHair();
         if (flown == f->enabled()) return;
         f->SetEnabled(flown);
         if (flown && muzzle) f->firePoint = muzzle;
         if (ui::Button* b = button.get()) b->entity().SetActive(flown);
+    }
+    void PlaceCrossHair() {
+        ui::RectTransform* rt = crossHair.get();
+        Camera* cam = Camera::Active();
+        Node* fp = muzzle.get();
+        if (!rt || !cam || !fp) return;
+        const Vec3 at = cam->WorldToScreenPoint(fp->position() + fp->forward() * rockets::kCrossHairRange);
+        const bool ahead = at.z > 0;
+        if (rt->entity().activeSelf() != ahead) rt->entity().SetActive(ahead);
+        if (ahead) rt->SetScreenPosition({at.x, at.y});
     }
     void OnDestroy() override {
         if (ui::Button* b = button.get()) b->onClick.Remove(this, &CraftRocketTrigger::Pull);
@@ -139,6 +153,23 @@ public:
         if (FireRocket* f = launcher.get(); f && f->enabled()) f->Fire();
     }
 };
+
+// The flight panel's cross-hair, made once for every craft.
+ui::RectTransform* CraftCrossHair(World& w, MGameController& gc) {
+    Entity* panel = gc.droneControls.get();
+    if (!panel) return nullptr;
+    if (Node* found = panel->node().Find("CraftCrossHair")) return found->entity().GetComponent<ui::RectTransform>();
+    Entity* e = w.CreateEntity("CraftCrossHair", &panel->node());
+    auto* rect = e->AddComponent<ui::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->sizeDelta = {56, 56};
+    auto* img = e->AddComponent<ui::Image>();
+    img->sprite = "crosshair";
+    img->color = {1, 0.9f, 0.3f, 0.95f};
+    img->raycastTarget = false;
+    e->node().SetAsFirstSibling();  // under the flight buttons
+    return rect;
+}
 
 ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     Entity* panel = gc.droneControls.get();
@@ -149,7 +180,27 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     rect->anchorMin = rect->anchorMax = {1, 0};
     rect->anchoredPosition = {-230, 110};
     rect->sizeDelta = {150, 150};
-    Picture(*e, "ROCKET");
+    auto* face = e->AddComponent<ui::Image>();
+    face->color = {0.7f, 0.1f, 0.05f, 0.7f};
+    face->sprite = "button";
+    // Named like every other button of the controls: a rocket drawn over the word.
+    Entity* icon = w.CreateEntity("Icon", &e->node());
+    auto* ir = icon->AddComponent<ui::RectTransform>();
+    ir->anchorMin = {0, 0.3f};
+    ir->anchorMax = {1, 1};
+    ir->sizeDelta = {-10, -14};
+    auto* picture = icon->AddComponent<ui::Image>();
+    picture->sprite = "icon:rocket";
+    picture->raycastTarget = false;
+    Entity* label = w.CreateEntity("Label", &e->node());
+    auto* lr = label->AddComponent<ui::RectTransform>();
+    lr->anchorMin = {0, 0.02f};
+    lr->anchorMax = {1, 0.34f};
+    lr->sizeDelta = {0, 0};
+    auto* text = label->AddComponent<ui::Text>();
+    text->text = "ROCKET";
+    text->fontSize = 15;
+    text->color = Color::White();
     auto* button = e->AddComponent<ui::Button>();
     e->SetActive(false);  // shown by the launcher of the craft being flown
     return button;
@@ -252,6 +303,7 @@ FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
     trigger->launcher = f;
     trigger->muzzle = firePoint;
     trigger->button = CraftRocketButton(w, gc);
+    trigger->crossHair = CraftCrossHair(w, gc);
     return f;
 }
 
