@@ -95,8 +95,6 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.boostButton->SetActive(false);
     MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", nullptr)
         ->entity().AddComponent<ui::HoldInput>()->button = "handbrake";
-    // A tank's rocket button, shown in place of the brake while it is driven.
-    MakeButton(c, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "ROCKET", nullptr)->entity().SetActive(false);
     car->SetActive(false);
 
     // Flight: the altitude slider the flight controller reads.
