@@ -12,6 +12,7 @@ void RegisterTargetCommands(GameApp& app);
 void RegisterGangCommands(GameApp& app);
 void RegisterRocketCommands(GameApp& app);
 void RegisterHudCommands(GameApp& app);
+void RegisterControlsCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
     RegisterEngineCommands(app);
@@ -23,6 +24,7 @@ void RegisterCoreCommands(GameApp& app) {
     RegisterGangCommands(app);
     RegisterRocketCommands(app);
     RegisterHudCommands(app);
+    RegisterControlsCommands(app);
 }
 
 }  // namespace cr

@@ -165,6 +165,12 @@ TankHud FindOrMakeTankHud(World& w) {
     MGameController* gc = MGameController::Instance;
     if (!gc) gc = w.FindObjectOfType<MGameController>(true);
     Entity* panel = gc ? gc->carController.get() : nullptr;
+    // While the scene is still being built the controller has not come to life yet: the
+    // driving panel is found by name (without it the buttons were left outside the HUD, never
+    // drawn).
+    if (!panel)
+        for (Entity* e : w.Entities())
+            if (e && !e->destroyed() && e->name == "CarControls") panel = e;
     TankHud hud;
     if (panel)
         if (Node* brake = panel->node().Find("BrakeButton")) hud.brake = &brake->entity();

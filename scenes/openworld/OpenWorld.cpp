@@ -26,6 +26,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/city/City.h"
 #include "scenes/openworld/Characters.h"
+#include "scenes/openworld/HelpOverlay.h"
 #include "scenes/openworld/Hud.h"
 #include "scenes/openworld/HudLooks.h"
 #include "scenes/openworld/StatusHud.h"
@@ -202,6 +203,7 @@ void BuildOpenWorld(World& w) {
 
     OpenWorldHud hud = BuildOpenWorldHud(w, *gc);
     BuildMissionHud(w, *gc, &hud.canvas->node());
+    BuildHelpOverlay(w);
     BuildPowers(w, *gc, &hud.canvas->node());
     // Each mission kind puts its (inactive) mission entities in the list of the dealer offering it.
     DealerMissionLists missions;
