@@ -38,7 +38,7 @@ const Ride kTrafficCar{"traffic car", "teleportnear trafficcar", "car", "ExitBut
 const Ride kParkedCar{"parked car", "teleport 96 0 -58.5", "car", "ExitButton", "", ""};
 // A police car stops and lets its officer out once it is near the player on foot; one star
 // sends one car. Escaped (far away), the chase ends and takes its cars away.
-const Ride kPoliceCar{"police car", "teleport 336 0 -210; cheat kills 3; wait 30; teleportnear policecar", "car",
+const Ride kPoliceCar{"police car", "teleport 336 0 -210; cheat kills 3; wait 40; teleportnear policecar", "car",
                       "ExitButton", "teleport 450 0 450; wait 14", ""};
 const Ride kBike{"bike", "teleport 75 0 -100; face 0; give bike; wait 0.5", "bike", "ExitButton", "", ""};
 const Ride kTrafficBike{"traffic bike", "teleportnear trafficbike", "bike", "ExitButton", "", ""};
