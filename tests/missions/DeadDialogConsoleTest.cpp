@@ -33,6 +33,8 @@ TEST_F(DeadDialogConsole, EveryButtonOfTheDeathScreenLeadsBackToPlay) {
         {"give up", "wait 1; teleport 100 0 -100; ", "tap DeadDialog/CloseDialog; wait 1; ", true},
         {"give up in a car", "wait 1; give car; enter; wait 4; ", "ad close; wait 1; tap DeadDialog/CloseDialog; wait 1; ",
          true},
+        {"give up after a death in the air", "wait 1; give heli; enter; wait 5; axis \\\"Mouse Y\\\" 1; wait 0.5; "
+         "axis \\\"Mouse Y\\\" 0; ", "ad close; wait 1; tap DeadDialog/CloseDialog; wait 1; ", true},
         {"revive", "wait 6; teleport 100 0 -100; ", revive, false},
         {"revive after a death in the air", "wait 6; give heli; enter; wait 5; ", revive, false},
         {"restart", "wait 1; teleport 100 0 -100; ", "tap DeadDialog/Restart; wait 3; ", true},
