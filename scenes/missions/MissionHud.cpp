@@ -25,7 +25,7 @@ constexpr Color kShade{0, 0, 0, 0.6f};
 constexpr Color kButton{0.1f, 0.1f, 0.1f, 0.75f};
 constexpr Color kGold{1, 0.85f, 0.2f, 1};
 // Tall enough for a finger (66 px on a 720-line screen, the canvas growing with it).
-constexpr Vec2 kButtonSize{260, 76};
+constexpr Vec2 kButtonSize{260, 80};
 
 Entity* Element(Node* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
     Entity* e = parent->entity().world().CreateEntity(name, parent);
