@@ -223,8 +223,10 @@ FireTankRocket* ArmTank(Entity& tank) {
     Node* turret = tank.node().Find("Turret");
     if (!turret) turret = &tank.node();
     const Vec3 at = source->firingPoint ? source->firingPoint->position() : turret->position();
-    // Two aim nodes that turn with the turret: the rest aim, and the aim the lock-on turns.
-    Node* rest = &w.CreateEntity("RocketRestAim", turret)->node();
+    // Two aim nodes at the muzzle: the rest aim, which goes with the barrel (and so points
+    // where the tank's cross-hair does), and the aim the lock-on turns.
+    Node* barrel = turret->Find("Barrel");
+    Node* rest = &w.CreateEntity("RocketRestAim", barrel ? barrel : turret)->node();
     rest->SetPositionAndRotation(at, turret->rotation());
     Node* aim = &w.CreateEntity("RocketAim", turret)->node();
     aim->SetPositionAndRotation(at, turret->rotation());

@@ -41,7 +41,8 @@ TEST_F(RocketsConsole, EachArmedVehicleBlowsUpOnASlantedWallTheGroundAndAGangMem
         int kills;
     };
     const Case cases[] = {
-        {"tank at a wall 45 degrees off", FireFrom("armedtank", 170, -70, 45, 0), "Untagged", "Building", 0},
+        {"tank at a wall 45 degrees off", FireFrom("armedtank", 190, -70, 45, 0), "Untagged", "Building", 0},
+        {"tank at the ground ahead", FireFrom("armedtank", 150, -180, 270, 0), "Untagged", "Ground", 0},
         {"tank at a gang member", FireFrom("armedtank", 285, -230, 270, 0, guard), "Enemy", nullptr, 1},
         {"helicopter at a wall 45 degrees off", FireFrom("heli", 210, -70, 45, 1.2), "Untagged", "Building", 0},
         {"helicopter at the ground ahead", FireFrom("heli", 150, -70, 60, 0.6), "Untagged", "Ground", 0},
