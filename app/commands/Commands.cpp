@@ -11,6 +11,8 @@ void RegisterGameplayCommands(GameApp& app);
 void RegisterTargetCommands(GameApp& app);
 void RegisterGangCommands(GameApp& app);
 void RegisterRocketCommands(GameApp& app);
+void RegisterHudCommands(GameApp& app);
+void RegisterControlsCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
     RegisterEngineCommands(app);
@@ -21,6 +23,8 @@ void RegisterCoreCommands(GameApp& app) {
     RegisterTargetCommands(app);
     RegisterGangCommands(app);
     RegisterRocketCommands(app);
+    RegisterHudCommands(app);
+    RegisterControlsCommands(app);
 }
 
 }  // namespace cr

@@ -1,10 +1,17 @@
 // Console commands that move the player's character, take and leave vehicles, move the vehicle
 // he drives, and put a vehicle next to him; the `player` state section.
+#include <cmath>
+
 #include "app/GameApp.h"
+#include "combat/FireRocket.h"
+#include "core/MGameController.h"
+#include "core/MPooler.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
+#include "platform/physics/Collider.h"
 #include "platform/character/ShootableWeapon.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/lanes/TrafficCarAI.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
@@ -12,15 +19,21 @@
 #include "scenes/ground/GroundVehicles.h"
 #include "scenes/city/City.h"
 #include "scenes/rockets/RocketsScene.h"
-#include "core/MGameController.h"
+#include "vehicles/BikeDriveSources.h"
+#include "vehicles/CarControllerDriveSource.h"
+#include "vehicles/CarDriveSource.h"
 
 namespace cr {
 namespace {
+// The city spans about a kilometre; a point a hundred kilometres out is a typo, and past it the
+// physics loses its precision (3.4e38 is a finite float that no body survives).
+constexpr double kFarthest = 100000;
+
 bool Floats(const Console::Args& a, size_t from, size_t count, float* out) {
     if (a.size() != from + count) return false;
     for (size_t i = 0; i < count; ++i) {
         double d;
-        if (!ParseDouble(a[from + i], d)) return false;
+        if (!ParseDouble(a[from + i], d) || std::fabs(d) > kFarthest) return false;
         out[i] = static_cast<float>(d);
     }
     return true;
@@ -47,6 +60,45 @@ std::string TeleportVehicle(const Vec3& ground, const float* yaw) {
     }
     return "";
 }
+// Vehicles stacked on one spot all touch one another, and the physics cost grows with the square
+// of their number (800 on a spot: 50 ms a frame). A spot that already holds a body is refused.
+bool SpotTaken(const Vec3& at, float radius, const Entity* player) {
+    for (Collider* c : Physics::OverlapSphere(at + Vec3{0, 1.f, 0}, radius, Physics::kAllLayers,
+                                              QueryTriggerInteraction::Ignore)) {
+        Rigidbody* body = c->attachedRigidbody();
+        if (!body) continue;  // the ground, buildings
+        const Entity* owner = &body->entity();
+        while (owner && owner != player) owner = owner->node().parent() ? &owner->node().parent()->entity() : nullptr;
+        if (owner != player) return true;
+    }
+    return false;
+}
+// The nearest vehicle in play of a kind the player cannot put down himself: a traffic car or
+// bike on the road, a police car.
+Entity* NearestOfKind(World& w, const std::string& kind, const Vec3& from) {
+    Entity* best = nullptr;
+    float bestDistance = 0;
+    auto consider = [&](Component* source, bool wanted) {
+        if (!wanted || !source->isActiveAndEnabled()) return;
+        Entity& v = source->entity();
+        float d = Distance(v.node().position(), from);
+        if (!best || d < bestDistance) {
+            best = &v;
+            bestDistance = d;
+        }
+    };
+    if (kind == "trafficcar") {
+        for (auto* s : w.FindObjectsOfType<CarControllerDriveSource>())
+            consider(s, s->isTrafficCar && s->m_TrafficAI && s->m_TrafficAI->isActiveAndEnabled());
+    } else if (kind == "trafficbike") {
+        for (auto* s : w.FindObjectsOfType<MotobikeDriveSource>())
+            consider(s, s->isTrafficCar && s->m_TrafficAI && s->m_TrafficAI->isActiveAndEnabled());
+    } else if (kind == "policecar") {
+        for (auto* s : w.FindObjectsOfType<CarDriveSource>()) consider(s, s->isPoliceCar);
+    }
+    return best;
+}
+
 }  // namespace
 
 void RegisterPlayerCommands(GameApp& app) {
@@ -55,7 +107,7 @@ void RegisterPlayerCommands(GameApp& app) {
 
     c.Register("teleport", "teleport X Y Z", [](const Console::Args& a) {
         float v[3];
-        if (!Floats(a, 1, 3, v)) return std::string("expected three numbers");
+        if (!Floats(a, 1, 3, v)) return std::string("expected three numbers, each within 100000 of 0");
         Entity* p = PlayerCommands::FindPlayer();
         if (!p) return std::string("no player in this scene");
         return PlayerCommands::Teleport(p, {v[0], v[1], v[2]}) ? std::string() : std::string("cannot teleport there");
@@ -86,10 +138,24 @@ void RegisterPlayerCommands(GameApp& app) {
         if (!p) return std::string("no player in this scene");
         return PlayerCommands::Exit(p) ? std::string() : std::string("the player is not in a vehicle");
     });
+    c.Register("teleportnear", "teleportnear trafficcar|trafficbike|policecar", [&w](const Console::Args& a) {
+        if (a.size() != 2 || (a[1] != "trafficcar" && a[1] != "trafficbike" && a[1] != "policecar"))
+            return std::string("expected trafficcar, trafficbike or policecar");
+        Entity* p = PlayerCommands::FindPlayer();
+        if (!p) return std::string("no player in this scene");
+        if (DriveAbilities::Current(p)) return std::string("the player is in or going for a vehicle");
+        Entity* v = NearestOfKind(w, a[1], p->node().position());
+        if (!v) return "no " + a[1] + " in play";
+        Node& n = v->node();
+        Vec3 at = n.position() - n.right() * 3.f;
+        RaycastHit ground;
+        at.y = Physics::Raycast(at + Vec3{0, 3, 0}, Vec3{0, -1, 0}, ground, 10.f, 1u << 0) ? ground.point.y : 0.f;
+        return PlayerCommands::Teleport(p, at) ? std::string() : std::string("cannot teleport there");
+    });
     c.Register("teleportcar", "teleportcar X Y Z [YAW]", [](const Console::Args& a) {
         float v[4];
         bool withYaw = a.size() == 5;
-        if (!Floats(a, 1, withYaw ? 4 : 3, v)) return std::string("expected three numbers and an optional yaw");
+        if (!Floats(a, 1, withYaw ? 4 : 3, v)) return std::string("expected three numbers and an optional yaw, each within 100000 of 0");
         return TeleportVehicle({v[0], v[1], v[2]}, withYaw ? &v[3] : nullptr);
     });
     c.Register("give", "give car|bike|motorcycle|tank|armedtank|heli|jet|jetpack", [&w](const Console::Args& a) {
@@ -101,12 +167,18 @@ void RegisterPlayerCommands(GameApp& app) {
         float yaw = n.eulerAngles().y;
         Entity* v = nullptr;
         if (auto flying = ParseFlyingKind(a[1])) {
+            if (SpotTaken(n.position() + n.right() * 6.f, 0.75f, p))
+                return std::string("the spot beside the player holds a vehicle already (move, or take that one)");
             RegisterFlyingTemplates();
             v = MakeFlyingVehicle(w, *flying, n.position() + n.right() * 6.f, yaw);
+            // Not one of the craft the spawners counted out of their pool.
+            if (v) PutInPlayUncounted(*v);
         } else {
             GroundVehicleKind ground;
             if (a[1] != "car" && !ParseGroundVehicleKind(a[1], ground))
                 return std::string("expected car, bike, motorcycle, tank, armedtank, heli, jet or jetpack");
+            if (SpotTaken(at, 0.75f, p))
+                return std::string("the spot beside the player holds a vehicle already (move, or take that one)");
             v = MakeDrivableVehicle(w, a[1], at, yaw);
         }
         if (!v) return std::string("cannot place it here");
@@ -125,6 +197,23 @@ void RegisterPlayerCommands(GameApp& app) {
         for (auto& [name, p] : info.dealers) dealers[name] = v3(p);
         return Json{{"min", {info.min.x, info.min.y}}, {"max", {info.max.x, info.max.y}},
                     {"startPoints", starts}, {"dealers", dealers}};
+    });
+    // The parked-vehicle pools: how many of each pool's vehicles are counted in play, how many
+    // wait in the pool; and whether the vehicle the player rides carries a rocket launcher.
+    c.RegisterState("vehicles", [] {
+        MGameController* gc = MGameController::Instance;
+        if (!gc) return Json(nullptr);
+        auto idle = [](const NodeRef& pool) { return pool ? int(pool->childCount()) : 0; };
+        Json armed = nullptr;
+        if (Entity* p = PlayerCommands::FindPlayer())
+            if (DriveAbilityBase* ride = DriveAbilities::Current(p); ride && ride->vehicle()) {
+                Entity* v = ride->vehicle();
+                armed = v->GetComponent<FireRocket>() || v->GetComponent<FireTankRocket>();
+            }
+        return Json{{"spawnedPlayerCars", gc->spawnedPlayerCars}, {"spawnedHeliCount", gc->spawnedHeliCount},
+                    {"spawnedJetPacks", gc->spawnedJetPacks}, {"playerCarPool", idle(gc->playerCarPool)},
+                    {"heliPool", idle(gc->heliPool)}, {"jetPackCarPool", idle(gc->jetPackCarPool)},
+                    {"armed", armed}};
     });
     c.RegisterState("player", [] {
         Entity* p = PlayerCommands::FindPlayer();

@@ -29,7 +29,7 @@ constexpr Color kGunIdle{0.8f, 0.8f, 0.8f, 1};
 Entity* Dialog(Node* canvas, const std::string& name, const std::string& title) {
     Entity* d = MakePanel(canvas, name, kStretch);
     MakeImage(&d->node(), "Shade", kStretch, {}, {}, Color{0, 0, 0, 0.55f});
-    MakeText(&d->node(), "Title", kCenter, {0, 120}, {800, 80}, title, 48);
+    MakeText(&d->node(), "Title", kTop, {0, -90}, {800, 80}, title, 48);
     d->SetActive(false);
     return d;
 }
@@ -73,8 +73,9 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     int startGun = MGameManager::Instance().GunNumber;
     int startIcon = startGun >= 1 && startGun <= 4 ? startGun : 0;
     for (int i = 0; i < 5; ++i) {
-        ui::Text* icon = MakeText(f, "GunIcon" + std::to_string(i), kTopRight, {-90, -135}, {140, 30},
-                                  kGuns[i], 18, kGunIdle);
+        ui::Text* icon = MakeText(f, "GunIcon" + std::to_string(i), kTopRight, {-250, -70}, {160, 40},
+                                  kGuns[i], 26, kGunIdle);
+        icon->alignment = ui::TextAnchor::MiddleRight;
         icon->entity().SetActive(i == startIcon);
         gc.gunsicon.emplace_back(&icon->entity());
     }
@@ -86,26 +87,29 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     Node* c = &car->node();
     gc.carbikeexitbtn = &MakeButton(c, "ExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT",
                                     TapInput("action"))->entity();
-    MakeButton(c, "HornButton", kBottomRight, {-300, 110}, {110, 110}, "HORN", [gcRef] {
+    MakeButton(c, "HornButton", kBottomRight, {-300, 100}, {110, 110}, "HORN", [gcRef] {
         if (auto* g = gcRef.get()) g->PlayCarHorn();
     });
     // Nitro and the brake work while held, as their keys do: a tap alone would last a frame.
-    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-110, 280}, {120, 120}, "NITRO", nullptr)->entity();
+    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-300, 245}, {110, 110}, "NITRO", nullptr)->entity();
     gc.boostButton->AddComponent<ui::HoldInput>()->button = "boost";
     gc.boostButton->SetActive(false);
     MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", nullptr)
         ->entity().AddComponent<ui::HoldInput>()->button = "handbrake";
+    // A tank's rocket buttons, shown in place of the brake and the nitro while it is driven.
+    MakeButton(c, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "FIRE", nullptr)->entity().SetActive(false);
+    MakeButton(c, "FireButton2", kBottomRight, {-110, 280}, {120, 120}, "FIRE", nullptr)->entity().SetActive(false);
     car->SetActive(false);
 
     // Flight: the altitude slider the flight controller reads.
     Entity* drone = MakePanel(controlsRoot, "DroneControls");
     hud.droneControls = drone;
     gc.droneControls = drone;
-    Entity* slider = MakePanel(&drone->node(), "AltitudeSlider", kBottomRight, {-80, 260}, {60, 300}, false);
+    Entity* slider = MakePanel(&drone->node(), "AltitudeSlider", kBottomRight, {-85, 250}, {80, 280}, false);
     // Seen as a track and a fill up to the value (the slider keeps the fill's anchors on it).
     MakeImage(&slider->node(), "Track", kStretch, {}, {}, kPanelColor, "button");
     ui::Image* level = MakeImage(&slider->node(), "Fill", kStretch, {}, {}, Color{0.3f, 0.7f, 1, 0.8f}, "button");
-    MakeText(&slider->node(), "Label", kTop, {0, 22}, {120, 30}, "ALTITUDE", 16, Color::White());
+    MakeText(&slider->node(), "Label", kTop, {-20, 24}, {150, 34}, "ALTITUDE", 26, Color::White());
     auto* altitude = slider->AddComponent<ui::Slider>();
     altitude->direction = ui::Slider::Direction::BottomToTop;
     altitude->fillRect = level->entity().GetComponent<ui::RectTransform>();
@@ -113,8 +117,9 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     MakeButton(&drone->node(), "FlyExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT", TapInput("action"));
     drone->SetActive(false);
 
-    // The radio panel, shown while a car, bike or tank is driven.
-    Entity* radio = MakePanel(root, "Radio", kTop, {0, -50}, {520, 70});
+    // The radio panel, shown while a car, bike or tank is driven: on the left under the health
+    // bar, clear of the stars in the top band and of the mission clock under them.
+    Entity* radio = MakePanel(root, "Radio", kTopLeft, {310, -290}, {550, 96});
     hud.radio = radio;
     gc.radio = radio;
     MakeImage(&radio->node(), "Back", kStretch, {}, {}, kPanelColor);
@@ -126,17 +131,17 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
             if (auto* m = r.get()) (m->*op)();
         };
     };
-    MakeButton(rn, "RadioPrevious", kCenter, {-200, 0}, {70, 56}, "<<", call(&MRadio::PreviousSong));
-    MakeButton(rn, "RadioPause", kCenter, {-120, 0}, {70, 56}, "||", call(&MRadio::PauseOrResume));
+    MakeButton(rn, "RadioPrevious", kCenter, {-225, 0}, {80, 80}, "<<", call(&MRadio::PreviousSong));
+    MakeButton(rn, "RadioPause", kCenter, {-135, 0}, {80, 80}, "||", call(&MRadio::PauseOrResume));
     mradio->ResumePauseImage = rn->Find("RadioPause")->entity().GetComponent<ui::Image>();
-    MakeButton(rn, "RadioNext", kCenter, {-40, 0}, {70, 56}, ">>", call(&MRadio::NextSong));
-    MakeButton(rn, "RadioVolumeDown", kCenter, {40, 0}, {70, 56}, "-", call(&MRadio::VolumeDown));
-    MakeButton(rn, "RadioVolumeUp", kCenter, {120, 0}, {70, 56}, "+", call(&MRadio::VolumeUp));
-    MakeButton(rn, "RadioClose", kCenter, {200, 0}, {70, 56}, "X", call(&MRadio::CloseRadio));
+    MakeButton(rn, "RadioNext", kCenter, {-45, 0}, {80, 80}, ">>", call(&MRadio::NextSong));
+    MakeButton(rn, "RadioVolumeDown", kCenter, {45, 0}, {80, 80}, "-", call(&MRadio::VolumeDown));
+    MakeButton(rn, "RadioVolumeUp", kCenter, {135, 0}, {80, 80}, "+", call(&MRadio::VolumeUp));
+    MakeButton(rn, "RadioClose", kCenter, {225, 0}, {80, 80}, "X", call(&MRadio::CloseRadio));
     radio->SetActive(false);
 
     // The busted bar: fills while the police bust the player.
-    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -130}, {400, 28}, false);
+    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -174}, {400, 24}, false);
     MakeImage(&busted->node(), "Back", kStretch, {}, {}, Color{0, 0, 0, 0.6f});
     ui::Image* fill = MakeImage(&busted->node(), "Fill", kStretch, {}, {}, Color{0.2f, 0.4f, 1, 1});
     fill->type = ui::ImageType::Filled;
@@ -146,7 +151,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.bustedObj = busted;
 
     // Mission clock and statement box.
-    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -90}, {200, 50}, "00:00", 36);
+    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -134}, {200, 44}, "00:00", 36);
     auto* timer = clock->entity().AddComponent<MTimer>();
     timer->mission_time_text = clock;
     auto* beep = clock->entity().AddComponent<AudioSource>();
@@ -158,14 +163,15 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
 
     Entity* statement = MakePanel(root, "DialogPanel", kBottom, {0, 120}, {900, 140});
     MakeImage(&statement->node(), "Back", kStretch, {}, {}, kPanelColor);
-    gc.dialogText = MakeText(&statement->node(), "DialogText", kStretch, {}, {}, "", 24);
-    gc.skipButton = MakeButton(&statement->node(), "SkipButton", kBottomRight, {-70, 30}, {120, 50}, "SKIP", nullptr);
+    gc.dialogText = MakeText(&statement->node(), "DialogText", kStretch, {-70, 0}, {-180, -20}, "", 26);
+    gc.skipButton = MakeButton(&statement->node(), "SkipButton", kBottomRight, {-75, 50}, {130, 80}, "SKIP", nullptr);
     gc.dialogPanel = statement;
     statement->SetActive(false);
 
-    // The minimap: the renderer draws the map marks (dealers, objectives) over it, turning with
-    // the player.
-    MakeImage(root, "Minimap", kTop, {-440, -105}, {170, 170}, Color{0.05f, 0.08f, 0.1f, 0.55f}, "circle");
+    // The minimap in the top-left corner beside the pause button: the renderer draws the city's
+    // streets and the map marks (dealers, objectives, police) over it, turning with the player.
+    // Its own colour is the blocks' between the streets.
+    MakeImage(root, "Minimap", kTopLeft, {205, -105}, {170, 170}, Color{0.13f, 0.15f, 0.19f, 0.88f}, "circle");
 
     // The in-game ad countdown (the mission dialogs come with the missions' HUD).
     gc.adDialog = Dialog(root, "AdDialog", "");

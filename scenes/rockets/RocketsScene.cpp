@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/log/Debug.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
@@ -52,20 +53,6 @@ AudioSource* Sound(Entity& e, const char* clip) {
     return s;
 }
 
-/// The rocket buttons' look: a red square with its label (named like every other button's).
-void Picture(Entity& button, const char* label) {
-    button.AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
-    Entity* e = button.world().CreateEntity("Label", &button.node());
-    auto* lr = e->AddComponent<ui::RectTransform>();
-    lr->anchorMin = {0, 0};
-    lr->anchorMax = {1, 1};
-    lr->sizeDelta = {0, 0};
-    auto* text = e->AddComponent<ui::Text>();
-    text->text = label;
-    text->fontSize = 18;
-    text->color = Color::White();
-}
-
 /// The controller's pool, or a new empty one when the scene made none.
 void EnsurePool(World& w, NodeRef& pool, const char* name) {
     if (!pool) pool = w.CreateEntity(name);
@@ -83,10 +70,6 @@ public:
         if (TankDriveSourceBase* s = source.get())
             for (Entity* b : {s->fireButton.get(), s->fireButton2.get()}) {
                 if (!b) continue;
-                // A button a finger cannot see is no button: the main one, without a picture,
-                // gets the rocket button's (the second stays an unseen spare: where it stands
-                // it would cover the horn).
-                if (b == s->fireButton.get() && !b->GetComponent<ui::Image>()) Picture(*b, "ROCKET");
                 auto* button = b->GetComponent<ui::Button>();
                 if (!button) button = b->AddComponent<ui::Button>();
                 button->onClick.Add(this, &TankRocketTrigger::Pull);
@@ -113,12 +96,14 @@ public:
 };
 
 /// Keeps a craft's launcher on while the player is in the craft and fires it from the shared
-/// rocket button: only the flown craft's launcher is on.
+/// rocket button: only the flown craft's launcher is on, and the button shows while it is.
 class CraftRocketTrigger : public Component {
 public:
     Ref<FireRocket> launcher;
     NodeRef muzzle;
     Ref<ui::Button> button;
+    /// The flight panel's cross-hair: kept where a rocket fired now flies straight to.
+    Ref<ui::RectTransform> crossHair;
 
     void Start() override {
         if (ui::Button* b = button.get()) b->onClick.Add(this, &CraftRocketTrigger::Pull);
@@ -127,9 +112,21 @@ public:
         FireRocket* f = launcher.get();
         if (!f) return;
         const bool flown = entity().layer() == CivilianKillReporter::kPlayerVehicleLayer;
+        if (flown) PlaceCrossHair();
         if (flown == f->enabled()) return;
         f->SetEnabled(flown);
         if (flown && muzzle) f->firePoint = muzzle;
+        if (ui::Button* b = button.get()) b->entity().SetActive(flown);
+    }
+    void PlaceCrossHair() {
+        ui::RectTransform* rt = crossHair.get();
+        Camera* cam = Camera::Active();
+        Node* fp = muzzle.get();
+        if (!rt || !cam || !fp) return;
+        const Vec3 at = cam->WorldToScreenPoint(fp->position() + fp->forward() * rockets::kCrossHairRange);
+        const bool ahead = at.z > 0;
+        if (rt->entity().activeSelf() != ahead) rt->entity().SetActive(ahead);
+        if (ahead) rt->SetScreenPosition({at.x, at.y});
     }
     void OnDestroy() override {
         if (ui::Button* b = button.get()) b->onClick.Remove(this, &CraftRocketTrigger::Pull);
@@ -138,6 +135,23 @@ public:
         if (FireRocket* f = launcher.get(); f && f->enabled()) f->Fire();
     }
 };
+
+// The flight panel's cross-hair, made once for every craft.
+ui::RectTransform* CraftCrossHair(World& w, MGameController& gc) {
+    Entity* panel = gc.droneControls.get();
+    if (!panel) return nullptr;
+    if (Node* found = panel->node().Find("CraftCrossHair")) return found->entity().GetComponent<ui::RectTransform>();
+    Entity* e = w.CreateEntity("CraftCrossHair", &panel->node());
+    auto* rect = e->AddComponent<ui::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->sizeDelta = {56, 56};
+    auto* img = e->AddComponent<ui::Image>();
+    img->sprite = "crosshair";
+    img->color = {1, 0.9f, 0.3f, 0.95f};
+    img->raycastTarget = false;
+    e->node().SetAsFirstSibling();  // under the flight buttons
+    return rect;
+}
 
 ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     Entity* panel = gc.droneControls.get();
@@ -148,8 +162,30 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     rect->anchorMin = rect->anchorMax = {1, 0};
     rect->anchoredPosition = {-230, 110};
     rect->sizeDelta = {150, 150};
-    Picture(*e, "ROCKET");
-    return e->AddComponent<ui::Button>();
+    auto* face = e->AddComponent<ui::Image>();
+    face->color = {0.7f, 0.1f, 0.05f, 0.7f};
+    face->sprite = "button";
+    // Named like every other button of the controls: a rocket drawn over the word.
+    Entity* icon = w.CreateEntity("Icon", &e->node());
+    auto* ir = icon->AddComponent<ui::RectTransform>();
+    ir->anchorMin = {0, 0.3f};
+    ir->anchorMax = {1, 1};
+    ir->sizeDelta = {-10, -14};
+    auto* picture = icon->AddComponent<ui::Image>();
+    picture->sprite = "icon:rocket";
+    picture->raycastTarget = false;
+    Entity* label = w.CreateEntity("Label", &e->node());
+    auto* lr = label->AddComponent<ui::RectTransform>();
+    lr->anchorMin = {0, 0.02f};
+    lr->anchorMax = {1, 0.34f};
+    lr->sizeDelta = {0, 0};
+    auto* text = label->AddComponent<ui::Text>();
+    text->text = "ROCKET";
+    text->fontSize = 26;
+    text->color = Color::White();
+    auto* button = e->AddComponent<ui::Button>();
+    e->SetActive(false);  // shown by the launcher of the craft being flown
+    return button;
 }
 
 }  // namespace
@@ -223,10 +259,10 @@ FireTankRocket* ArmTank(Entity& tank) {
     Node* turret = tank.node().Find("Turret");
     if (!turret) turret = &tank.node();
     const Vec3 at = source->firingPoint ? source->firingPoint->position() : turret->position();
-    // Two aim nodes at the muzzle: the rest aim, which goes with the barrel (and so points
-    // where the tank's cross-hair does), and the aim the lock-on turns.
-    Node* barrel = turret->Find("Barrel");
-    Node* rest = &w.CreateEntity("RocketRestAim", barrel ? barrel : turret)->node();
+    // Two aim nodes at the muzzle that turn with the turret (its yaw, not the barrel's pitch:
+    // the barrel looks over the roof at the cross-hair, and rockets along it passed over
+    // people and cars): the rest aim, and the aim the lock-on turns.
+    Node* rest = &w.CreateEntity("RocketRestAim", turret)->node();
     rest->SetPositionAndRotation(at, turret->rotation());
     Node* aim = &w.CreateEntity("RocketAim", turret)->node();
     aim->SetPositionAndRotation(at, turret->rotation());
@@ -251,6 +287,7 @@ FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
     trigger->launcher = f;
     trigger->muzzle = firePoint;
     trigger->button = CraftRocketButton(w, gc);
+    trigger->crossHair = CraftCrossHair(w, gc);
     return f;
 }
 

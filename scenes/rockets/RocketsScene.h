@@ -41,10 +41,10 @@ FireRocket* AddRocketLauncher(Entity& vehicle, Node& aim, bool drone, Node* cros
 /// A turret launcher on a tank, switched off until the player drives it.
 FireTankRocket* AddTankLauncher(Entity& tank);
 
-/// Arms a tank built with a tank drive source: a turret launcher aiming along the barrel
-/// ("Turret/Barrel", else the turret or the hull), so that without a lock its rockets go where
-/// the tank's cross-hair points; on exactly while this tank is driven (its turret drive is on),
-/// fired by the tank's fire buttons. Null, with a logged error, for a vehicle that is no tank.
+/// Arms a tank built with a tank drive source: a turret launcher aiming level from the turret
+/// ("Turret", or the hull) that is on exactly while this tank is driven (its turret drive is
+/// on), fired by the tank's fire buttons. Null, with a logged error, for a vehicle that is no
+/// tank.
 FireTankRocket* ArmTank(Entity& tank);
 
 /// Arms a flying craft (or any vehicle without a turret) with a cross-hair launcher at

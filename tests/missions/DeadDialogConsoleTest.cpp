@@ -70,8 +70,8 @@ TEST_F(DeadDialogConsole, EveryButtonOfTheDeathScreenLeadsBackToPlay) {
         EXPECT_EQ(player[1]["health"], 100.0);
         EXPECT_EQ(player[1]["figure"], "standing");
         EXPECT_FALSE(player[1]["gun"].is_null()) << "his gun is back in his hands";
-        if (c.atStart) EXPECT_EQ(player[1]["position"], nlohmann::json::parse("[70.0, 0.0, -70.0]")) << r.out;
-        else EXPECT_NE(player[1]["position"], nlohmann::json::parse("[70.0, 0.0, -70.0]")) << "revived where he fell";
+        const nlohmann::json start = nlohmann::json::parse("[70.0, 0.0, -70.0]");
+        EXPECT_EQ(player[1]["position"] == start, c.atStart) << "at his start point, or revived where he fell: " << r.out;
         EXPECT_NE(player[2]["position"], player[1]["position"]) << "and he walks: " << r.out;
     }
 }
