@@ -41,7 +41,7 @@ FireRocket* AddRocketLauncher(Entity& vehicle, Node& aim, bool drone, Node* cros
 /// A turret launcher on a tank, switched off until the player drives it.
 FireTankRocket* AddTankLauncher(Entity& tank);
 
-/// Arms a tank built with a tank drive source: a turret launcher aiming from the turret
+/// Arms a tank built with a tank drive source: a turret launcher aiming level from the turret
 /// ("Turret", or the hull) that is on exactly while this tank is driven (its turret drive is
 /// on), fired by the tank's fire buttons. Null, with a logged error, for a vehicle that is no
 /// tank.
