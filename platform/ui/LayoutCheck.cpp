@@ -148,7 +148,12 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
         Graphic* top = RaycastTop(world, r.center());
         Entity* owner = top ? pressableOf(top->entity()) : nullptr;
         if (owner != p) {
+            // Under a dialog's shade it is out of play; under anything else in front, a finger
+            // pressing it meets that instead.
+            auto at = std::find_if(items.begin(), items.end(), [&](const DrawItem& d) { return d.graphic == top; });
+            bool inFront = at != items.end() && size_t(at - items.begin()) >= front;
             if (owner) problems.push_back(NameOf(*p) + " is covered by " + NameOf(*owner));
+            else if (top && inFront) problems.push_back(NameOf(*p) + " is covered by " + NameOf(top->entity()));
             continue;
         }
         pressables.push_back({p, r});
