@@ -52,6 +52,14 @@ TEST_F(Controls, EveryScreenOfTheOpenWorldIsLaidOutForFingersAtEverySize) {
     ASSERT_EQ(ui.size(), 2u) << r.out;
     EXPECT_TRUE(Has(ui[0], "DroneControls")) << "the jetpack's controls were checked: " << r.out;
     EXPECT_TRUE(Has(ui[1], "Timer")) << "a mission's clock was checked: " << r.out;
+
+    // The countdown to the ad that comes every 90 s of play, with the wanted stars under it.
+    Outcome ad = Play("cheat kills 3; wait 94; " + all + "state ui");
+    ASSERT_EQ(ad.code, 0) << ad.out;
+    ExpectLaidOutWell(ad, 1);
+    ui = ad.Sections("ui");
+    ASSERT_EQ(ui.size(), 1u) << ad.out;
+    EXPECT_TRUE(Has(ui[0], "AdDialog")) << ad.out;
 }
 
 TEST_F(Controls, TheMenuAndTheTutorialAreLaidOutForFingersAtEverySize) {
