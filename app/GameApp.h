@@ -31,6 +31,7 @@ struct AppOptions {
     int width = 1280, height = 720;
     std::string screenshotPath;
     double screenshotAt = -1;
+    bool overlay = false;    // the frame-time line in a window
 };
 
 class GameApp {

@@ -19,6 +19,7 @@ int RunInWindow(GameApp& app) {
     wo.width = app.options().width;
     wo.height = app.options().height;
     if (!window.Open(wo)) return -1;
+    window.SetFrameTimeOverlay(app.options().overlay);
     window.SetConsole([&app](const std::string& line) { return app.console().RunCaptured(line); });
     app.screenshot = [&window](const std::string& png) { return window.SaveScreenshot(png); };
     World& world = app.world();

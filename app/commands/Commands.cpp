@@ -10,6 +10,8 @@ void RegisterServiceCommands(GameApp& app);
 void RegisterGameplayCommands(GameApp& app);
 void RegisterTargetCommands(GameApp& app);
 void RegisterGangCommands(GameApp& app);
+void RegisterRocketCommands(GameApp& app);
+void RegisterHudCommands(GameApp& app);
 void RegisterControlsCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
@@ -20,6 +22,8 @@ void RegisterCoreCommands(GameApp& app) {
     RegisterGameplayCommands(app);
     RegisterTargetCommands(app);
     RegisterGangCommands(app);
+    RegisterRocketCommands(app);
+    RegisterHudCommands(app);
     RegisterControlsCommands(app);
 }
 

@@ -110,7 +110,9 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
     const Rect safe{{float(in.left), float(in.bottom)},
                     {float(Screen::width() - in.right), float(Screen::height() - in.top)}};
     const float target = ScaledToScreen(rules.minTarget);
-    const float textPx = ScaledToScreen(rules.minText);
+    // Letters are read at arm's length on any phone: they grow with the screen as a whole (the
+    // smaller of its two ratios to 800x480), not with its shorter side alone.
+    const float textPx = rules.minText * std::min(float(Screen::width()) / 800.f, float(Screen::height()) / 480.f);
     const float tol = rules.tolerance;
 
     std::vector<DrawItem> items = BuildDrawList(world);

@@ -9,6 +9,7 @@
 #include "platform/log/Debug.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/openworld/OpenWorld.h"
@@ -76,11 +77,13 @@ void BuildTutorial(World& w) {
     tutorial->delay = kFirstDelay;
     tutorial->delays = kDelays;
 
-    // Every hint comes up in one place under the wanted stars, over the one before it.
+    // Every hint comes up in one place under the wanted stars, over the one before it; they take
+    // no touches, so the stick and the view still work under them.
     for (const Step& step : kSteps) {
         Entity* hint = MakePanel(root, step.name, kTop, {0, -270}, {660, 96}, false);
-        MakeImage(&hint->node(), "Back", kStretch, {}, {}, kHintColor);
+        MakeImage(&hint->node(), "Back", kStretch, {}, {}, kHintColor)->raycastTarget = false;
         ui::Text* text = MakeText(&hint->node(), "Text", kStretch, {}, {-30, 0}, step.text, 26);
+        text->raycastTarget = false;
         auto* device = hint->AddComponent<DeviceHint>();
         device->text = text;
         device->touch = step.text;

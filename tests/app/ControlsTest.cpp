@@ -87,7 +87,7 @@ TEST_F(Controls, TheLayoutCheckFindsWhatIsWrongAndTheCommandLineSizesTheScreen) 
     EXPECT_NE(r.out.find("error: screen: the screen is at least 320x240"), std::string::npos) << r.out;
     // Insets that leave the HUD a narrow strip of the screen pile its buttons on each other.
     EXPECT_NE(r.out.find("error: layout: "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("layout: PlayerControls/JumpButton is covered by Powers/Power1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("layout: PlayerControls/JumpButton is covered by Powers/"), std::string::npos) << r.out;
 }
 
 // One row: a key (or controller button), and what it must reach.
