@@ -219,7 +219,7 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
         }
         for (const Pressable& p : pressables)
             if (!Related(*solids[i].entity, *p.entity) && Overlap(solids[i].rect, p.rect, tol))
-                problems.push_back(NameOf(*solids[i].entity) + " overlaps " + NameOf(*p.entity));
+                problems.push_back(NameOf(*solids[i].entity) + " (" + Px(solids[i].rect) + ") overlaps " + NameOf(*p.entity) + " (" + Px(p.rect) + ")");
     }
     std::sort(problems.begin(), problems.end());
     problems.erase(std::unique(problems.begin(), problems.end()), problems.end());

@@ -77,8 +77,8 @@ void BuildTutorial(World& w) {
     tutorial->delay = kFirstDelay;
     tutorial->delays = kDelays;
 
-    // Every hint comes up in one place under the wanted stars, over the one before it; they take
-    // no touches, so the stick and the view still work under them.
+    // Every hint comes up in one place under the wanted stars, over the one before it. They
+    // take no touches, so the stick and the buttons still work under them.
     for (const Step& step : kSteps) {
         Entity* hint = MakePanel(root, step.name, kTop, {0, -270}, {660, 96}, false);
         MakeImage(&hint->node(), "Back", kStretch, {}, {}, kHintColor)->raycastTarget = false;

@@ -91,7 +91,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
         if (auto* g = gcRef.get()) g->PlayCarHorn();
     });
     // Nitro and the brake work while held, as their keys do: a tap alone would last a frame.
-    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-110, 280}, {120, 120}, "NITRO", nullptr)->entity();
+    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-300, 245}, {110, 110}, "NITRO", nullptr)->entity();
     gc.boostButton->AddComponent<ui::HoldInput>()->button = "boost";
     gc.boostButton->SetActive(false);
     MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", nullptr)
@@ -117,9 +117,9 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     MakeButton(&drone->node(), "FlyExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT", TapInput("action"));
     drone->SetActive(false);
 
-    // The radio panel, shown while a car, bike or tank is driven: a compact row of pictures on
-    // the left, under the health bar, clear of the stars and the clock at the top.
-    Entity* radio = MakePanel(root, "Radio", kTopLeft, {272, -278}, {510, 90});
+    // The radio panel, shown while a car, bike or tank is driven: on the left under the health
+    // bar, clear of the stars in the top band and of the mission clock under them.
+    Entity* radio = MakePanel(root, "Radio", kTopLeft, {310, -290}, {550, 96});
     hud.radio = radio;
     gc.radio = radio;
     MakeImage(&radio->node(), "Back", kStretch, {}, {}, kPanelColor);
@@ -131,19 +131,17 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
             if (auto* m = r.get()) (m->*op)();
         };
     };
-    // Keys a finger can hit on the smallest phone.
-    const Vec2 kRadioKey{80, 80};
-    MakeButton(rn, "RadioPrevious", kCenter, {-210, 0}, kRadioKey, "<<", call(&MRadio::PreviousSong));
-    MakeButton(rn, "RadioPause", kCenter, {-126, 0}, kRadioKey, "||", call(&MRadio::PauseOrResume));
+    MakeButton(rn, "RadioPrevious", kCenter, {-225, 0}, {80, 80}, "<<", call(&MRadio::PreviousSong));
+    MakeButton(rn, "RadioPause", kCenter, {-135, 0}, {80, 80}, "||", call(&MRadio::PauseOrResume));
     mradio->ResumePauseImage = rn->Find("RadioPause")->entity().GetComponent<ui::Image>();
-    MakeButton(rn, "RadioNext", kCenter, {-42, 0}, kRadioKey, ">>", call(&MRadio::NextSong));
-    MakeButton(rn, "RadioVolumeDown", kCenter, {42, 0}, kRadioKey, "-", call(&MRadio::VolumeDown));
-    MakeButton(rn, "RadioVolumeUp", kCenter, {126, 0}, kRadioKey, "+", call(&MRadio::VolumeUp));
-    MakeButton(rn, "RadioClose", kCenter, {210, 0}, kRadioKey, "X", call(&MRadio::CloseRadio));
+    MakeButton(rn, "RadioNext", kCenter, {-45, 0}, {80, 80}, ">>", call(&MRadio::NextSong));
+    MakeButton(rn, "RadioVolumeDown", kCenter, {45, 0}, {80, 80}, "-", call(&MRadio::VolumeDown));
+    MakeButton(rn, "RadioVolumeUp", kCenter, {135, 0}, {80, 80}, "+", call(&MRadio::VolumeUp));
+    MakeButton(rn, "RadioClose", kCenter, {225, 0}, {80, 80}, "X", call(&MRadio::CloseRadio));
     radio->SetActive(false);
 
     // The busted bar: fills while the police bust the player.
-    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -132}, {400, 22}, false);
+    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -174}, {400, 24}, false);
     MakeImage(&busted->node(), "Back", kStretch, {}, {}, Color{0, 0, 0, 0.6f});
     ui::Image* fill = MakeImage(&busted->node(), "Fill", kStretch, {}, {}, Color{0.2f, 0.4f, 1, 1});
     fill->type = ui::ImageType::Filled;
@@ -153,7 +151,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.bustedObj = busted;
 
     // Mission clock and statement box.
-    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -94}, {200, 46}, "00:00", 36);
+    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -134}, {200, 44}, "00:00", 36);
     auto* timer = clock->entity().AddComponent<MTimer>();
     timer->mission_time_text = clock;
     auto* beep = clock->entity().AddComponent<AudioSource>();
