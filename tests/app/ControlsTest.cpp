@@ -227,14 +227,21 @@ TEST_F(Controls, AMouseDragOnTheLeftWalksAndKeysGiveTheViewTheMouse) {
     EXPECT_NE(cam[0]["position"], cam[1]["position"]) << "moving the held mouse turns the view: " << r.out;
 }
 
-TEST_F(Controls, TheJetpackCameraStaysOutOfATreeAndTheFigureOffTheAimPoint) {
+TEST_F(Controls, TheCamerasKeepOutOfATreeTheFigureOffTheAimPointAndTheCarLow) {
     // A tree stands at (74.7, 25.0) in the park north of the start; the jetpack given here
     // stands 6 units east of the player, heading north, so its camera's place is in that tree.
     Outcome r = Play("wait 1; state camera; teleport 68.66 0 31.04; give jetpack; enter; wait 3; state player; "
-                     "state camera; wait 1; state camera");
+                     "state camera; wait 1; state camera; exit; wait 3; teleport 70 0 -130; give car; enter; "
+                     "wait 4; axis Vertical 1; wait 2; state camera");
     ASSERT_EQ(r.code, 0) << r.out;
     std::vector<nlohmann::json> cam = r.Sections("camera");
-    ASSERT_EQ(cam.size(), 3u) << r.out;
+    ASSERT_EQ(cam.size(), 4u) << r.out;
+    const nlohmann::json& car = cam.back();
+    EXPECT_EQ(car["name"], "CarCamera") << r.out;
+    ASSERT_TRUE(car["player"].is_array()) << r.out;
+    EXPECT_NEAR(car["player"][0].get<double>(), 0.5, 0.05) << "the car in the middle: " << car.dump();
+    EXPECT_NEAR(car["player"][1].get<double>(), 1.0 / 3, 0.05) << "in the lower third: " << car.dump();
+    cam.pop_back();
     EXPECT_NE(cam[0]["aimAt"], "Tommy(Clone)") << "the figure covers the aim point: " << r.out;
     EXPECT_LT(cam[0]["player"][0].get<double>(), 0.47) << "the figure stands left of the centre: " << r.out;
     std::vector<nlohmann::json> p = r.Sections("player");
