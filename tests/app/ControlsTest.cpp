@@ -77,6 +77,23 @@ TEST_F(Controls, TheMenuAndTheTutorialAreLaidOutForFingersAtEverySize) {
     ExpectLaidOutWell(tutorial, 3);
 }
 
+TEST_F(Controls, WithoutATouchScreenTheTutorialNamesTheKeys) {
+    Outcome r = Game("--scene Tutorial -e \"wait 1; tap StartTutorial; wait 3; drawn Hint_Move; touchscreen off; "
+                     "frames 2; drawn Hint_Move; wait 22; drawn Hint_Vehicles\"");
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto textOf = [](const nlohmann::json& drawn) {
+        for (const nlohmann::json& d : drawn)
+            if (d.contains("text")) return d["text"].get<std::string>();
+        return std::string();
+    };
+    std::vector<nlohmann::json> drawn = r.Sections("drawn");
+    ASSERT_EQ(drawn.size(), 3u) << r.out;
+    EXPECT_NE(textOf(drawn[0]).find("Drag on the left"), std::string::npos) << r.out;
+    EXPECT_NE(textOf(drawn[1]).find("W A S D"), std::string::npos) << r.out;
+    EXPECT_NE(textOf(drawn[2]).find("press E"), std::string::npos) << r.out;
+    EXPECT_NE(textOf(drawn[2]).find("F1"), std::string::npos) << r.out;
+}
+
 TEST_F(Controls, TheLayoutCheckFindsWhatIsWrongAndTheCommandLineSizesTheScreen) {
     // At 800x480 from the command line, then a screen whose safe area is a narrow strip.
     Outcome r = Game("--width 800 --height 480 --scene OpenWorld -e \"wait 1; layout check; screen 200 100; "
