@@ -77,6 +77,26 @@ TEST_F(Controls, TheMenuAndTheTutorialAreLaidOutForFingersAtEverySize) {
     ExpectLaidOutWell(tutorial, 3);
 }
 
+TEST_F(Controls, GettingIntoAJetpackByATreeTheCameraIsNeverInsideAnything) {
+    // On each side of the tree, walking up to the jetpack and taking off: the on-foot camera
+    // while he gets in (it once sat in his head, stopped by the pack itself), the flight camera
+    // after.
+    std::string script = "wait 1";
+    for (const char* spot : {"74.66 0 27.5; face 0", "74.66 0 22.5; face 180", "77 0 25.04; face 90",
+                             "72.3 0 25.04; face 270"})
+    {
+        script += std::string("; teleport ") + spot + "; wait 0.2; give jetpack; enter";
+        for (int i = 0; i < 12; ++i) script += "; wait 0.2; state camera";
+        script += "; exit; wait 1; teleport 0 0 0; wait 0.5";
+    }
+    Outcome r = Play(script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> cam = r.Sections("camera");
+    ASSERT_EQ(cam.size(), 48u) << r.out;
+    for (const nlohmann::json& c : cam) EXPECT_TRUE(c["inside"].empty()) << c.dump();
+    EXPECT_EQ(cam.back()["name"], "DroneCamera") << r.out;
+}
+
 TEST_F(Controls, WithoutATouchScreenTheTutorialNamesTheKeys) {
     Outcome r = Game("--scene Tutorial -e \"wait 1; tap StartTutorial; wait 3; drawn Hint_Move; touchscreen off; "
                      "frames 2; drawn Hint_Move; wait 22; drawn Hint_Vehicles\"");
