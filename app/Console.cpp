@@ -51,7 +51,7 @@ void Console::RegisterState(std::string section, StateFn fn) {
 
 Json Console::State() const {
     // The documented order of the sections; any others follow in registration order.
-    static const char* kOrder[] = {"scene", "time", "player", "city", "traffic", "police", "gang", "mission",
+    static const char* kOrder[] = {"scene", "time", "player", "city", "traffic", "pedestrians", "police", "gang", "mission",
                                    "powers", "coins", "ads", "analytics", "settings", "ui", "log"};
     Json j = Json::object();
     for (const char* want : kOrder)

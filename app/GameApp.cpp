@@ -8,6 +8,7 @@
 
 #include "core/MGameManager.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/app/Application.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/graphics/Camera.h"
 #include "platform/remoteconfig/RemoteConfig.h"
@@ -31,6 +32,7 @@ GameApp::GameApp(AppOptions options, std::ostream& out)
             std::fprintf(stderr, "error-level: %s\n", first.c_str());
         });
     MainThread::Claim();
+    Application::ResetQuit();  // a quit asked of an earlier game in this process is not ours
     Random::Seed(options_.seed);
     std::string dataDir = options_.dataDir.empty() ? StoredSettings::DefaultDataDir() : options_.dataDir;
     StoredSettings::Open(dataDir);
@@ -85,7 +87,8 @@ void GameApp::FrameDone(float dt) {
 }
 
 bool GameApp::ShouldStop() const {
-    if (quit_ || console_.failed()) return true;
+    // The game's own quit (the menu's exit dialog) ends the run like the console's `quit`.
+    if (quit_ || console_.failed() || Application::quitRequested()) return true;
     return options_.seconds >= 0 && runSeconds_ + 1e-9 >= options_.seconds;
 }
 

@@ -62,6 +62,10 @@ public:
     std::function<int(GameApp&)> windowRunner;
     /// Saves the current frame (set while a renderer exists).
     std::function<bool(const std::string& png)> screenshot;
+    /// Gives or takes the application's focus (the console's `focus on|off`). A window sets it
+    /// to go through its own events; headless, the game is held still and silent without the
+    /// focus, and the game's focus handlers are told.
+    std::function<void(bool hasFocus)> setFocus;
 
     /// Loads the first scene and queues the scripts; false (after printing why) on failure.
     bool Begin();

@@ -269,6 +269,17 @@ void GameWindow::Impl::Background(World& world, bool away) {
     } else if (!away && wasAway) {
         pause.Resume(world);
     }
+    // The game's own focus handlers (the menu's unpauses), after the window's pause or resume.
+    if (away != wasAway) world.SendApplicationFocus(!away);
+}
+
+void GameWindow::SimulateFocus(bool hasFocus) {
+    if (!impl_->window) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(impl_->window);
+    e.window.event = hasFocus ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Console commands of the engine itself: frames and time, state, scenes, stored settings, log.
 #include "app/GameApp.h"
 #include "app/SettingsState.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
 #include "platform/log/Debug.h"
@@ -106,9 +108,26 @@ void RegisterEngineCommands(GameApp& app) {
     });
     c.Register("log", "log on|off", [](const Console::Args& a) {
         if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
-        // `log on` also brings back a log the boot scene switched off.
-        if (a[1] == "on") Debug::SetEnabled(true);
+        // `log on` also brings back a log the boot scene switched off, and keeps it on when the
+        // boot scene's switch comes later.
+        Debug::SetRequested(a[1] == "on");
         Debug::SetMirror(a[1] == "on");
+        return std::string();
+    });
+    c.Register("focus", "focus on|off", [&app, &w](const Console::Args& a) {
+        if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
+        const bool on = a[1] == "on";
+        if (app.setFocus) {
+            app.setFocus(on);
+            return std::string();
+        }
+        // Headless: held still and silent without the focus, as a window pauses itself.
+        static bool focusLost = false;
+        if (focusLost == !on) return std::string();
+        focusLost = !on;
+        w.clock().SetHeld(!on, Clock::kHeldByFocus);
+        AudioListener::SetHeld(!on, Clock::kHeldByFocus);
+        w.SendApplicationFocus(on);
         return std::string();
     });
     c.Register("network", "network on|off", [](const Console::Args& a) {
@@ -144,7 +163,13 @@ void RegisterEngineCommands(GameApp& app) {
         return Json{{"game", Rounded(k.time())},
                               {"real", Rounded(k.realtimeSinceStartup())},
                               {"frame", k.frameCount()},
-                              {"timeScale", Rounded(k.timeScale())}};
+                              {"timeScale", Rounded(k.scale())},
+                              {"volume", Rounded(AudioListener::effectiveVolume())}};
+    });
+    c.RegisterState("audio", [&w] {
+        const AudioSystem* a = w.FindSystem<AudioSystem>();
+        if (!a) return Json{{"voices", 0}, {"peak", 0}, {"heard", Json::array()}};
+        return Json{{"voices", a->lastVoiceCount()}, {"peak", Rounded(a->lastPeak(), 3)}, {"heard", a->lastHeard()}};
     });
     c.RegisterState("settings", [] { return SettingsJson(); });
     // Where the stored settings stand: written to disk, read only, or in memory; how many

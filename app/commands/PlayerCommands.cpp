@@ -232,7 +232,8 @@ void RegisterPlayerCommands(GameApp& app) {
                     {"mode", d->mode},
                     {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)},
                     {"figure", figure ? Json(lying ? "lying" : "standing") : Json(nullptr)},
-                    {"gun", gun}};
+                    {"gun", gun},
+                    {"walk", d->walk}};
     });
 }
 
