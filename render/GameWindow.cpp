@@ -47,6 +47,7 @@ struct GameWindow::Impl {
     bool inBackground = false, focusLost = false, minimised = false;
     bool mouseLeftDown = false;
     bool relativeMouse = false;  // the pointer is hidden and held (the game view has it)
+    bool controllersStarted = false;
     std::vector<SDL_GameController*> controllers;
     std::vector<std::pair<SDL_FingerID, int>> fingerIds;  // SDL finger -> our pointer id
     int nextPointer = 1;
@@ -124,11 +125,15 @@ bool GameWindow::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogError(std::string("render: cannot start the video system: ") + SDL_GetError());
         return false;
     }
     m.sdlStarted = true;
+    // Game controllers are welcome, not needed: without them the keys and the mouse still play.
+    m.controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!m.controllersStarted)
+        Debug::LogWarning(std::string("input: no game controllers: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -540,7 +545,9 @@ void GameWindow::Close() {
     if (m.sdlStarted) {
         for (SDL_GameController* c : m.controllers) SDL_GameControllerClose(c);
         m.controllers.clear();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        if (m.controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        m.controllersStarted = false;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         m.sdlStarted = false;
     }
     m.lastWorld = nullptr;
