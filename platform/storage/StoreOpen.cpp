@@ -139,8 +139,11 @@ bool SaveLocked(Store& s, int waitMs, std::string_view what) {
     }
     const bool firstFailure = s.lastError.empty();
     s.lastError = reason;
-    s.notice = busy ? "Progress not saved yet: the save file is in use. Retrying."
-                    : "Progress not saved yet: " + reason + ". Retrying.";
+    // Short, and the why left to the log: the line sits between the minimap and the buttons on
+    // the smallest screens. A read-only or unreadable file keeps the line it got when opened.
+    if (s.mode == Mode::ReadWrite)
+        s.notice = busy ? "Progress not saved yet (save file in use). Retrying."
+                        : "Progress not saved yet. Retrying.";
     if (firstFailure && s.mode == Mode::ReadWrite)
         Debug::LogError("settings: could not save " + std::string(what) + " (" + reason +
                         "); kept in memory and saved again as soon as the file takes it");
@@ -219,7 +222,7 @@ bool OpenFile(Store& s, bool launch) {
                 Debug::LogError("settings: in " + s.path + ", " + MendChanged(s, report.changed, LoadBackup(s)));
             Debug::LogError("settings: cannot write " + s.path + " (" + whyNotWritable +
                             "); reading it as it is and saving changes once it can be written");
-            s.notice = "Progress cannot be saved right now (" + whyNotWritable + "). Retrying.";
+            s.notice = "Progress cannot be saved now. Retrying.";
             return false;
         }
         // Nothing there to read (a read-only folder without the file): defaults are the truth.
@@ -231,7 +234,7 @@ bool OpenFile(Store& s, bool launch) {
     s.mode = Mode::Memory;
     Debug::LogError("settings: cannot open " + s.path + " (" + whyNotWritable +
                     "); the file is left as it is and settings stay in memory until it can be used");
-    s.notice = "Progress cannot be loaded or saved right now (" + whyNotWritable + "). Retrying.";
+    s.notice = "Progress cannot be loaded now. Retrying.";
     return false;
 }
 
