@@ -90,13 +90,14 @@ bool DisplayAvailable() {
 
 namespace {
 // The store's one line for the player while progress is not being saved (a full disk, a
-// read-only folder, a file another copy of the game holds): at the bottom, over everything.
+// read-only folder, a file another copy of the game holds): at the top, under the wanted stars,
+// where no button is drawn.
 void DrawStoreNotice(int width, int height) {
     const std::string notice = StoredSettings::Notice();
     if (notice.empty()) return;
     ImDrawList* draw = ImGui::GetForegroundDrawList();
     const ImVec2 size = ImGui::CalcTextSize(notice.c_str());
-    const float x = std::max(8.f, (float(width) - size.x) * 0.5f), y = float(height) - size.y - 14.f;
+    const float x = std::max(8.f, (float(width) - size.x) * 0.5f), y = float(height) * 0.12f;
     draw->AddRectFilled(ImVec2(x - 8, y - 5), ImVec2(x + size.x + 8, y + size.y + 5), IM_COL32(20, 20, 20, 200), 6.f);
     draw->AddText(ImVec2(x, y), IM_COL32(255, 220, 120, 255), notice.c_str());
 }

@@ -223,7 +223,8 @@ TEST_F(CommandLine, PointsFarOutsideTheWorldAreRefused) {
 // Another copy of the game (here a bare connection) holds the settings file's write lock: a
 // write is refused at once, said so on the console, and --strict ends the run with 2.
 TEST_F(CommandLine, AWriteTheFileRefusesIsAnErrorOnTheConsole) {
-    expectedErrors = {"settings: could not save \"coins\" (database is locked)", "changes were never saved and are lost"};
+    expectedErrors = {"settings: could not save \"coins\" (database is locked)",
+                      "settings: 1 changes were never saved and are lost"};
     ASSERT_EQ(Game("--scene OpenWorld -e \"settings set coins 5000\"").code, 0);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir + "/settings.db").c_str(), &db), SQLITE_OK);
