@@ -105,8 +105,7 @@ class Rides : public cr::test::ConsoleTest {
 protected:
     void RideInTurn(const std::vector<const Ride*>& rides) {
         Plan plan = Script(rides);
-        // No ad fills: the interstitial every 90 s would hold the game until closed.
-        Outcome r = Play("ad fill off; " + plan.script);
+        Outcome r = Play(plan.script);
         ASSERT_EQ(r.code, 0) << r.out;
         for (const std::string& line : r.lines) EXPECT_NE(line.rfind("error:", 0), 0u) << line;
         std::vector<Json> player = r.Sections("player"), touchable = r.Sections("touchable");
