@@ -26,6 +26,10 @@ bool ParseLong(const std::string& s, long& out) {
     return true;
 }
 
+std::string DumpJson(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 double Rounded(double v, int decimals) {
     double p = std::pow(10.0, decimals);
     double r = std::round(v * p) / p;
@@ -135,6 +139,12 @@ void Console::Print(std::string_view line) {
         *capture_ += line;
         *capture_ += '\n';
     }
+}
+
+void Console::Fail(std::string_view command, std::string_view what) {
+    Print("error: " + std::string(command) + ": " + std::string(what));
+    ++errors_;
+    if (onError_) onError_();
 }
 
 std::string Console::RunCaptured(std::string_view line) {

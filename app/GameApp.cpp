@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,9 +44,15 @@ GameApp::GameApp(AppOptions options, std::ostream& out)
     if (!options_.character.empty()) MGameManager::Instance().playerName = options_.character;
     RegisterScenes();
     RegisterCoreCommands(*this);
+    mapErrorSink_ = Debug::AddSink([this](LogLevel level, std::string_view line) {
+        if (level != LogLevel::Error || line.rfind("city: ", 0) != 0) return;
+        std::lock_guard lock(mapErrorsMutex_);
+        if (mapErrors_.size() < 40) mapErrors_.emplace_back(line);
+    });
 }
 
 GameApp::~GameApp() {
+    Debug::RemoveSink(mapErrorSink_);
     demo_.reset();
     world_.reset();
     StoredSettings::Close();
@@ -66,6 +73,8 @@ void GameApp::StepFrame() {
 
 void GameApp::FrameDone(float dt) {
     runSeconds_ += dt;
+    StoredSettings::Pump();  // a save that waits is tried again (at most once a second)
+    ReportMapErrors();
     if (demo_) demo_->Frame();
     console_.FrameDone(dt);
     if (!options_.screenshotPath.empty() && options_.screenshotAt >= 0 &&
@@ -94,19 +103,54 @@ bool GameApp::Begin() {
         console_.Print("error: --scene: no scene named \"" + first + "\"");
         return false;
     }
+    ReportMapErrors();
     return LoadScripts();
 }
 
+void GameApp::ReportMapErrors() {
+    std::vector<std::string> errors;
+    {
+        std::lock_guard lock(mapErrorsMutex_);
+        errors.swap(mapErrors_);
+    }
+    for (const std::string& e : errors) console_.Fail("map", e);
+}
+
+namespace {
+// A script is text a person wrote: a few kilobytes. Past this it is not a script.
+constexpr size_t kMaxScriptBytes = 4u << 20;
+
+// Reads a script file: a regular file or a pipe (`--exec /dev/stdin`), at most kMaxScriptBytes.
+// "" on success, else why not.
+std::string ReadScript(const std::string& file, std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (!fs::exists(status)) return "no such file";
+    if (fs::is_directory(status)) return "a directory, not a script";
+    if (!fs::is_regular_file(status) && !fs::is_fifo(status)) return "not a regular file";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "cannot be opened";
+    text.clear();
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes)
+            return "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    }
+    if (in.bad()) return "cannot be read";
+    return "";
+}
+}  // namespace
+
 bool GameApp::LoadScripts() {
     for (auto& file : options_.execFiles) {
-        std::ifstream in(file);
-        if (!in) {
-            console_.Print("error: --exec: cannot read \"" + file + "\"");
+        std::string text;
+        if (std::string why = ReadScript(file, text); !why.empty()) {
+            console_.Print("error: --exec: cannot read \"" + file + "\": " + why);
             return false;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        console_.Enqueue(ss.str());
+        console_.Enqueue(text);
     }
     for (auto& c : options_.commands) console_.Enqueue(c);
     return true;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ public:
 private:
     bool LoadScripts();
     int RunHeadless();
+    /// Prints the city map's errors logged since the last call as console errors.
+    void ReportMapErrors();
 
     AppOptions options_;
     std::ostream& out_;
@@ -88,6 +91,11 @@ private:
     int exitCode_ = 0;
     double runSeconds_ = 0;
     std::unique_ptr<Demo> demo_;
+    // A broken city map leaves an empty world: its error lines go to the console too, not only
+    // to the in-game log. Filled by a log sink (any thread), emptied on the main thread.
+    std::mutex mapErrorsMutex_;
+    std::vector<std::string> mapErrors_;
+    int mapErrorSink_ = -1;
 };
 
 /// Registers the console commands and state sections of every subsystem (app/commands/).

@@ -15,6 +15,7 @@
 #include "platform/input/MouseControls.h"
 #include "platform/log/Debug.h"
 #include "platform/scene/World.h"
+#include "platform/storage/StoredSettings.h"
 #include "render/ConsoleOverlay.h"
 #include "render/Gl.h"
 #include "render/Hud.h"
@@ -87,6 +88,17 @@ bool DisplayAvailable() {
 }
 
 namespace {
+// The store's one line for the player while progress is not being saved (a full disk, a
+// read-only folder, a file another copy of the game holds): at the bottom, over everything.
+void DrawStoreNotice(int width, int height) {
+    const std::string notice = StoredSettings::Notice();
+    if (notice.empty()) return;
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const ImVec2 size = ImGui::CalcTextSize(notice.c_str());
+    const float x = std::max(8.f, (float(width) - size.x) * 0.5f), y = float(height) - size.y - 14.f;
+    draw->AddRectFilled(ImVec2(x - 8, y - 5), ImVec2(x + size.x + 8, y + size.y + 5), IM_COL32(20, 20, 20, 200), 6.f);
+    draw->AddText(ImVec2(x, y), IM_COL32(255, 220, 120, 255), notice.c_str());
+}
 // Software GL (llvmpipe) starts one raster thread per processor of the machine, not of the
 // cores we may run on: on 2 of 15 cores that oversubscription cost half the frame rate. Tell
 // it how many we have, unless the user already did.
@@ -439,6 +451,7 @@ void GameWindow::Impl::RenderFrame(World& world, bool newImguiFrame) {
             ImGui::GetForegroundDrawList()->AddText(ImVec2(9, y + 1), IM_COL32(0, 0, 0, 160), line);
             ImGui::GetForegroundDrawList()->AddText(ImVec2(8, y), IM_COL32(255, 255, 255, 230), line);
         }
+        DrawStoreNotice(width, height);
         console.Draw();
         imgui.Render();
     } else {

@@ -8,6 +8,7 @@ void RegisterInputUiCommands(GameApp& app);
 void RegisterPlayerCommands(GameApp& app);
 void RegisterServiceCommands(GameApp& app);
 void RegisterGameplayCommands(GameApp& app);
+void RegisterLookCommands(GameApp& app);
 void RegisterTargetCommands(GameApp& app);
 void RegisterGangCommands(GameApp& app);
 void RegisterRocketCommands(GameApp& app);
@@ -20,6 +21,7 @@ void RegisterCoreCommands(GameApp& app) {
     RegisterPlayerCommands(app);
     RegisterServiceCommands(app);
     RegisterGameplayCommands(app);
+    RegisterLookCommands(app);
     RegisterTargetCommands(app);
     RegisterGangCommands(app);
     RegisterRocketCommands(app);

@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/figures/Body.h"
 #include "scenes/openworld/HelpOverlay.h"
 #include "scenes/openworld/UiKit.h"
 #include "services/AdManager.h"
@@ -42,15 +43,9 @@ std::function<void()> Call(C* c, void (C::*op)()) {
 }
 
 // A showroom figure on the turntable in front of the menu camera.
-Entity* Figure(World& w, Node* parent, const std::string& name, Color body, Color legs) {
+Entity* Figure(World& w, Node* parent, const std::string& name) {
     Entity* e = w.CreateEntity(name, parent);
-    e->AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.6f, 1.8f, 0.6f}, body)->center = {0, 0.9f, 0};
-    Entity* head = w.CreateEntity("Head", &e->node());
-    head->node().SetLocalPosition({0, 1.95f, 0});
-    head->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.36f, 0.36f, 0.36f}, Color{0.96f, 0.8f, 0.66f, 1});
-    Entity* l = w.CreateEntity("Legs", &e->node());
-    l->node().SetLocalPosition({0, 0.4f, 0});
-    l->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{0.5f, 0.8f, 0.35f}, legs);
+    BuildBody(*e, PlayerLook(name));
     return e;
 }
 
@@ -161,8 +156,8 @@ void BuildMainMenu(World& w) {
     musicSource->playOnAwake = true;
 
     Entity* showroom = w.CreateEntity("Showroom");
-    Entity* tommy = Figure(w, &showroom->node(), "Tommy", {0.93f, 0.55f, 0.2f, 1}, {0.2f, 0.25f, 0.45f, 1});
-    Entity* spider = Figure(w, &showroom->node(), "RopeHero", {0.2f, 0.6f, 0.95f, 1}, {0.85f, 0.1f, 0.1f, 1});
+    Entity* tommy = Figure(w, &showroom->node(), "Tommy");
+    Entity* spider = Figure(w, &showroom->node(), "RopeHero");
     spider->SetActive(false);
 
     Entity* menuEntity = w.CreateEntity("MainMenu");
