@@ -67,6 +67,8 @@ TEST_F(Controls, TheMenuAndTheTutorialAreLaidOutForFingersAtEverySize) {
     Outcome menu = Game("--scene MainMenu -e \"wait 1; " + all + "tap SettingsButton; wait 0.5; " + all +
                         "tap SettingsPanel/Close; tap QuitButton; wait 1; " + all + "tap ExitDialog/NoButton; wait 1; "
                         "wait 1; tap CoinsButton; wait 0.5; " + all + "tap RewardedPanel/Close; "
+                        // The large view's interstitial holds the menu until it is closed; the mode
+                        // panel then comes in a second later and slides its buttons in.
                         "tap Character_Tommy; wait 1; " + all + "tap SelectTommy; wait 1.5; ad close; wait 3; " +
                         all + "key F1 down; " + all + "\"");
     ASSERT_EQ(menu.code, 0) << menu.out;
