@@ -18,6 +18,9 @@ int RunInWindow(GameApp& app) {
     WindowOptions wo;
     wo.width = app.options().width;
     wo.height = app.options().height;
+    wo.quality = app.options().quality == "low"    ? WindowQuality::Low
+                 : app.options().quality == "high" ? WindowQuality::High
+                                                   : WindowQuality::Auto;
     if (!window.Open(wo)) return -1;
     window.SetConsole([&app](const std::string& line) { return app.console().RunCaptured(line); });
     app.screenshot = [&window](const std::string& png) { return window.SaveScreenshot(png); };

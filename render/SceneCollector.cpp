@@ -64,6 +64,7 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
         in.color[2] = mr->color.b;
         in.color[3] = mr->color.a;
         in.stretch = mr->CapsuleStretch();
+        in.pattern = float(mr->pattern);
         AddInstance(mr->kind, in);
     }
     if (world) {

@@ -1,8 +1,11 @@
 #pragma once
-// Draws the 3D scene seen by a camera: the sky, every live shape in one instanced call per
-// kind, flat-shaded under a directional sun, with distance fog that ends just inside the
+// Draws the 3D scene seen by a camera: the sky with its sun, every live shape in one instanced
+// call per kind, flat-shaded and painted with its surface pattern under a directional sun
+// that casts shadows, a hemisphere ambient, and distance fog that ends just inside the
 // camera's far clip (so that the governor's shorter far clip hides the city in haze rather
-// than cutting it off). Needs a current GL 3.3 context. Private to render/.
+// than cutting it off). At high quality the sun's shadow map covers 160 m around the camera
+// and the scene is drawn 4x multisampled where the driver offers it; low quality draws
+// neither. Needs a current GL 3.3 context. Private to render/.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -24,7 +27,7 @@ namespace cr::render {
 struct MeshData;
 
 struct SceneLight {
-    Vec3 towardSun = Vec3{0.35f, 0.85f, -0.4f}.Normalized();
+    Vec3 towardSun = Vec3{0.42f, 0.72f, -0.55f}.Normalized();
     Color sun{1.f, 0.96f, 0.88f, 1};
     Color skyAmbient{0.42f, 0.47f, 0.56f, 1};
     Color groundAmbient{0.22f, 0.2f, 0.18f, 1};
@@ -35,7 +38,13 @@ struct SceneDrawStats {
     int drawCalls = 0;
     int instances = 0;
     int culled = 0;
+    int shadowCasters = 0;    // shapes drawn into the shadow map
+    int shadowDrawCalls = 0;  // not counted in drawCalls
+    int samples = 0;  // multisampling of the frame (0: none)
 };
+
+enum class RenderQuality : uint8_t { Low, High };
+const char* RenderQualityName(RenderQuality q);
 
 class SceneRenderer {
 public:
@@ -55,7 +64,12 @@ public:
     void Draw(const Camera* camera, int width, int height, World* world = nullptr);
 
     SceneLight light;
+    RenderQuality quality = RenderQuality::High;
     const SceneDrawStats& stats() const { return stats_; }
+
+    /// Half the side of the square the sun's shadow map covers around the camera, metres.
+    static constexpr float kShadowReach = 160.f;
+    static constexpr int kShadowMapSize = 2048;
 
 private:
     struct KindMesh {
@@ -72,11 +86,28 @@ private:
     static void Release(KindMesh& mesh);
     void DrawKind(KindMesh& mesh, const std::vector<Instance>& list);
     void DrawMeshColliders();
+    Mat4 LightViewProjection(const Vec3& eye) const;
+    void DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world);
+    bool EnsureShadowMap();
+    /// The multisampled frame buffer of `width` x `height`, or 0 where there is none.
+    GLuint MultisampleTarget(int width, int height);
+    void ReleaseTargets();
 
     GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
     GLint uViewProj_ = -1, uEye_ = -1, uTowardSun_ = -1, uSun_ = -1, uSkyAmb_ = -1,
           uGroundAmb_ = -1, uFogColor_ = -1, uFogRange_ = -1;
-    GLint uSkyInvViewProj_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1;
+    GLint uSkyInvViewProj_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1, uSkyTowardSun_ = -1,
+          uSkySun_ = -1;
+    GLint uLightViewProj_ = -1, uShadowMap_ = -1, uShadowTexel_ = -1, uNormalOffset_ = -1,
+          uShadows_ = -1;
+    GLuint shadowProgram_ = 0;
+    GLint uShadowViewProj_ = -1;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    bool shadowBroken_ = false;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
+    bool msaaBroken_ = false;
+    SceneCollector shadowCollector_;
     std::array<KindMesh, kMeshKindCount> meshes_{};
     SceneCollector collector_;
     // Mesh colliders' triangles on the GPU, by the mesh they come from; dropped once the
