@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "platform/graphics/Camera.h"
 #include "platform/log/Debug.h"
@@ -97,13 +98,17 @@ bool SceneRenderer::Create() {
     shadowBroken_ = msaaBroken_ = false;
     gl::GenVertexArrays(1, &skyVao_);
 
-    for (int k = 0; k < kMeshKindCount; ++k) meshes_[k] = Upload(BuildPrimitive(MeshKind(k)));
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        meshes_[k] = Upload(BuildPrimitive(MeshKind(k)));
+        farMeshes_[k] = Upload(BuildPrimitiveFar(MeshKind(k)));
+    }
     gl::BindVertexArray(0);
     return true;
 }
 
 void SceneRenderer::Destroy() {
     for (KindMesh& m : meshes_) Release(m);
+    for (KindMesh& m : farMeshes_) Release(m);
     for (auto& [key, cached] : meshCache_) Release(cached.gl);
     meshCache_.clear();
     if (skyVao_) gl::DeleteVertexArrays(1, &skyVao_);
@@ -165,10 +170,17 @@ GLuint SceneRenderer::MultisampleTarget(int width, int height) {
     GLint maxSamples = 0;
     gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     msaaSamples_ = std::min(4, int(maxSamples));
-    if (msaaSamples_ < 2) {
+    // A rasteriser on the CPU offers multisampling at twice the frame time, more than the
+    // whole rest of the look costs: there the edges stay as they are.
+    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    std::string name = renderer ? renderer : "";
+    bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                    name.find("SwiftShader") != std::string::npos || name.find("swrast") != std::string::npos;
+    if (msaaSamples_ < 2 || software) {
         msaaBroken_ = true;
         msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
-        Debug::Log("render: no multisampling on this driver");
+        msaaSamples_ = 0;
+        Debug::Log(software ? "render: no multisampling on a software rasteriser" : "render: no multisampling on this driver");
         return 0;
     }
     gl::GenFramebuffers(1, &msaaFbo_);
@@ -233,7 +245,7 @@ void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& vie
     // Flat ground and markings throw no shadow worth a draw.
     for (int k = 0; k < kMeshKindCount; ++k)
         if (MeshKind(k) != MeshKind::Plane)
-            DrawKind(meshes_[k], shadowCollector_.Opaque(static_cast<MeshKind>(k)));
+            DrawKindByDistance(k, shadowCollector_.Opaque(static_cast<MeshKind>(k)), view.eye);
     stats_.shadowCasters = stats_.instances - before;
     stats_.shadowDrawCalls = stats_.drawCalls - calls;
     stats_.instances = before;
@@ -241,20 +253,34 @@ void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& vie
     gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::DrawKind(KindMesh& m, const std::vector<Instance>& list) {
-    if (list.empty()) return;
+void SceneRenderer::DrawKindByDistance(int kind, const std::vector<Instance>& list, const Vec3& eye) {
+    if (MeshKind(kind) == MeshKind::Box || MeshKind(kind) == MeshKind::Plane) {
+        DrawKind(meshes_[kind], list);
+        return;
+    }
+    auto farAway = [&](const Instance& in) {
+        float dx = in.model[12] - eye.x, dy = in.model[13] - eye.y, dz = in.model[14] - eye.z;
+        return dx * dx + dy * dy + dz * dz > kFarDetail * kFarDetail;
+    };
+    auto split = std::partition_point(list.begin(), list.end(), [&](const Instance& in) { return !farAway(in); });
+    size_t nearCount = size_t(split - list.begin());
+    DrawKind(meshes_[kind], list.data(), nearCount);
+    DrawKind(farMeshes_[kind], list.data() + nearCount, list.size() - nearCount);
+}
+
+void SceneRenderer::DrawKind(KindMesh& m, const Instance* list, size_t count) {
+    if (count == 0) return;
     gl::BindVertexArray(m.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, m.instances);
-    size_t bytes = list.size() * sizeof(Instance);
-    if (list.size() > m.capacity) m.capacity = list.size() + list.size() / 2;
+    size_t bytes = count * sizeof(Instance);
+    if (count > m.capacity) m.capacity = count + count / 2;
     // Fresh storage every frame, so the driver never waits for last frame's draw to finish.
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.capacity * sizeof(Instance)), nullptr,
                    GL_STREAM_DRAW);
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), list.data());
-    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                              GLsizei(list.size()));
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), list);
+    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++stats_.drawCalls;
-    stats_.instances += int(list.size());
+    stats_.instances += int(count);
 }
 
 void SceneRenderer::DrawMeshColliders() {
@@ -355,7 +381,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     }
 
     for (int k = 0; k < kMeshKindCount; ++k)
-        DrawKind(meshes_[k], collector_.Opaque(static_cast<MeshKind>(k)));
+        DrawKindByDistance(k, collector_.Opaque(static_cast<MeshKind>(k)), eye);
     if (!collector_.meshes().empty()) DrawMeshColliders();
 
     // The sky fills what is left before the see-through shapes blend over it.

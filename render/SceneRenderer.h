@@ -84,7 +84,11 @@ private:
     };
     static KindMesh Upload(const MeshData& data);
     static void Release(KindMesh& mesh);
-    void DrawKind(KindMesh& mesh, const std::vector<Instance>& list);
+    void DrawKind(KindMesh& mesh, const Instance* list, size_t count);
+    void DrawKind(KindMesh& mesh, const std::vector<Instance>& list) { DrawKind(mesh, list.data(), list.size()); }
+    /// An opaque list (sorted near to far): the near part with the full mesh, the rest with
+    /// the one of fewer facets.
+    void DrawKindByDistance(int kind, const std::vector<Instance>& list, const Vec3& eye);
     void DrawMeshColliders();
     Mat4 LightViewProjection(const Vec3& eye) const;
     void DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world);
@@ -108,7 +112,9 @@ private:
     int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
     bool msaaBroken_ = false;
     SceneCollector shadowCollector_;
-    std::array<KindMesh, kMeshKindCount> meshes_{};
+    std::array<KindMesh, kMeshKindCount> meshes_{}, farMeshes_{};
+    /// Beyond this the round shapes are drawn with fewer facets.
+    static constexpr float kFarDetail = 45.f;
     SceneCollector collector_;
     // Mesh colliders' triangles on the GPU, by the mesh they come from; dropped once the
     // mesh is gone or has not been seen for a while.

@@ -110,7 +110,7 @@ vec3 Sidewalk(vec3 c, vec3 nl) {
     float px = max(fwidth(p.x), fwidth(p.y));
     float joint = 1.0 - Inside(f.x, 0.04, 0.96, px) * Inside(f.y, 0.04, 0.96, px);
     float slab = 0.94 + 0.1 * Hash(floor(p));
-    vec3 s = c * mix(slab * (1.0 - 0.28 * joint), 0.95, Blur(p, 0.15));
+    vec3 s = c * mix(slab * (1.0 - 0.2 * joint), 0.95, Blur(p, 0.15));
     // The kerb's top edge, a lighter stone along the slab's border.
     float edge = max(abs(vLocal.x) - vHalf.x, abs(vLocal.z) - vHalf.z);
     return mix(s, c * 1.15, step(-0.3, edge));
@@ -129,7 +129,7 @@ vec3 Paving(vec3 c) {
     float px = max(fwidth(p.x), fwidth(p.y));
     float joint = 1.0 - Inside(f.x, 0.03, 0.97, px) * Inside(f.y, 0.05, 0.95, px);
     float stone = 0.9 + 0.16 * Hash(floor(p));
-    return c * mix(stone * (1.0 - 0.3 * joint), 0.96, Blur(p, 0.12));
+    return c * mix(stone * (1.0 - 0.18 * joint), 0.96, Blur(p, 0.12));
 }
 
 // Walls: windows by storey, a few lit (brighter the farther, so that distant blocks read as
@@ -159,7 +159,7 @@ vec3 Facade(vec3 c, vec3 nl, float d, out vec3 glow) {
     float blur = Blur(cell * 3.0, 1.0);
     float cover = mix(win, ground ? 0.5 : 0.2, blur);
     vec3 s = mix(wall, glass, cover);
-    glow = vec3(1.0, 0.8, 0.45) * lit * mix(win, 0.2, blur) * (0.35 + 0.65 * smoothstep(40.0, 220.0, d));
+    glow = vec3(1.0, 0.8, 0.45) * lit * mix(win, 0.2, blur) * (0.12 + 0.5 * smoothstep(60.0, 260.0, d));
     return s;
 }
 
