@@ -144,7 +144,7 @@ City* BuildCity(World& world, const std::string& mapPath, const CityOptions& opt
     if (options.colliders) {
         Entity* ground = Group(world, *rootEntity, "Ground");
         ground->AddComponent<PlaneCollider>();
-        DressGround(*ground);
+        DressGround(*ground, map->min(), map->max());
         ++city.stats.colliders;
         Entity* sidewalks = Group(world, *rootEntity, "Sidewalks");
         for (const CityBox& b : layout.sidewalks)

@@ -43,9 +43,16 @@ enum Dir { kN = 1, kE = 2, kS = 4, kW = 8 };
 
 }  // namespace
 
-void DressGround(Entity& ground) {
-    // Beyond the city to the horizon; a hair below the streets so that they always win.
-    AddShape(ground, MeshKind::Plane, {6000, 1, 6000}, kOuterLawn, MeshPattern::Grass, {0, -0.04f, 0});
+void DressGround(Entity& ground, Vec2 min, Vec2 max) {
+    // Four fields round the city out to the horizon (the city's own ground is its surfaces:
+    // no pixel is painted twice).
+    const float reach = 3000.f, w = max.x - min.x;
+    const float cx = (min.x + max.x) * 0.5f;
+    AddShape(ground, MeshKind::Plane, {w, 1, reach}, kOuterLawn, MeshPattern::Grass, {cx, 0, max.y + reach * 0.5f});
+    AddShape(ground, MeshKind::Plane, {w, 1, reach}, kOuterLawn, MeshPattern::Grass, {cx, 0, min.y - reach * 0.5f});
+    const float depth = max.y - min.y + 2 * reach, cz = (min.y + max.y) * 0.5f;
+    AddShape(ground, MeshKind::Plane, {reach, 1, depth}, kOuterLawn, MeshPattern::Grass, {max.x + reach * 0.5f, 0, cz});
+    AddShape(ground, MeshKind::Plane, {reach, 1, depth}, kOuterLawn, MeshPattern::Grass, {min.x - reach * 0.5f, 0, cz});
 }
 
 void DressSidewalk(Entity& sidewalk, const CityBox& box) {

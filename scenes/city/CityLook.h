@@ -14,7 +14,8 @@ namespace cr {
 
 class World;
 
-void DressGround(Entity& ground);
+/// The land round the city, whose ground spans `min` to `max` (x, z).
+void DressGround(Entity& ground, Vec2 min, Vec2 max);
 void DressSidewalk(Entity& sidewalk, const CityBox& box);
 void DressBuilding(Entity& building, const CityBox& box);
 void DressTree(Entity& tree, const CityBox& box);
