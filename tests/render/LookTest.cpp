@@ -11,6 +11,10 @@
 #include "platform/scene/World.h"
 #include "render/GameWindow.h"
 
+#if CR_TEST_WITH_FLIGHT
+#include "platform/flight/ParticleBurst.h"
+#endif
+
 namespace cr {
 namespace {
 
@@ -149,6 +153,38 @@ TEST_F(LookTest, LaneMarkingsShowOnTheRoadAndNotOnTheLawn) {
     EXPECT_GT(yellowOnRoad, 200) << "the centre line is yellow";
     EXPECT_EQ(onPark, 0);
 }
+
+#if CR_TEST_WITH_FLIGHT
+TEST_F(LookTest, AParticleBurstShowsAsGlowingSparksThatGoWhenItEnds) {
+    TopCamera();
+    Entity* ground = world_.CreateEntity("Ground");
+    ground->AddComponent<MeshRenderer>(MeshKind::Plane, Vec3{200, 1, 200}, Color{0.2f, 0.2f, 0.2f, 1});
+    Entity* spark = world_.CreateEntity("Sparks");
+    spark->node().SetPosition({0, 10, 0});
+    auto* burst = spark->AddComponent<ParticleBurst>();
+    burst->count = 60;
+    burst->duration = 0;
+    burst->size = 0.4f;
+    burst->minSpeed = burst->maxSpeed = 40.f;
+    burst->minLifetime = burst->maxLifetime = 5.f;
+    burst->gravity = 0;
+    burst->color = {1.f, 0.5f, 0.1f, 1};
+    auto orange = [](const Frame& f) {
+        int n = 0;
+        for (int y = kOverlayRows; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                Color c = f.At(x, y);
+                n += c.r > 0.5f && c.r > 1.6f * c.g && c.b < 0.3f;
+            }
+        return n;
+    };
+    Frame sparks = Draw(WindowQuality::High, "sparks.png");
+    EXPECT_GT(orange(sparks), 200);
+    burst->Clear();
+    Frame after = Draw(WindowQuality::High, "after.png");
+    EXPECT_EQ(orange(after), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace cr
