@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +21,14 @@ namespace cr {
 
 GameApp::GameApp(AppOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out), console_(out) {
+    // The suite runs the game with this set and fails on any error-level line it did not
+    // expect: each one goes to standard error, whether the log is mirrored or not.
+    if (const char* v = std::getenv("CITYRUSH_REPORT_ERRORS"); v && *v == '1')
+        Debug::AddSink([](LogLevel level, std::string_view line) {
+            if (level != LogLevel::Error) return;
+            std::string first(line.substr(0, line.find('\n')));
+            std::fprintf(stderr, "error-level: %s\n", first.c_str());
+        });
     MainThread::Claim();
     Random::Seed(options_.seed);
     std::string dataDir = options_.dataDir.empty() ? StoredSettings::DefaultDataDir() : options_.dataDir;

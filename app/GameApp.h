@@ -32,6 +32,7 @@ struct AppOptions {
     std::string quality = "auto";  // the window's drawing: "low", "high", or "auto" (measured)
     std::string screenshotPath;
     double screenshotAt = -1;
+    bool overlay = false;    // the frame-time line in a window
 };
 
 class GameApp {

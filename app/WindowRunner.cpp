@@ -22,6 +22,7 @@ int RunInWindow(GameApp& app) {
                  : app.options().quality == "high" ? WindowQuality::High
                                                    : WindowQuality::Auto;
     if (!window.Open(wo)) return -1;
+    window.SetFrameTimeOverlay(app.options().overlay);
     window.SetConsole([&app](const std::string& line) { return app.console().RunCaptured(line); });
     app.screenshot = [&window](const std::string& png) { return window.SaveScreenshot(png); };
     World& world = app.world();

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--strict", o.strict, "the first console error ends the run with code 2");
     cli.add_option("--seconds", o.seconds, "end a headless run after S seconds")
         ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--overlay", o.overlay, "show the frame-time line in the window (F3 toggles it)");
     cli.add_flag("--demo", o.demo, "play the open world on autopilot");
     cli.add_option("--width", o.width, "window width")->check(CLI::Range(320, 8192));
     cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 8192));

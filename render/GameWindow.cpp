@@ -40,7 +40,7 @@ struct GameWindow::Impl {
     render::Hud hud;
     render::ConsoleOverlay console;
     render::PauseState pause;
-    bool frameTimeOverlay = true;
+    bool frameTimeOverlay = false;  // F3 or --overlay
     bool inBackground = false, focusLost = false, minimised = false;
     bool mouseLeftDown = false;
     std::vector<std::pair<SDL_FingerID, int>> fingerIds;  // SDL finger -> our pointer id
@@ -398,8 +398,10 @@ void GameWindow::Impl::RenderFrame(World& world, bool newImguiFrame) {
                           "%.1f ms (median %.1f)  %d calls  %d shapes  %d culled  %s%s",
                           stats.frameMs, stats.medianFrameMs, s.drawCalls, s.instances, s.culled,
                           render::RenderQualityName(scene.quality), s.samples ? " msaa" : "");
-            ImGui::GetForegroundDrawList()->AddText(ImVec2(9, 7), IM_COL32(0, 0, 0, 160), line);
-            ImGui::GetForegroundDrawList()->AddText(ImVec2(8, 6), IM_COL32(255, 255, 255, 230), line);
+            // Along the bottom edge, where no HUD button sits.
+            const float y = float(height) - ImGui::GetFontSize() - 6;
+            ImGui::GetForegroundDrawList()->AddText(ImVec2(9, y + 1), IM_COL32(0, 0, 0, 160), line);
+            ImGui::GetForegroundDrawList()->AddText(ImVec2(8, y), IM_COL32(255, 255, 255, 230), line);
         }
         console.Draw();
         imgui.Render();

@@ -70,7 +70,8 @@ public:
     /// returns.
     void SetConsole(std::function<std::string(const std::string&)> run);
     bool consoleOpen() const;
-    /// Shows the small frame-time overlay (on by default; F3 switches it).
+    /// Shows the small frame-time overlay (off by default; F3 switches it, `--overlay` starts
+    /// with it on).
     void SetFrameTimeOverlay(bool on);
     /// Paused because the window is not in front (focus lost, minimised, app in background).
     bool paused() const;

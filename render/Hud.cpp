@@ -14,10 +14,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/TouchControls.h"
+#include "render/HudShapes.h"
 
-#if CR_RENDER_WITH_MINIMAP
-#include "platform/minimap/MinimapMarker.h"
-#endif
 
 namespace cr::render {
 namespace {
@@ -141,97 +139,6 @@ std::vector<Vec2> Hud::DiscOnMap(Vec2 c, float r, Vec2 mapCentre, float mapRadiu
     return pts;
 }
 
-#if CR_RENDER_WITH_MINIMAP
-// Discs on the map-only layer (the police escape area) as areas of their world size, under the
-// marks: a translucent fill in the disc's colour, its rim drawn where it crosses the map.
-void Hud::DrawMapAreas(World& world, Vec2 c, float rpx, const Vec3& centre, float yaw, ImDrawList& list) {
-    const float H = float(Screen::height());
-    auto toIm = [H](Vec2 p) { return ImVec2(p.x, H - p.y); };
-    const float mapPx = rpx - 4;
-    for (MeshRenderer* m : world.FindObjectsOfType<MeshRenderer>()) {
-        if (m->entity().layer() != kMapOnlyLayer || !m->visible || !m->isActiveAndEnabled()) continue;
-        if (m->kind != MeshKind::Cylinder && m->kind != MeshKind::Sphere) continue;
-        const Node& n = m->node();
-        const float radius = 0.5f * m->size.x * std::fabs(n.lossyScale().x);
-        const Vec2 ac = c + minimap::ToMap(n.position(), centre, yaw, minimapRadius, false).point * mapPx;
-        const float ar = radius / minimapRadius * mapPx;
-        std::vector<Vec2> poly = DiscOnMap(ac, ar, c, mapPx);
-        if (poly.size() < 3) continue;
-        Color fill = m->color;
-        fill.a *= 0.35f;
-        std::vector<ImVec2> pts;
-        for (Vec2 q : poly) pts.push_back(toIm(q));
-        list.AddConvexPolyFilled(pts.data(), int(pts.size()), ToImColor(fill));
-        // The rim: the polygon's points on the area's own circle.
-        std::vector<ImVec2> rim;
-        auto flush = [&] {
-            if (rim.size() >= 2) list.AddPolyline(rim.data(), int(rim.size()), ToImColor(m->color), 0, 2.f);
-            rim.clear();
-        };
-        for (size_t i = 0; i <= poly.size(); ++i) {
-            Vec2 q = poly[i % poly.size()];
-            if (std::fabs((q - ac).Length() - ar) < 0.5f) rim.push_back(toIm(q));
-            else flush();
-        }
-        flush();
-    }
-}
-#endif
-
-void Hud::DrawMinimap(World& world, Entity& map, ImDrawList& list) {
-    if (!map.activeInHierarchy()) return;
-    ui::Rect r = ui::FrameOf(map).ScreenRect();
-    const float H = float(Screen::height());
-    auto toIm = [H](Vec2 p) { return ImVec2(p.x, H - p.y); };
-    Vec2 c = r.center();
-    float rpx = std::min(r.width(), r.height()) * 0.5f;
-    if (rpx < 4) return;
-    if (!map.GetComponent<ui::Graphic>())
-        list.AddCircleFilled(toIm(c), rpx, IM_COL32(20, 28, 36, 170), 48);
-    // The map turns with the player: his heading is the map's up.
-    Vec3 centre;
-    float yaw = 0;
-    if (Entity* player = world.FindWithTag("Player")) {
-        centre = player->node().position();
-        yaw = player->node().eulerAngles().y;
-    } else if (Camera* cam = Camera::Active()) {
-        centre = cam->node().position();
-        yaw = cam->node().eulerAngles().y;
-    }
-#if CR_RENDER_WITH_MINIMAP
-    DrawMapAreas(world, c, rpx, centre, yaw, list);
-    float pixelScale = float(Screen::height()) / 720.f;
-    for (const minimap::MarkView& m : minimap::Visible(world)) {
-        minimap::MapPoint mp = minimap::ToMap(m.position, centre, yaw, minimapRadius, m.clampToBorder);
-        if (!mp.inside && !m.clampToBorder) continue;
-        Vec2 p = c + mp.point * (rpx - 4);
-        float half = std::max(2.f, m.size * pixelScale * 0.5f);
-        ImU32 col = ToImColor(m.color);
-        ImU32 edge = IM_COL32(0, 0, 0, 200);
-        if (Contains(m.icon, "car")) {
-            // Pointing where the car heads, relative to the player's heading.
-            float a = (90.f - (m.yaw - yaw)) * kDeg2Rad;
-            Vec2 f{std::cos(a), std::sin(a)}, side{-f.y, f.x};
-            list.AddTriangleFilled(toIm(p + f * half), toIm(p - f * half + side * (half * 0.7f)),
-                                   toIm(p - f * half - side * (half * 0.7f)), col);
-        } else if (Contains(m.icon, "dealer")) {
-            list.AddQuadFilled(toIm(p + Vec2{0, half}), toIm(p + Vec2{half, 0}),
-                               toIm(p - Vec2{0, half}), toIm(p - Vec2{half, 0}), col);
-        } else if (Contains(m.icon, "target")) {
-            list.AddRectFilled(toIm(p + Vec2{-half, half}), toIm(p + Vec2{half, -half}), col);
-            list.AddRect(toIm(p + Vec2{-half, half}), toIm(p + Vec2{half, -half}), edge);
-        } else {
-            list.AddCircleFilled(toIm(p), half, col, 16);
-            list.AddCircle(toIm(p), half, edge, 16);
-        }
-    }
-#endif
-    // The player in the middle, facing up.
-    float s = std::max(4.f, rpx * 0.07f);
-    list.AddTriangleFilled(toIm(c + Vec2{0, s}), toIm(c + Vec2{s * 0.7f, -s * 0.7f}),
-                           toIm(c + Vec2{-s * 0.7f, -s * 0.7f}), IM_COL32(255, 255, 255, 235));
-}
-
 void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int height,
                const ui::TouchControls& touch) {
     stats_ = {};
@@ -273,20 +180,11 @@ void Hud::Draw(World& world, ImDrawList& list, ImFont* font, int width, int heig
                 list.Flags |= aaFill;
                 continue;
             }
+            if (!img.sprite.empty() && DrawHudShape(list, img.sprite, mn, mx, item.color, {float(width), H}))
+                continue;
             Vec2 c = item.screenRect.center();
             float r = std::min(mx.x - mn.x, mx.y - mn.y) * 0.5f;
-            if (Contains(img.sprite, "star")) {
-                ImVec2 pts[10];
-                for (int i = 0; i < 10; ++i) {
-                    float a = (90.f + 36.f * i) * kDeg2Rad;
-                    float rr = i % 2 ? r * 0.45f : r;
-                    pts[i] = toIm({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
-                }
-                list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
-                for (int i = 0; i < 10; ++i)
-                    list.AddTriangleFilled(toIm(c), pts[i], pts[(i + 1) % 10], col);
-                list.Flags |= aaFill;
-            } else if (Contains(img.sprite, "circle") || Contains(img.sprite, "round") ||
+            if (Contains(img.sprite, "circle") || Contains(img.sprite, "round") ||
                        Contains(img.sprite, "knob")) {
                 list.AddCircleFilled(toIm(c), r, col, 32);
             } else {

@@ -25,6 +25,7 @@
 // empty slot is "taken" (the player uses that vehicle) and every loop skips it.
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -229,6 +230,8 @@ public:
     void ThreadFixedStep();
     /// The worker thread is running now.
     bool workerRunning() const { return workerRunning_; }
+    /// Passes the worker made (each: the lane scan and respawn, then the fixed steps due).
+    uint64_t workerPasses() const { return workerPasses_.load(std::memory_order_relaxed); }
     /// Respawns finished since the pool was built (both modes).
     uint64_t respawns() const { return respawns_.load(); }
 
@@ -279,6 +282,11 @@ private:
     bool workerWanted_ = false;
     bool workerRunning_ = false;
     bool joinPending_ = false;
+    // A free-running worker sleeps here between passes (until its next fixed step is due), and
+    // StopWorker wakes it so that closing never waits out a sleep.
+    std::mutex sleepLock_;
+    std::atomic<uint64_t> workerPasses_{0};
+    std::condition_variable sleep_;
     bool inFinishingStep_ = false;
 };
 

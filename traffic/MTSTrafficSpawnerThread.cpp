@@ -1,5 +1,7 @@
 // The spawner's worker thread: its loop and clock, its fixed steps of the vehicles' steering,
 // and the bookkeeping that keeps it from reading anything the main thread destroys.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -56,10 +58,19 @@ void MTSTrafficSpawner::MainLoop(WorkerPace::Seat* seat, int64_t joined) {
             }
         }
         previous = now;
+        workerPasses_.fetch_add(1, std::memory_order_relaxed);
         if (stepped) {
             now = pace.PassDone(seat, now, close);
         } else {
-            std::this_thread::yield();
+            // Nothing is due before the next fixed step: sleep till then instead of spinning
+            // (a spinning worker keeps a phone's core busy, hot and draining, for nothing).
+            // The lane scan and the respawn run with each pass, at the physics rate.
+            const int64_t due = std::clamp<int64_t>(fixedTimeStep - accumulator, Stopwatch::kTicksPerSecond / 1000,
+                                                    std::max<int64_t>(fixedTimeStep, Stopwatch::kTicksPerSecond / 1000));
+            std::unique_lock<std::mutex> lk(sleepLock_);
+            sleep_.wait_for(lk, std::chrono::microseconds(due * 1000000 / Stopwatch::kTicksPerSecond),
+                            [this] { return close.load(); });
+            lk.unlock();
             now = watch.ElapsedTicks();
         }
     }
@@ -96,6 +107,10 @@ void MTSTrafficSpawner::StartWorker() {
 void MTSTrafficSpawner::StopWorker() {
     if (!workerRunning_) return;
     close = true;
+    {
+        std::lock_guard<std::mutex> lk(sleepLock_);  // not between its look at `close` and its sleep
+    }
+    sleep_.notify_all();
     if (inFinishingStep_) {
         // Called from inside the worker's own send (it waits for us): it ends by itself once
         // the send returns, touching nothing but its counters, and is joined next frame.

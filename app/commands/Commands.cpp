@@ -10,6 +10,8 @@ void RegisterServiceCommands(GameApp& app);
 void RegisterGameplayCommands(GameApp& app);
 void RegisterTargetCommands(GameApp& app);
 void RegisterGangCommands(GameApp& app);
+void RegisterRocketCommands(GameApp& app);
+void RegisterHudCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
     RegisterEngineCommands(app);
@@ -19,6 +21,8 @@ void RegisterCoreCommands(GameApp& app) {
     RegisterGameplayCommands(app);
     RegisterTargetCommands(app);
     RegisterGangCommands(app);
+    RegisterRocketCommands(app);
+    RegisterHudCommands(app);
 }
 
 }  // namespace cr

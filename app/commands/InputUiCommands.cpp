@@ -59,13 +59,17 @@ void RegisterInputUiCommands(GameApp& app) {
         if (!ui::PressButton(w, a[1])) return "no active button named \"" + a[1] + "\"";
         return std::string();
     });
-    c.Register("tap", "tap NAME", [&w, &c](const Console::Args& a) {
-        if (a.size() != 2) return std::string("expected the button's entity name");
+    c.Register("tap", "tap NAME [SECONDS]", [&app, &w, &c](const Console::Args& a) {
+        double seconds = 0;
+        if (a.size() < 2 || a.size() > 3 || (a.size() == 3 && (!ParseDouble(a[2], seconds) || seconds < 0 || seconds > 600)))
+            return std::string("expected the button's entity name and how long to hold it (0 to 600 seconds)");
         ui::TouchTarget t;
         std::string why;
         if (!ui::FindTouchTarget(w, a[1], t, why)) return why;
-        w.System<ui::TouchControls>().Tap(w, kTapFinger, t.point);
-        c.WaitFrames(2);  // down for a frame, then up: the next command sees what the tap did
+        // Down for a frame (or the seconds asked), then up: the next command sees what it did.
+        const int frames = std::max(1, int(std::lround(seconds / app.frameDt())));
+        w.System<ui::TouchControls>().Tap(w, kTapFinger, t.point, frames);
+        c.WaitFrames(frames + 1);
         return std::string();
     });
     c.Register("touch", "touch down|move|up ID X Y", [&w](const Console::Args& a) {

@@ -43,6 +43,8 @@ ShotResult ShootableWeapon::Fire() {
     nextShotTime_ = Time::time() + (fireRate > 0 ? 1.0 / fireRate : 0.0);
     if (magazineSize > 0) --bullets_;
     ShotResult r = Shoot();
+    ++shotsFired_;
+    if (r.damaged) ++hitsLanded_;
     if (magazineSize > 0 && bullets_ <= 0) StartTask("Reload", Reload());
     return r;
 }

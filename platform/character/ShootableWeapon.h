@@ -39,6 +39,10 @@ public:
     ShotResult Fire();
     int bulletsLeft() const { return bullets_; }
     bool isReloading() const { return reloading_; }
+    /// Shots fired, and of them the ones a living Health took, since the gun was made (the
+    /// HUD's reticle opens with each shot and shows a mark for each hit).
+    int shotsFired() const { return shotsFired_; }
+    int hitsLanded() const { return hitsLanded_; }
     /// The character carrying this gun (the nearest CharacterLocomotion above it), or null.
     Entity* owner() const;
 
@@ -52,6 +56,7 @@ private:
     double nextShotTime_ = 0;
     int bullets_ = 0;
     bool reloading_ = false;
+    int shotsFired_ = 0, hitsLanded_ = 0;
 };
 
 }  // namespace cr

@@ -80,7 +80,14 @@ void Debug::ClearTail() {
     State().tail.clear();
 }
 
+namespace {
+std::atomic<int> gCaptures{0};
+}  // namespace
+
+int LogCapture::Alive() { return gCaptures.load(); }
+
 LogCapture::LogCapture() {
+    ++gCaptures;
     id_ = Debug::AddSink([this](LogLevel, std::string_view m) {
         std::lock_guard lock(mutex_);
         lines_.emplace_back(m);
@@ -94,7 +101,10 @@ void LogCapture::Clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
 }
-LogCapture::~LogCapture() { Debug::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    Debug::RemoveSink(id_);
+    --gCaptures;
+}
 
 bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
 size_t LogCapture::Count(std::string_view text) const {

@@ -45,6 +45,8 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
     std::vector<std::string> Lines() const;
+    /// Captures alive now: a test that captures the log reads its own error lines.
+    static int Alive();
     bool Contains(std::string_view text) const;
     size_t Count(std::string_view text) const;
     void Clear();

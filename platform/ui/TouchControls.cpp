@@ -71,9 +71,9 @@ bool TouchControls::StickHeld(int id) const {
                        [id](const Pointer& p) { return p.id == id && p.role == Role::Stick; });
 }
 
-void TouchControls::Tap(World& world, int id, Vec2 p) {
+void TouchControls::Tap(World& world, int id, Vec2 p, int frames) {
     PointerDown(world, id, p);
-    if (Pointer* ptr = Find(id)) ptr->releaseIn = 1;
+    if (Pointer* ptr = Find(id)) ptr->releaseIn = std::max(1, frames);
 }
 
 void TouchControls::ApplyHolds(World& world) {

@@ -40,9 +40,9 @@ public:
     void PointerDown(World& world, int id, Vec2 p);
     void PointerMove(World& world, int id, Vec2 p);
     void PointerUp(World& world, int id, Vec2 p);
-    /// A quick tap: the finger goes down now and comes up at the start of the second frame
-    /// after, so the game sees it held for one whole frame (a hold button fires once).
-    void Tap(World& world, int id, Vec2 p);
+    /// A tap: the finger goes down now and comes up before the frame after `frames` whole
+    /// frames (at least one) saw it held, so a hold button acts for those frames.
+    void Tap(World& world, int id, Vec2 p, int frames = 1);
     /// The stick's radius in pixels on this screen.
     float StickRadius() const;
     /// Lets go of every finger (the app went to the background, the window lost focus).

@@ -1,5 +1,7 @@
 #include "scenes/city/City.h"
 
+#include "platform/minimap/MinimapGround.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Debug.h"
@@ -94,6 +96,23 @@ Entity* City::Place(const std::string& kind, const std::string& name) const {
     auto it = m->find(name);
     return it == m->end() ? nullptr : it->second.get();
 }
+
+namespace {
+// The minimap's picture of the city: its tiles by kind.
+void SetMinimapGround(World& world, const CityMap& map) {
+    std::vector<minimap::GroundTile> tiles;
+    tiles.reserve(size_t(map.width()) * size_t(map.height()));
+    for (int r = 0; r < map.height(); ++r)
+        for (int c = 0; c < map.width(); ++c) {
+            const char t = map.At(c, r);
+            tiles.push_back(t == '=' ? minimap::GroundTile::Road
+                            : t == 'P' ? minimap::GroundTile::Park
+                            : t == '.' ? minimap::GroundTile::Square
+                                       : minimap::GroundTile::Block);
+        }
+    world.System<minimap::Ground>().Set(map.origin, map.tileSize, map.width(), map.height(), std::move(tiles));
+}
+}  // namespace
 
 City* FindCity(World& world) {
     CityRoot* root = world.FindObjectOfType<CityRoot>(true);
@@ -228,6 +247,7 @@ City* BuildCity(World& world, const std::string& mapPath, const CityOptions& opt
     }
     city.info.min = map->min();
     city.info.max = map->max();
+    SetMinimapGround(world, *map);
 
     // The navigation mesh: the ground by kind, buildings and trees as solid footprints.
     if (options.buildNavMesh) {

@@ -9,6 +9,7 @@
 #include "platform/character/Health.h"
 #include "platform/flight/ParticleBurst.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/minimap/MinimapMarker.h"
 #include "platform/log/Debug.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
@@ -57,10 +58,13 @@ AudioSource* SparkSound(Entity& root) {
     return s;
 }
 
+// A parked craft stands kinematic: a character walking into it to climb in would push a
+// body this light across the ground. The flight controller frees it for the flight.
 Rigidbody* Body(Entity& root) {
     auto* body = root.AddComponent<Rigidbody>();
     body->SetMass(1);
     body->SetAngularDrag(0.5f);
+    body->SetKinematic(true);
     return body;
 }
 
@@ -69,7 +73,12 @@ void EntryPoint(Entity& root, float side) { Child(root, "AbilityStartLocation", 
 
 // The map icon, hidden while the craft is flown.
 Entity* MapIcon(Entity& root, const Color& c) {
-    return Part(root, "MapIcon", {0, 6, 0}, MeshKind::Box, {0.01f, 0.01f, 0.01f}, c);
+    Entity* icon = Part(root, "MapIcon", {0, 6, 0}, MeshKind::Box, {0.01f, 0.01f, 0.01f}, c);
+    auto* mark = icon->AddComponent<MinimapMarker>();
+    mark->icon = "vehicle";
+    mark->color = Color{0.45f, 0.9f, 1, 1};
+    mark->size = 9;
+    return icon;
 }
 
 DroneController* Flight(Entity& root) {
@@ -285,7 +294,9 @@ Entity* MakeFlyingVehicle(World& w, FlyingKind kind, const Vec3& position, float
 
 std::vector<Entity*> AddFlyingVehicles(World& w, City* city) {
     std::vector<Entity*> out;
+    // Inside the scene's build the controller is there but has not woken up yet.
     MGameController* gc = MGameController::Instance;
+    if (!gc) gc = w.FindObjectOfType<MGameController>(true);
     struct Spot {
         FlyingKind kind;
         Vec3 position;

@@ -7,16 +7,20 @@
 #include <string>
 
 #include "core/MGameController.h"
+#include "core/MPooler.h"
 #include "platform/animation/Animator.h"
 #include "platform/character/Health.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/minimap/MinimapMarker.h"
 #include "platform/log/Debug.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/BikeController.h"
 #include "platform/vehicle/CarWheel.h"
 #include "platform/vehicle/VehicleFactory.h"
@@ -108,29 +112,68 @@ struct TankHud {
     Entity* cursor = nullptr;
 };
 
-Entity* HudChild(World& w, Entity* panel, const char* name, Vec2 anchored, Vec2 size) {
+// A picture (and a word) on a tank control, drawn by the HUD's renderer from its name.
+void Picture(World& w, Entity& parent, const char* name, const char* sprite, Vec2 anchorMin, Vec2 anchorMax,
+             Vec2 inset, const std::string& word = "") {
+    Entity* e = w.CreateEntity(name, &parent.node());
+    auto* rect = e->AddComponent<ui::RectTransform>();
+    rect->anchorMin = anchorMin;
+    rect->anchorMax = anchorMax;
+    rect->sizeDelta = inset;
+    if (word.empty()) {
+        auto* img = e->AddComponent<ui::Image>();
+        img->sprite = sprite;
+        img->raycastTarget = false;
+    } else {
+        auto* text = e->AddComponent<ui::Text>();
+        text->text = word;
+        text->fontSize = 15;
+        text->raycastTarget = false;
+    }
+}
+
+Entity* HudChild(World& w, Entity* panel, const char* name, Vec2 anchor, Vec2 anchored, Vec2 size, const char* word) {
     if (panel)
         if (Node* found = panel->node().Find(name)) return &found->entity();
     Entity* e = w.CreateEntity(name, panel ? &panel->node() : nullptr);
     auto* rect = e->AddComponent<ui::RectTransform>();
+    rect->anchorMin = rect->anchorMax = anchor;
     rect->anchoredPosition = anchored;
     rect->sizeDelta = size;
+    if (word) {
+        // A button: its face catches the finger, a rocket over the word FIRE.
+        auto* face = e->AddComponent<ui::Image>();
+        face->sprite = "button";
+        face->color = Color{0.6f, 0.12f, 0.06f, 0.7f};
+        Picture(w, *e, "Icon", "icon:rocket", {0, 0.3f}, {1, 1}, {-10, -14});
+        Picture(w, *e, "Label", "", {0, 0.02f}, {1, 0.34f}, {}, word);
+    } else {
+        auto* img = e->AddComponent<ui::Image>();
+        img->sprite = "crosshair";
+        img->color = Color{1, 0.9f, 0.3f, 0.95f};
+        img->raycastTarget = false;
+    }
     e->SetActive(false);
     return e;
 }
 
-// The tank's controls live on the driving panel: the brake button is the car's, the two fire
-// buttons and the cross-hair are added (hidden) the first time a tank needs them.
+// The tank's controls live on the driving panel: the brake button is the car's, the fire buttons
+// the HUD's (or, without them, bare entities added hidden the first time a tank needs them), the
+// cross-hair is added. Parked while the scene is built, a tank finds the controller before it
+// has woken up.
 TankHud FindOrMakeTankHud(World& w) {
     MGameController* gc = MGameController::Instance;
+    if (!gc) gc = w.FindObjectOfType<MGameController>(true);
     Entity* panel = gc ? gc->carController.get() : nullptr;
     TankHud hud;
     if (panel)
         if (Node* brake = panel->node().Find("BrakeButton")) hud.brake = &brake->entity();
-    hud.fire = HudChild(w, panel, "FireButton", {520, -250}, {150, 150});
-    hud.fire2 = HudChild(w, panel, "FireButton2", {360, -250}, {120, 120});
+    // In the bottom-right corner with the other driving buttons (where the brake is for a car),
+    // the second one above and left of the first, clear of the horn.
+    hud.fire = HudChild(w, panel, "FireButton", {1, 0}, {-120, 120}, {150, 150}, "FIRE");
+    hud.fire2 = HudChild(w, panel, "FireButton2", {1, 0}, {-290, 280}, {120, 120}, "ROCKET");
     // Above the screen's middle, where the barrel looks over the tank's roof.
-    hud.cursor = HudChild(w, panel, "TankCrossHair", {0, 60}, {48, 48});
+    hud.cursor = HudChild(w, panel, "TankCrossHair", {0.5f, 0.5f}, {0, 60}, {56, 56}, nullptr);
     return hud;
 }
 
@@ -179,6 +222,10 @@ Source* AddTankParts(Entity& tank) {
 
     Entity* icon = Child(tank, "TankIcon", {0, body.y + 4.f, 0});
     icon->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{2, 0.1f, 2}, Color{0.9f, 0.2f, 0.2f, 1});
+    auto* mark = icon->AddComponent<MinimapMarker>();
+    mark->icon = "vehicle";
+    mark->color = Color{1, 0.45f, 0.35f, 1};
+    mark->size = 10;
 
     TankHud hud = FindOrMakeTankHud(w);
     turretDrive->crossHair = hud.cursor ? &hud.cursor->node() : nullptr;
@@ -307,6 +354,11 @@ Entity* BuildGroundVehicle(World& w, GroundVehicleKind kind, const Vec3& positio
     Entity* v = BuildVehicle(w, FactoryKind(kind), p);
     v->tag = "TrafficCar";
     AddParts(*v, kind);
+    // Left far away it goes into the player car pool, whose spawner puts it out again and
+    // counts it; put down here it is not counted.
+    auto* pooler = v->AddComponent<MPooler>();
+    pooler->poolName = PoolName::PlayerCarPool;
+    pooler->counted = false;
     w.EndBuild();
     return v;
 }

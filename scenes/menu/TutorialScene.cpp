@@ -8,6 +8,7 @@
 #include "platform/log/Debug.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/openworld/OpenWorld.h"
@@ -55,11 +56,13 @@ void BuildTutorial(World& w) {
     tutorial->delay = kFirstDelay;
     tutorial->delays = kDelays;
 
-    float y = -150;
+    // The hints pile up on the left under the REWARDS button, clear of the minimap and the
+    // health bar above; they take no touches, so the stick still works under them.
+    float y = -394;
     for (const Step& step : kSteps) {
-        Entity* hint = MakePanel(root, step.name, kTopLeft, {250, y}, {460, 56}, false);
-        MakeImage(&hint->node(), "Back", kStretch, {}, {}, kHintColor);
-        MakeText(&hint->node(), "Text", kStretch, {}, {-20, 0}, step.text, 18);
+        Entity* hint = MakePanel(root, step.name, kTopLeft, {230, y}, {420, 48}, false);
+        MakeImage(&hint->node(), "Back", kStretch, {}, {}, kHintColor)->raycastTarget = false;
+        MakeText(&hint->node(), "Text", kStretch, {}, {-20, 0}, step.text, 16)->raycastTarget = false;
         auto* reveal = hint->AddComponent<TutorialEnabled>();
         for (const char* b : step.buttons)
             if (Node* n = controls ? controls->Find(b) : nullptr) {
@@ -68,7 +71,7 @@ void BuildTutorial(World& w) {
             }
         hint->SetActive(false);
         tutorial->controls.push_back(hint);
-        y -= 66;
+        y -= 54;
     }
 
     Entity* finish = MakePanel(root, "Finish", kBottom, {0, 110}, {320, 90}, false);

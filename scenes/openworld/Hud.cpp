@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TouchControls.h"
 #include "scenes/openworld/UiKit.h"
+#include "scenes/openworld/ZoomButton.h"
 #include "services/MAdDialog.h"
 
 namespace cr {
@@ -64,6 +65,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     MakeButton(f, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "FIRE", nullptr)
         ->entity().AddComponent<ui::HoldInput>()->button = "fire";
     MakeButton(f, "JumpButton", kBottomRight, {-290, 80}, {110, 110}, "JUMP", TapInput("jump"));
+    BuildZoomButton(f);
     // One label per place in the gun cycle: presses from the start go pistol, pistol, rifle,
     // sniper, then pistol again at place 0. The player starts with the gun the game state
     // names (the sniper unless changed), so its label shows until the first press.
@@ -87,10 +89,15 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     MakeButton(c, "HornButton", kBottomRight, {-300, 110}, {110, 110}, "HORN", [gcRef] {
         if (auto* g = gcRef.get()) g->PlayCarHorn();
     });
-    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-110, 280}, {120, 120}, "NITRO",
-                                 TapInput("boost"))->entity();
+    // Nitro and the brake work while held, as their keys do: a tap alone would last a frame.
+    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-110, 280}, {120, 120}, "NITRO", nullptr)->entity();
+    gc.boostButton->AddComponent<ui::HoldInput>()->button = "boost";
     gc.boostButton->SetActive(false);
-    MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", TapInput("handbrake"));
+    MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", nullptr)
+        ->entity().AddComponent<ui::HoldInput>()->button = "handbrake";
+    // A tank's rocket buttons, shown in place of the brake and the nitro while it is driven.
+    MakeButton(c, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "FIRE", nullptr)->entity().SetActive(false);
+    MakeButton(c, "FireButton2", kBottomRight, {-110, 280}, {120, 120}, "FIRE", nullptr)->entity().SetActive(false);
     car->SetActive(false);
 
     // Flight: the altitude slider the flight controller reads.
@@ -109,8 +116,9 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     MakeButton(&drone->node(), "FlyExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT", TapInput("action"));
     drone->SetActive(false);
 
-    // The radio panel, shown while a car, bike or tank is driven.
-    Entity* radio = MakePanel(root, "Radio", kTop, {0, -50}, {520, 70});
+    // The radio panel, shown while a car, bike or tank is driven: a compact row of pictures on
+    // the left, under the health bar, clear of the stars and the clock at the top.
+    Entity* radio = MakePanel(root, "Radio", kTopLeft, {190, -262}, {336, 56});
     hud.radio = radio;
     gc.radio = radio;
     MakeImage(&radio->node(), "Back", kStretch, {}, {}, kPanelColor);
@@ -122,17 +130,18 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
             if (auto* m = r.get()) (m->*op)();
         };
     };
-    MakeButton(rn, "RadioPrevious", kCenter, {-200, 0}, {70, 56}, "<<", call(&MRadio::PreviousSong));
-    MakeButton(rn, "RadioPause", kCenter, {-120, 0}, {70, 56}, "||", call(&MRadio::PauseOrResume));
+    const Vec2 kRadioKey{50, 48};
+    MakeButton(rn, "RadioPrevious", kCenter, {-140, 0}, kRadioKey, "<<", call(&MRadio::PreviousSong));
+    MakeButton(rn, "RadioPause", kCenter, {-84, 0}, kRadioKey, "||", call(&MRadio::PauseOrResume));
     mradio->ResumePauseImage = rn->Find("RadioPause")->entity().GetComponent<ui::Image>();
-    MakeButton(rn, "RadioNext", kCenter, {-40, 0}, {70, 56}, ">>", call(&MRadio::NextSong));
-    MakeButton(rn, "RadioVolumeDown", kCenter, {40, 0}, {70, 56}, "-", call(&MRadio::VolumeDown));
-    MakeButton(rn, "RadioVolumeUp", kCenter, {120, 0}, {70, 56}, "+", call(&MRadio::VolumeUp));
-    MakeButton(rn, "RadioClose", kCenter, {200, 0}, {70, 56}, "X", call(&MRadio::CloseRadio));
+    MakeButton(rn, "RadioNext", kCenter, {-28, 0}, kRadioKey, ">>", call(&MRadio::NextSong));
+    MakeButton(rn, "RadioVolumeDown", kCenter, {28, 0}, kRadioKey, "-", call(&MRadio::VolumeDown));
+    MakeButton(rn, "RadioVolumeUp", kCenter, {84, 0}, kRadioKey, "+", call(&MRadio::VolumeUp));
+    MakeButton(rn, "RadioClose", kCenter, {140, 0}, kRadioKey, "X", call(&MRadio::CloseRadio));
     radio->SetActive(false);
 
     // The busted bar: fills while the police bust the player.
-    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -130}, {400, 28}, false);
+    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -132}, {400, 22}, false);
     MakeImage(&busted->node(), "Back", kStretch, {}, {}, Color{0, 0, 0, 0.6f});
     ui::Image* fill = MakeImage(&busted->node(), "Fill", kStretch, {}, {}, Color{0.2f, 0.4f, 1, 1});
     fill->type = ui::ImageType::Filled;
@@ -142,7 +151,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.bustedObj = busted;
 
     // Mission clock and statement box.
-    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -90}, {200, 50}, "00:00", 36);
+    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -94}, {200, 46}, "00:00", 36);
     auto* timer = clock->entity().AddComponent<MTimer>();
     timer->mission_time_text = clock;
     auto* beep = clock->entity().AddComponent<AudioSource>();
@@ -159,9 +168,10 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.dialogPanel = statement;
     statement->SetActive(false);
 
-    // The minimap: the renderer draws the map marks (dealers, objectives) over it, turning with
-    // the player.
-    MakeImage(root, "Minimap", kTop, {-440, -105}, {170, 170}, Color{0.05f, 0.08f, 0.1f, 0.55f}, "circle");
+    // The minimap in the top-left corner beside the pause button: the renderer draws the city's
+    // streets and the map marks (dealers, objectives, police) over it, turning with the player.
+    // Its own colour is the blocks' between the streets.
+    MakeImage(root, "Minimap", kTopLeft, {205, -105}, {170, 170}, Color{0.13f, 0.15f, 0.19f, 0.88f}, "circle");
 
     // The in-game ad countdown (the mission dialogs come with the missions' HUD).
     gc.adDialog = Dialog(root, "AdDialog", "");

@@ -23,13 +23,12 @@
 #include "platform/vehicle/CarCamera.h"
 #include "police/CivilianKillReporter.h"
 #include "police/RunOver.h"
-#include "vehicles/JetDriveSource.h"
-#include "vehicles/JetPackDriveSource.h"
-#include "vehicles/TankDriveSources.h"
 #include "scenes/Scenes.h"
 #include "scenes/city/City.h"
 #include "scenes/openworld/Characters.h"
 #include "scenes/openworld/Hud.h"
+#include "scenes/openworld/HudLooks.h"
+#include "scenes/openworld/StatusHud.h"
 #include "scenes/missions/MissionScene.h"
 #include "scenes/officers/OfficerMissions.h"
 #include "scenes/police/PoliceScene.h"
@@ -219,15 +218,10 @@ void BuildOpenWorld(World& w) {
     MakeCiviliansReportKills({kMaleDriverTemplate, kFemaleDriverTemplate, "TrafficBikeRider"});
     BuildRockets(w, *gc, &hud.canvas->node());
     for (Entity* v : AddGroundVehicles(w, *gc, city))
-        if (v && v->GetComponentInChildren<ArmedTankDriveSource>(true)) ArmTank(*v);
+        if (v) ArmVehicle(*gc, *v);
     RegisterFlyingTemplates();
-    for (Entity* craft : AddFlyingVehicles(w, city)) {
-        if (!craft) continue;
-        NodeRef muzzle;
-        if (auto* jet = craft->GetComponentInChildren<JetDriveSource>(true)) muzzle = jet->firePoint;
-        else if (auto* heli = craft->GetComponentInChildren<JetPackDriveSource>(true)) muzzle = heli->firePoint;
-        if (muzzle) ArmCraft(*gc, *craft, *muzzle);
-    }
+    for (Entity* craft : AddFlyingVehicles(w, city))
+        if (craft) ArmVehicle(*gc, *craft);
     UsePoliceTemplates(*gc);
 
     // The traffic in a ring around the player, on the city's lanes.
@@ -238,6 +232,10 @@ void BuildOpenWorld(World& w) {
         // Parked cars, helicopters and jetpacks on the spawn points near the player, and the
         // governor that trims view distance and traffic on a slow device.
         BuildVehicleSpawners(w, *gc, city);
+        // The pooled craft are armed as the parked ones are.
+        for (const NodeRef& pool : {gc->heliPool, gc->jetPackCarPool})
+            if (pool)
+                for (Node* child : pool->children()) ArmVehicle(*gc, child->entity());
         // People on the sidewalks, and the loose props along them.
         BuildPedestrians(w, *city);
     }
@@ -250,15 +248,19 @@ void BuildOpenWorld(World& w) {
             ? BuildPoliceController(w, *gc, *city->policeSpawnPointsRoot, police)
             : BuildPoliceController(w, *gc, std::vector<Vec3>{{60, 0, 60}, {-60, 0, 60}, {60, 0, -60}, {-60, 0, -60}},
                                     police);
-    // The stars sit under the clock, clear of the power buttons on the right, and under the
-    // dialogs (drawn first of the HUD: a dialog's title came out with the stars across it).
+    // The stars sit in the top band, over the clock and the busted bar, well above the dialogs'
+    // titles and the player (flying, he is higher on the screen), and under the dialogs (drawn
+    // first of the HUD).
     if (parts.stars) {
         if (auto* rt = parts.stars->GetComponent<ui::RectTransform>()) {
             rt->anchorMin = rt->anchorMax = {0.5f, 1};
-            rt->anchoredPosition = {0, -185};
+            rt->anchoredPosition = {0, -38};
         }
         parts.stars->node().SetAsFirstSibling();
     }
+    // Health, hits, the reticle and the scope, then the pictures on every button.
+    BuildStatusHud(w, *gc, &hud.canvas->node());
+    DecorateOpenWorldHud(*gc, &hud.canvas->node());
 
     gcEntity->AddComponent<OpenWorldRig>()->playerCamera = tpc;
 }

@@ -12,6 +12,7 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/character/Health.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/minimap/MinimapMarker.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Colliders.h"
@@ -246,6 +247,11 @@ Entity* BuildLightBar(Entity& root) {
 
 void BuildPoliceCar(Entity& root) {
     CarController* car = BuildCarBody(root);
+    // On the minimap, blinking red and blue.
+    auto* mark = root.AddComponent<MinimapMarker>();
+    mark->icon = "police";
+    mark->size = 13;
+    mark->order = 3;
 
     const float seatY = kBody.y * 0.3f;
     Entity* seat = Child(root, "Seat", {-kTrack * 0.25f, seatY, 0});

@@ -4,11 +4,13 @@
 
 #include "combat/FireRocket.h"
 #include "combat/ProjectileMoveScript.h"
+#include "combat/RocketPools.h"
 #include "core/EffectDeActivate.h"
 #include "core/MGameController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/log/Debug.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,11 +22,15 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "police/CivilianKillReporter.h"
+#include "vehicles/JetDriveSource.h"
+#include "vehicles/JetPackDriveSource.h"
 #include "vehicles/TankDriveSources.h"
 #include "vehicles/TankWheels.h"
 
 namespace cr {
 namespace {
+
+constexpr float kTankAimHeight = 1.1f;
 
 void Glow(Entity& e, float size, Color c) { e.AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{size, size, size}, c); }
 
@@ -47,6 +53,20 @@ AudioSource* Sound(Entity& e, const char* clip) {
     return s;
 }
 
+/// The rocket buttons' look: a red square with its label (named like every other button's).
+void Picture(Entity& button, const char* label) {
+    button.AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
+    Entity* e = button.world().CreateEntity("Label", &button.node());
+    auto* lr = e->AddComponent<ui::RectTransform>();
+    lr->anchorMin = {0, 0};
+    lr->anchorMax = {1, 1};
+    lr->sizeDelta = {0, 0};
+    auto* text = e->AddComponent<ui::Text>();
+    text->text = label;
+    text->fontSize = 18;
+    text->color = Color::White();
+}
+
 /// The controller's pool, or a new empty one when the scene made none.
 void EnsurePool(World& w, NodeRef& pool, const char* name) {
     if (!pool) pool = w.CreateEntity(name);
@@ -64,6 +84,10 @@ public:
         if (TankDriveSourceBase* s = source.get())
             for (Entity* b : {s->fireButton.get(), s->fireButton2.get()}) {
                 if (!b) continue;
+                // A button a finger cannot see is no button: the main one, without a picture,
+                // gets the rocket button's (the second stays an unseen spare: where it stands
+                // it would cover the horn).
+                if (b == s->fireButton.get() && !b->GetComponent<ui::Image>()) Picture(*b, "ROCKET");
                 auto* button = b->GetComponent<ui::Button>();
                 if (!button) button = b->AddComponent<ui::Button>();
                 button->onClick.Add(this, &TankRocketTrigger::Pull);
@@ -90,12 +114,14 @@ public:
 };
 
 /// Keeps a craft's launcher on while the player is in the craft and fires it from the shared
-/// rocket button: only the flown craft's launcher is on.
+/// rocket button: only the flown craft's launcher is on, and the button shows while it is.
 class CraftRocketTrigger : public Component {
 public:
     Ref<FireRocket> launcher;
     NodeRef muzzle;
     Ref<ui::Button> button;
+    /// The flight panel's cross-hair: kept where a rocket fired now flies straight to.
+    Ref<ui::RectTransform> crossHair;
 
     void Start() override {
         if (ui::Button* b = button.get()) b->onClick.Add(this, &CraftRocketTrigger::Pull);
@@ -104,9 +130,21 @@ public:
         FireRocket* f = launcher.get();
         if (!f) return;
         const bool flown = entity().layer() == CivilianKillReporter::kPlayerVehicleLayer;
+        if (flown) PlaceCrossHair();
         if (flown == f->enabled()) return;
         f->SetEnabled(flown);
         if (flown && muzzle) f->firePoint = muzzle;
+        if (ui::Button* b = button.get()) b->entity().SetActive(flown);
+    }
+    void PlaceCrossHair() {
+        ui::RectTransform* rt = crossHair.get();
+        Camera* cam = Camera::Active();
+        Node* fp = muzzle.get();
+        if (!rt || !cam || !fp) return;
+        const Vec3 at = cam->WorldToScreenPoint(fp->position() + fp->forward() * rockets::kCrossHairRange);
+        const bool ahead = at.z > 0;
+        if (rt->entity().activeSelf() != ahead) rt->entity().SetActive(ahead);
+        if (ahead) rt->SetScreenPosition({at.x, at.y});
     }
     void OnDestroy() override {
         if (ui::Button* b = button.get()) b->onClick.Remove(this, &CraftRocketTrigger::Pull);
@@ -115,6 +153,23 @@ public:
         if (FireRocket* f = launcher.get(); f && f->enabled()) f->Fire();
     }
 };
+
+// The flight panel's cross-hair, made once for every craft.
+ui::RectTransform* CraftCrossHair(World& w, MGameController& gc) {
+    Entity* panel = gc.droneControls.get();
+    if (!panel) return nullptr;
+    if (Node* found = panel->node().Find("CraftCrossHair")) return found->entity().GetComponent<ui::RectTransform>();
+    Entity* e = w.CreateEntity("CraftCrossHair", &panel->node());
+    auto* rect = e->AddComponent<ui::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->sizeDelta = {56, 56};
+    auto* img = e->AddComponent<ui::Image>();
+    img->sprite = "crosshair";
+    img->color = {1, 0.9f, 0.3f, 0.95f};
+    img->raycastTarget = false;
+    e->node().SetAsFirstSibling();  // under the flight buttons
+    return rect;
+}
 
 ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     Entity* panel = gc.droneControls.get();
@@ -125,18 +180,30 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     rect->anchorMin = rect->anchorMax = {1, 0};
     rect->anchoredPosition = {-230, 110};
     rect->sizeDelta = {150, 150};
-    e->AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
-    // Named like every other button of the controls.
+    auto* face = e->AddComponent<ui::Image>();
+    face->color = {0.7f, 0.1f, 0.05f, 0.7f};
+    face->sprite = "button";
+    // Named like every other button of the controls: a rocket drawn over the word.
+    Entity* icon = w.CreateEntity("Icon", &e->node());
+    auto* ir = icon->AddComponent<ui::RectTransform>();
+    ir->anchorMin = {0, 0.3f};
+    ir->anchorMax = {1, 1};
+    ir->sizeDelta = {-10, -14};
+    auto* picture = icon->AddComponent<ui::Image>();
+    picture->sprite = "icon:rocket";
+    picture->raycastTarget = false;
     Entity* label = w.CreateEntity("Label", &e->node());
     auto* lr = label->AddComponent<ui::RectTransform>();
-    lr->anchorMin = {0, 0};
-    lr->anchorMax = {1, 1};
+    lr->anchorMin = {0, 0.02f};
+    lr->anchorMax = {1, 0.34f};
     lr->sizeDelta = {0, 0};
     auto* text = label->AddComponent<ui::Text>();
     text->text = "ROCKET";
-    text->fontSize = 18;
+    text->fontSize = 15;
     text->color = Color::White();
-    return e->AddComponent<ui::Button>();
+    auto* button = e->AddComponent<ui::Button>();
+    e->SetActive(false);  // shown by the launcher of the craft being flown
+    return button;
 }
 
 }  // namespace
@@ -156,6 +223,7 @@ void RegisterRocketTemplates() {
 
 void BuildRockets(World& w, MGameController& gc, Node* hudCanvas) {
     RegisterRocketTemplates();
+    rockets::ClearCounts();
     Physics::IgnoreLayerCollision(kRocketLayer, kRocketLayer);
     Physics::IgnoreLayerCollision(kRocketLayer, 11);  // the vehicle the player fires from
     gc.rocketTemplate = TemplateStore::Find("RedRocket");
@@ -215,6 +283,9 @@ FireTankRocket* ArmTank(Entity& tank) {
     Node* aim = &w.CreateEntity("RocketAim", turret)->node();
     aim->SetPositionAndRotation(at, turret->rotation());
     FireTankRocket* f = AddTankLauncher(tank);
+    // The muzzle stands about two units up: aimed a person's chest high, the rocket meets him
+    // (or a car's body) instead of passing over.
+    f->aimHeight = kTankAimHeight;
     f->fireRotation = aim;
     f->orgionalFireRotation = rest;
     auto* trigger = tank.AddComponent<TankRocketTrigger>();
@@ -232,7 +303,19 @@ FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
     trigger->launcher = f;
     trigger->muzzle = firePoint;
     trigger->button = CraftRocketButton(w, gc);
+    trigger->crossHair = CraftCrossHair(w, gc);
     return f;
+}
+
+bool ArmVehicle(MGameController& gc, Entity& vehicle) {
+    if (vehicle.GetComponent<FireRocket>() || vehicle.GetComponent<FireTankRocket>()) return true;
+    if (vehicle.GetComponentInChildren<ArmedTankDriveSource>(true)) return ArmTank(vehicle) != nullptr;
+    NodeRef muzzle;
+    if (auto* jet = vehicle.GetComponentInChildren<JetDriveSource>(true)) muzzle = jet->firePoint;
+    else if (auto* heli = vehicle.GetComponentInChildren<JetPackDriveSource>(true)) muzzle = heli->firePoint;
+    if (!muzzle) return false;
+    ArmCraft(gc, vehicle, *muzzle);
+    return true;
 }
 
 }  // namespace cr

@@ -2,6 +2,7 @@
 
 #include "platform/lanes/SimpleVehicle.h"
 #include "platform/lanes/TrafficCarAI.h"
+#include "platform/minimap/MinimapMarker.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -36,6 +37,11 @@ const TrafficModel kModels[] = {
 
 void BuildTrafficVehicle(Entity& root, const TrafficModel& model) {
     World& w = root.world();
+    // A small dot on the minimap: something to take near by.
+    auto* mark = root.AddComponent<MinimapMarker>();
+    mark->icon = "vehicle";
+    mark->color = Color{0.85f, 0.85f, 0.9f, 0.9f};
+    mark->size = 6;
     VehicleParams params;
     params.position = root.node().position();
     params.yaw = root.node().eulerAngles().y;

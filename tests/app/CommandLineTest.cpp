@@ -37,6 +37,7 @@ TEST_F(CommandLine, SameSeedAndScriptGiveTheSameState) {
 }
 
 TEST_F(CommandLine, BadCommandsReportAndGoOnUnlessStrict) {
+    expectedErrors = {"scenes: no scene named \"Nowhere\""};
     Outcome r = Game("--scene OpenWorld -e \"wiat 1; timescale fast; state scene\"");
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("error: wiat: unknown command"), std::string::npos) << r.out;
@@ -64,6 +65,7 @@ TEST_F(CommandLine, SettingsAreDurableAcrossRuns) {
 }
 
 TEST_F(CommandLine, DamagedSettingsFileIsSetAsideAndTheGameStarts) {
+    expectedErrors = {"settings.db is damaged"};
     fs::create_directories(dir);
     {
         std::ofstream f(dir + "/settings.db", std::ios::binary);
@@ -130,6 +132,7 @@ TEST_F(CommandLine, PoliceCarsFacingAwayFromThePlayerOnFootTurnBackAndTheirOffic
 }
 
 TEST_F(CommandLine, PlayerWalksToAPointOfTheCityAndRefusesOneOffTheMap) {
+    expectedErrors = {"no walkable point within 5 units of (2000.0, 0.0, 2000.0)"};
     Outcome r = Game("--seed 3 --scene OpenWorld -e \"wait 1; teleport 70 0 -70; walkto 30 -100; wait 25; "
                      "state player; walkto 2000 2000; teleport 1 2; face north\"");
     EXPECT_EQ(r.code, 0) << r.out;

@@ -52,3 +52,22 @@ TEST_F(Touch, TheStickWalksAndLettingGoStops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Touch, HeldZoomLooksThroughTheScopeAndTheButtonGoesWithTheSniper) {
+    Outcome r = Play("wait 1; state touchable; tap ZoomButton 1; state sniper; frames 2; state sniper; "
+                     "tap GunButton; ad close; wait 0.5; state sniper; state touchable");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> touchable = r.Sections("touchable"), sniper = r.Sections("sniper");
+    ASSERT_EQ(touchable.size(), 2u) << r.out;
+    ASSERT_EQ(sniper.size(), 3u) << r.out;
+    EXPECT_TRUE(Lists(touchable[0], "ZoomButton")) << "the player starts with the sniper: " << r.out;
+    // Printed as the finger comes up: the view is still narrow from the second it was held.
+    EXPECT_TRUE(sniper[0]["equipped"].get<bool>()) << r.out;
+    EXPECT_LT(sniper[0]["fieldOfView"].get<double>(), 40.0) << "a second's hold zooms in: " << r.out;
+    EXPECT_FALSE(sniper[2]["equipped"].get<bool>()) << r.out;
+    EXPECT_FALSE(Lists(touchable[1], "ZoomButton")) << "no scope without the sniper: " << r.out;
+}
+
+}  // namespace

@@ -18,9 +18,6 @@
 namespace cr {
 namespace {
 
-// The frame-time line at the top is text, not scene.
-constexpr int kOverlayRows = 24;
-
 struct Frame {
     int w = 0, h = 0;
     std::vector<unsigned char> rgb;
@@ -104,7 +101,7 @@ TEST_F(LookTest, TheSunsShadowDarkensTheGroundBesideACarAndNowhereElse) {
     ASSERT_EQ(shadowed.w, 640);
 
     int darker = 0, changedFarAway = 0;
-    for (int y = kOverlayRows; y < lit.h; y += 2)
+    for (int y = 0; y < lit.h; y += 2)
         for (int x = 0; x < lit.w; x += 2) {
             Color a = lit.At(x, y), b = shadowed.At(x, y);
             if (a.r > 1.6f * a.g) continue;  // the car itself
@@ -138,7 +135,7 @@ TEST_F(LookTest, LaneMarkingsShowOnTheRoadAndNotOnTheLawn) {
         return white || yellow;
     };
     int onRoad = 0, onPark = 0, yellowOnRoad = 0;
-    for (int y = kOverlayRows; y < f.h; ++y)
+    for (int y = 0; y < f.h; ++y)
         for (int x = 0; x < f.w; ++x) {
             Color c = f.At(x, y);
             // x = -8 m is left of the middle, x = +8 m right of it (both 14 m wide).
@@ -171,7 +168,7 @@ TEST_F(LookTest, AParticleBurstShowsAsGlowingSparksThatGoWhenItEnds) {
     burst->color = {1.f, 0.5f, 0.1f, 1};
     auto orange = [](const Frame& f) {
         int n = 0;
-        for (int y = kOverlayRows; y < f.h; ++y)
+        for (int y = 0; y < f.h; ++y)
             for (int x = 0; x < f.w; ++x) {
                 Color c = f.At(x, y);
                 n += c.r > 0.5f && c.r > 1.6f * c.g && c.b < 0.3f;

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/ErrorLines.h"
+
 namespace cr::test {
 
 /// How one run of the game ended and what it printed.
@@ -63,9 +65,13 @@ inline void ReadOutput(Outcome& o) {
     }
 }
 
-/// Runs `cityrush --headless --data-dir DIR ARGS` and waits for it to end.
-inline Outcome RunGame(const std::string& dataDir, const std::string& args) {
-    const std::string cmd = std::string(CITYRUSH_BIN) + " --headless --data-dir " + dataDir + " " + args + " 2>&1";
+/// Runs `cityrush --headless --data-dir DIR ARGS` and waits for it to end. Every error-level
+/// line the game logs comes out as "error-level: ..." and fails the test unless it is one of the
+/// game's own or contains one of `expectedErrors`.
+inline Outcome RunGame(const std::string& dataDir, const std::string& args,
+                       const std::vector<std::string>& expectedErrors = {}) {
+    const std::string cmd = "CITYRUSH_REPORT_ERRORS=1 " + std::string(CITYRUSH_BIN) + " --headless --data-dir " +
+                            dataDir + " " + args + " 2>&1";
     Outcome o;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) {
@@ -77,7 +83,25 @@ inline Outcome RunGame(const std::string& dataDir, const std::string& args) {
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) o.out.append(buf.data(), n);
     const int status = pclose(p);
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The error-level report lines are the harness's, not the game's output: taken out first.
+    const std::string head = "error-level: ";
+    std::vector<std::string> errors;
+    std::string kept;
+    for (size_t at = 0; at < o.out.size();) {
+        size_t end = o.out.find('\n', at);
+        end = end == std::string::npos ? o.out.size() : end + 1;
+        std::string line = o.out.substr(at, end - at);
+        at = end;
+        if (line.rfind(head, 0) == 0) errors.push_back(line.substr(head.size(), line.find_last_not_of('\n') + 1 - head.size()));
+        else kept += line;
+    }
+    o.out = std::move(kept);
     ReadOutput(o);
+    for (const std::string& text : errors) {
+        bool expected = IsTheGamesOwnErrorLine(text);
+        for (const std::string& e : expectedErrors) expected = expected || text.find(e) != std::string::npos;
+        if (!expected) ADD_FAILURE() << "an error-level line the test did not expect: " << text << "\n  in: " << args;
+    }
     return o;
 }
 
@@ -99,13 +123,15 @@ protected:
     }
 
     /// The game with these command-line arguments (after --headless and --data-dir).
-    Outcome Game(const std::string& args) { return RunGame(dir, args); }
+    Outcome Game(const std::string& args) { return RunGame(dir, args, expectedErrors); }
     /// The open world on this test's seed, driven by the console script (commands split by ';').
     Outcome Play(const std::string& script) {
         return Game("--seed " + std::to_string(seed_) + " --scene OpenWorld -e \"" + script + "\"");
     }
 
     std::string dir;
+    /// Error-level lines this test provokes on purpose (parts of their text).
+    std::vector<std::string> expectedErrors;
 
 private:
     int seed_;

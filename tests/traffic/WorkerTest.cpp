@@ -58,6 +58,9 @@ TEST_P(Worker, TheModeIsChosenOnceOnTheFirstFrame) {
 // sanitizers; the ring is emptied and refilled several times over all the same.
 TEST_P(Worker, TenMinutesOfPlayKeepEverySlotInOneConditionAndTheCountRight) {
     MakeTown(8, 8, 70.f);
+    // Ten minutes of play in a few seconds: the worker keeps the frames' time, as in a
+    // headless run (a free-running one makes a pass per fixed step of the wall clock).
+    world.workerPace().SetStepped(true);
     MTSTrafficSpawner* s = Spawner({35, 0, 35}, [](MTSTrafficSpawner& sp) {
         sp.cars = {{VehicleTemplate("LightCar", {VehicleType::Car, 11.f, {1.8f, 1.2f, 4.f}, false}), 1}};
         sp.refreshTime = 0.005f;  // as many respawns in a fast test loop as the frames allow
@@ -100,8 +103,6 @@ TEST_P(Worker, TenMinutesOfPlayKeepEverySlotInOneConditionAndTheCountRight) {
             s->node().SetPosition({player.x, 0, player.z});
         }
         world.Step(kFrame);
-        // The worker keeps real time: give it some, or a fast loop outruns its respawns.
-        if (worker()) std::this_thread::sleep_for(std::chrono::microseconds(100));
         const double now = world.clock().time();
 
         // A drive source's take-over and hand-back.
@@ -182,6 +183,24 @@ TEST_P(Worker, TenMinutesOfPlayKeepEverySlotInOneConditionAndTheCountRight) {
     EXPECT_EQ(s->totalFarCars(), c.farFlags);
     EXPECT_GT(appeared, 150);
     EXPECT_GT(vanished, 150);
+}
+
+TEST_F(TrafficWorld, AFreeRunningWorkerSleepsBetweenFixedSteps) {
+    if (ProcessorCount() < 2) GTEST_SKIP() << "one processor: no worker";
+    MakeTown();
+    MTSTrafficSpawner* s = MakeSpawner({120, 0, 120}, [](MTSTrafficSpawner&) {});
+    Frames(1);
+    ASSERT_TRUE(s->workerRunning());
+    const uint64_t before = s->workerPasses();
+    const auto start = std::chrono::steady_clock::now();
+    RunReal(0.5);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double steps = seconds / 0.02;
+    const uint64_t passes = s->workerPasses() - before;
+    EXPECT_GT(passes, 2u) << "it runs";
+    EXPECT_LT(passes, uint64_t(steps * 2 + 10)) << "a spinning worker makes thousands of passes a second";
+    s->entity().SetActive(false);
+    EXPECT_FALSE(s->workerRunning());
 }
 
 TEST_F(TrafficWorld, StoppingWhileTheWorkerWaitsForTheMainThreadNeverHangs) {

@@ -1,6 +1,7 @@
 // The capsule character: walking and running from the stick relative to the view, walls,
 // steps, jumps, falls, ignored colliders and death.
 #include "CharacterFixture.h"
+#include "support/ErrorLines.h"
 
 using namespace cr;
 using namespace cr::test;
@@ -168,6 +169,7 @@ TEST_F(LocomotionTest, TheDeadDoNotWalkAndTheRevivedDo) {
 }
 
 TEST_F(LocomotionTest, WalkToWithoutANavigationMeshGoesStraight) {
+    test::ExpectErrorLine("cannot walk to a point that is not finite");
     loco->useInput = false;
     ASSERT_TRUE(loco->WalkTo({6, 0, 8}, false));
     ASSERT_TRUE(RunUntil([&] { return loco->arrived(); }, 10));

@@ -12,6 +12,7 @@
 #include "platform/log/Debug.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/scene/World.h"
+#include "support/ErrorLines.h"
 
 using namespace cr;
 namespace fs = std::filesystem;
@@ -167,6 +168,7 @@ TEST_F(RemoteConfigTest, ValuesThatAreNotPlainDataAreLeftOutOneByOne) {
 }
 
 TEST_F(RemoteConfigTest, NoNetworkOrTooManyFetchesFailWithTheirReason) {
+    test::ExpectErrorLine("remoteconfig: the network is unreachable");
     Serve(R"({"k": "v"})");
     Application::SetNetworkReachable(false);
     EXPECT_EQ(Fetch(), TaskState::Faulted);

@@ -7,8 +7,10 @@
 
 #include "platform/lanes/LaneGraphManager.h"
 #include "platform/log/Debug.h"
+#include "platform/minimap/MinimapGround.h"
 #include "platform/scene/World.h"
 #include "scenes/city/City.h"
+#include "scenes/city/CityMap.h"
 
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/Colliders.h"
@@ -159,6 +161,36 @@ TEST_F(DefaultCity, PlacesTheGameLooksUp) {
     // Start points stand on the ground: on a sidewalk a kerb up, elsewhere at 0.
     for (auto& p : city->startPoints) EXPECT_LE(p->node().position().y, CityLayout::kSidewalkHeight + 1e-4f);
     EXPECT_EQ(FindCity(*world), city);
+}
+
+// The minimap draws the city from its tiles: every tile of the map is there by kind, and a
+// world point finds the tile it lies on (the map's rows run from the north).
+TEST_F(DefaultCity, TheMinimapGroundHoldsEveryTileOfTheMap) {
+    std::optional<CityMap> map = ReadCityMap(DataDir() + "/city.map", nullptr);
+    ASSERT_TRUE(map);
+    const minimap::Ground& ground = world->System<minimap::Ground>();
+    ASSERT_EQ(ground.columns(), map->width());
+    ASSERT_EQ(ground.rows(), map->height());
+    int roads = 0;
+    for (int r = 0; r < map->height(); ++r)
+        for (int c = 0; c < map->width(); ++c) {
+            const char t = map->At(c, r);
+            const minimap::GroundTile want = t == '=' ? minimap::GroundTile::Road
+                                             : t == 'P' ? minimap::GroundTile::Park
+                                             : t == '.' ? minimap::GroundTile::Square
+                                                        : minimap::GroundTile::Block;
+            ASSERT_EQ(ground.At(c, r), want) << c << "," << r;
+            roads += want == minimap::GroundTile::Road;
+            const Vec3 centre = map->TileCenter(c, r);
+            int cc, rr;
+            ground.TileOf(centre.x, centre.z, cc, rr);
+            ASSERT_EQ(cc, c);
+            ASSERT_EQ(rr, r);
+            EXPECT_FLOAT_EQ(ground.Centre(c, r).x, centre.x);
+            EXPECT_FLOAT_EQ(ground.Centre(c, r).y, centre.z);
+        }
+    EXPECT_GT(roads, 100);
+    EXPECT_EQ(ground.At(-1, 0), minimap::GroundTile::Block) << "outside the grid";
 }
 
 TEST_F(DefaultCity, InfoPrintsAsOneLineOfJson) {
