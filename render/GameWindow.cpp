@@ -397,7 +397,8 @@ void GameWindow::Impl::RenderFrame(World& world, bool newImguiFrame) {
             std::snprintf(line, sizeof line,
                           "%.1f ms (median %.1f)  %d calls  %d shapes  %d culled  %s%s",
                           stats.frameMs, stats.medianFrameMs, s.drawCalls, s.instances, s.culled,
-                          render::RenderQualityName(scene.quality), s.samples ? " msaa" : "");
+                          render::RenderQualityName(scene.quality),
+                          s.samples ? " msaa" : s.smoothed ? " smoothed" : "");
             // Along the bottom edge, where no HUD button sits.
             const float y = float(height) - ImGui::GetFontSize() - 6;
             ImGui::GetForegroundDrawList()->AddText(ImVec2(9, y + 1), IM_COL32(0, 0, 0, 160), line);

@@ -72,7 +72,8 @@ bool SceneRenderer::Create() {
     program_ = gl::BuildProgram(kShapeVertex, kShapeFragment, kShapeAttributes, kShapeAttributeCount);
     skyProgram_ = gl::BuildProgram(kSkyVertex, kSkyFragment, nullptr, 0);
     shadowProgram_ = gl::BuildProgram(kShadowVertex, kShadowFragment, kShapeAttributes, 9);
-    if (!program_ || !skyProgram_ || !shadowProgram_) {
+    smoothProgram_ = gl::BuildProgram(kSkyVertex, kEdgeSmoothFragment, nullptr, 0);
+    if (!program_ || !skyProgram_ || !shadowProgram_ || !smoothProgram_) {
         Destroy();
         return false;
     }
@@ -95,7 +96,9 @@ bool SceneRenderer::Create() {
     uNormalOffset_ = gl::GetUniformLocation(program_, "uNormalOffset");
     uShadows_ = gl::GetUniformLocation(program_, "uShadows");
     uShadowViewProj_ = gl::GetUniformLocation(shadowProgram_, "uViewProj");
-    shadowBroken_ = msaaBroken_ = false;
+    uSmoothFrame_ = gl::GetUniformLocation(smoothProgram_, "uFrame");
+    uSmoothTexel_ = gl::GetUniformLocation(smoothProgram_, "uTexel");
+    shadowBroken_ = msaaBroken_ = smoothBroken_ = false;
     gl::GenVertexArrays(1, &skyVao_);
 
     for (int k = 0; k < kMeshKindCount; ++k) {
@@ -115,7 +118,8 @@ void SceneRenderer::Destroy() {
     if (program_) gl::DeleteProgram(program_);
     if (skyProgram_) gl::DeleteProgram(skyProgram_);
     if (shadowProgram_) gl::DeleteProgram(shadowProgram_);
-    skyVao_ = program_ = skyProgram_ = shadowProgram_ = 0;
+    if (smoothProgram_) gl::DeleteProgram(smoothProgram_);
+    skyVao_ = program_ = skyProgram_ = shadowProgram_ = smoothProgram_ = 0;
     ReleaseTargets();
 }
 
@@ -127,6 +131,64 @@ void SceneRenderer::ReleaseTargets() {
     if (msaaColor_) gl::DeleteRenderbuffers(2, buffers);
     shadowFbo_ = shadowTexture_ = msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
     msaaW_ = msaaH_ = msaaSamples_ = 0;
+    if (smoothFbo_) gl::DeleteFramebuffers(1, &smoothFbo_);
+    if (smoothColor_) gl::DeleteTextures(1, &smoothColor_);
+    if (smoothDepth_) gl::DeleteRenderbuffers(1, &smoothDepth_);
+    smoothFbo_ = smoothColor_ = smoothDepth_ = 0;
+    smoothW_ = smoothH_ = 0;
+}
+
+GLuint SceneRenderer::SmoothingTarget(int width, int height) {
+    if (smoothBroken_) return 0;
+    if (smoothFbo_ && smoothW_ == width && smoothH_ == height) return smoothFbo_;
+    if (smoothFbo_) gl::DeleteFramebuffers(1, &smoothFbo_);
+    if (smoothColor_) gl::DeleteTextures(1, &smoothColor_);
+    if (smoothDepth_) gl::DeleteRenderbuffers(1, &smoothDepth_);
+    gl::GenTextures(1, &smoothColor_);
+    gl::BindTexture(GL_TEXTURE_2D, smoothColor_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    gl::GenRenderbuffers(1, &smoothDepth_);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, smoothDepth_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl::GenFramebuffers(1, &smoothFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, smoothFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor_, 0);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smoothDepth_);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogWarning("render: the frame buffer for smoothing edges is incomplete; edges stay as drawn");
+        smoothBroken_ = true;
+        gl::DeleteFramebuffers(1, &smoothFbo_);
+        gl::DeleteTextures(1, &smoothColor_);
+        gl::DeleteRenderbuffers(1, &smoothDepth_);
+        smoothFbo_ = smoothColor_ = smoothDepth_ = 0;
+        return 0;
+    }
+    smoothW_ = width;
+    smoothH_ = height;
+    return smoothFbo_;
+}
+
+void SceneRenderer::SmoothInto(GLuint target, int width, int height) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+    gl::Viewport(0, 0, width, height);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::UseProgram(smoothProgram_);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, smoothColor_);
+    gl::Uniform1i(uSmoothFrame_, 0);
+    gl::Uniform2f(uSmoothTexel_, 1.f / float(width), 1.f / float(height));
+    gl::BindVertexArray(skyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::BindVertexArray(0);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    gl::UseProgram(0);
 }
 
 bool SceneRenderer::EnsureShadowMap() {
@@ -341,8 +403,10 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     if (shadows) DrawShadowMap(lightViewProj, view, world);
 
     GLuint msaa = high ? MultisampleTarget(width, height) : 0;
+    GLuint smooth = high && !msaa ? SmoothingTarget(width, height) : 0;
     stats_.samples = msaa ? msaaSamples_ : 0;
-    gl::BindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa : GLuint(target));
+    stats_.smoothed = smooth != 0;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa : smooth ? smooth : GLuint(target));
     gl::Viewport(0, 0, width, height);
     gl::ClearColor(bg.r, bg.g, bg.b, 1);
     gl::DepthMask(GL_TRUE);
@@ -416,6 +480,8 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
         gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
         gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    } else if (smooth) {
+        SmoothInto(GLuint(target), width, height);
     }
 }
 

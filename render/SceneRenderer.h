@@ -4,8 +4,8 @@
 // that casts shadows, a hemisphere ambient, and distance fog that ends just inside the
 // camera's far clip (so that the governor's shorter far clip hides the city in haze rather
 // than cutting it off). At high quality the sun's shadow map covers 160 m around the camera
-// and the scene is drawn 4x multisampled where the driver offers it; low quality draws
-// neither. Needs a current GL 3.3 context. Private to render/.
+// and the scene is drawn 4x multisampled where the driver offers it in hardware (else a pass
+// over the finished frame smooths its edges); low quality draws neither. Needs a current GL 3.3 context. Private to render/.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -41,6 +41,7 @@ struct SceneDrawStats {
     int shadowCasters = 0;    // shapes drawn into the shadow map
     int shadowDrawCalls = 0;  // not counted in drawCalls
     int samples = 0;  // multisampling of the frame (0: none)
+    bool smoothed = false;  // edges smoothed after the frame instead
 };
 
 enum class RenderQuality : uint8_t { Low, High };
@@ -95,6 +96,10 @@ private:
     bool EnsureShadowMap();
     /// The multisampled frame buffer of `width` x `height`, or 0 where there is none.
     GLuint MultisampleTarget(int width, int height);
+    /// Where there is no multisampling: a frame buffer whose colour is a texture, smoothed
+    /// into the real target afterwards; 0 where even that fails.
+    GLuint SmoothingTarget(int width, int height);
+    void SmoothInto(GLuint target, int width, int height);
     void ReleaseTargets();
 
     GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
@@ -111,6 +116,10 @@ private:
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
     bool msaaBroken_ = false;
+    GLuint smoothProgram_ = 0, smoothFbo_ = 0, smoothColor_ = 0, smoothDepth_ = 0;
+    GLint uSmoothFrame_ = -1, uSmoothTexel_ = -1;
+    int smoothW_ = 0, smoothH_ = 0;
+    bool smoothBroken_ = false;
     SceneCollector shadowCollector_;
     std::array<KindMesh, kMeshKindCount> meshes_{}, farMeshes_{};
     /// Beyond this the round shapes are drawn with fewer facets.

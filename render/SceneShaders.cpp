@@ -263,4 +263,34 @@ void main() {
 }
 )";
 
+const char* const kEdgeSmoothFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(vec2 uv) { return texture(uFrame, uv).rgb; }
+void main() {
+    vec2 uv = vNdc * 0.5 + 0.5;
+    vec3 m = At(uv);
+    float lm = Luma(m);
+    float nw = Luma(At(uv + vec2(-1.0, 1.0) * uTexel)), ne = Luma(At(uv + vec2(1.0, 1.0) * uTexel));
+    float sw = Luma(At(uv + vec2(-1.0, -1.0) * uTexel)), se = Luma(At(uv + vec2(1.0, -1.0) * uTexel));
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    // Across the luma gradient is the edge; sample along it.
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float bias = max((nw + ne + sw + se) * 0.03, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + bias), -8.0, 8.0) * uTexel;
+    vec3 a = 0.5 * (At(uv - dir / 6.0) + At(uv + dir / 6.0));
+    vec3 b = 0.5 * a + 0.25 * (At(uv - dir * 0.5) + At(uv + dir * 0.5));
+    float lb = Luma(b);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
+)";
+
 }  // namespace cr::render::shaders

@@ -17,4 +17,8 @@ extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 
+/// Smooths the stair-steps of edges in a finished frame, where there is no multisampling:
+/// along the edge a pixel's contrast shows, never across it.
+extern const char* const kEdgeSmoothFragment;
+
 }  // namespace cr::render::shaders

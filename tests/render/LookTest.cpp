@@ -151,6 +151,35 @@ TEST_F(LookTest, LaneMarkingsShowOnTheRoadAndNotOnTheLawn) {
     EXPECT_EQ(onPark, 0);
 }
 
+TEST_F(LookTest, HighQualitySmoothsTheStairStepsOfEdges) {
+    TopCamera();
+    Entity* ground = world_.CreateEntity("Ground");
+    ground->AddComponent<MeshRenderer>(MeshKind::Plane, Vec3{200, 1, 200}, Color{0.6f, 0.6f, 0.6f, 1});
+    // A flat tile turned 30 degrees: slanted edges, two flat colours, no shadow to speak of.
+    Entity* tile = world_.CreateEntity("Tile");
+    tile->node().SetPositionAndRotation({0, 0.01f, 0}, Quat::Euler(0, 30, 0));
+    tile->AddComponent<MeshRenderer>(MeshKind::Plane, Vec3{8, 1, 8}, Color{0.9f, 0.1f, 0.1f, 1});
+    auto between = [](const Frame& f) {
+        Color red = f.At(320, 180), grey = f.At(20, 340);
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                Color c = f.At(x, y);
+                auto near = [&](const Color& o) {
+                    return std::fabs(c.r - o.r) < 0.06f && std::fabs(c.g - o.g) < 0.06f && std::fabs(c.b - o.b) < 0.06f;
+                };
+                n += !near(red) && !near(grey);
+            }
+        return n;
+    };
+    Frame hard = Draw(WindowQuality::Low, "low.png");
+    Frame smooth = Draw(WindowQuality::High, "high.png");
+    ASSERT_EQ(hard.w, 640);
+    ASSERT_EQ(smooth.w, 640);
+    EXPECT_LT(between(hard), 20) << "low draws every pixel in one of the two colours";
+    EXPECT_GT(between(smooth), 150) << "high blends the pixels along the tile's edges";
+}
+
 #if CR_TEST_WITH_FLIGHT
 TEST_F(LookTest, AParticleBurstShowsAsGlowingSparksThatGoWhenItEnds) {
     TopCamera();
