@@ -92,7 +92,6 @@ bool SceneRenderer::Create() {
     uSkySun_ = gl::GetUniformLocation(skyProgram_, "uSun");
     uLightViewProj_ = gl::GetUniformLocation(program_, "uLightViewProj");
     uShadowMap_ = gl::GetUniformLocation(program_, "uShadowMap");
-    uShadowTexel_ = gl::GetUniformLocation(program_, "uShadowTexel");
     uNormalOffset_ = gl::GetUniformLocation(program_, "uNormalOffset");
     uShadows_ = gl::GetUniformLocation(program_, "uShadows");
     uShadowViewProj_ = gl::GetUniformLocation(shadowProgram_, "uViewProj");
@@ -440,7 +439,6 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     if (shadows) {
         const float texelMetres = 2.f * kShadowReach / float(kShadowMapSize);
         gl::UniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, &lightViewProj.m[0][0]);
-        gl::Uniform1f(uShadowTexel_, 1.f / float(kShadowMapSize));
         gl::Uniform1f(uNormalOffset_, texelMetres * 1.5f);
     }
 

@@ -107,7 +107,7 @@ private:
           uGroundAmb_ = -1, uFogColor_ = -1, uFogRange_ = -1;
     GLint uSkyInvViewProj_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1, uSkyTowardSun_ = -1,
           uSkySun_ = -1;
-    GLint uLightViewProj_ = -1, uShadowMap_ = -1, uShadowTexel_ = -1, uNormalOffset_ = -1,
+    GLint uLightViewProj_ = -1, uShadowMap_ = -1, uNormalOffset_ = -1,
           uShadows_ = -1;
     GLuint shadowProgram_ = 0;
     GLint uShadowViewProj_ = -1;

@@ -54,12 +54,16 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform mat4 uLightViewProj;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform float uNormalOffset;
 uniform int uShadows;
 out vec4 fragColor;
 
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Multiplies and adds only: a sine costs a software rasteriser a polynomial per pixel.
+float Hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 float Noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
@@ -118,8 +122,8 @@ vec3 Sidewalk(vec3 c, vec3 nl) {
 
 vec3 Grass(vec3 c) {
     float n = Noise(vWorld.xz * 0.25) * 0.55 + Noise(vWorld.xz * 1.7) * 0.45;
-    float fine = mix(Noise(vWorld.xz * 9.0), 0.5, Blur(vWorld.xz, 0.2));
-    return c * (0.72 + 0.4 * n + 0.16 * (fine - 0.5));
+    float fine = mix(Hash(floor(vWorld.xz * 6.0)), 0.5, Blur(vWorld.xz, 0.3));
+    return c * (0.72 + 0.4 * n + 0.14 * (fine - 0.5));
 }
 
 vec3 Paving(vec3 c) {
@@ -173,13 +177,9 @@ float Shadow(vec3 n) {
     vec4 s = uLightViewProj * vec4(vWorld + n * uNormalOffset, 1.0);
     vec3 p = s.xyz * 0.5 + 0.5;
     if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
-    float t = uShadowTexel;
-    float sum = 0.0;
-    sum += texture(uShadowMap, p + vec3(-t, -t, 0.0) * 0.75);
-    sum += texture(uShadowMap, p + vec3(t, -t, 0.0) * 0.75);
-    sum += texture(uShadowMap, p + vec3(-t, t, 0.0) * 0.75);
-    sum += texture(uShadowMap, p + vec3(t, t, 0.0) * 0.75);
-    return sum * 0.25;
+    // One filtered lookup compares the four nearest texels and blends the answers: the
+    // edge softens over a texel (16 cm) at the cost of one fetch.
+    return texture(uShadowMap, p);
 }
 
 void main() {
@@ -270,12 +270,15 @@ uniform vec2 uTexel;
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 At(vec2 uv) { return texture(uFrame, uv).rgb; }
+float LumaAt(ivec2 p) { return Luma(texelFetch(uFrame, p, 0).rgb); }
 void main() {
     vec2 uv = vNdc * 0.5 + 0.5;
-    vec3 m = At(uv);
+    ivec2 px = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uFrame, 0) - 1;
+    vec3 m = texelFetch(uFrame, px, 0).rgb;
     float lm = Luma(m);
-    float nw = Luma(At(uv + vec2(-1.0, 1.0) * uTexel)), ne = Luma(At(uv + vec2(1.0, 1.0) * uTexel));
-    float sw = Luma(At(uv + vec2(-1.0, -1.0) * uTexel)), se = Luma(At(uv + vec2(1.0, -1.0) * uTexel));
+    float nw = LumaAt(clamp(px + ivec2(-1, 1), ivec2(0), last)), ne = LumaAt(clamp(px + ivec2(1, 1), ivec2(0), last));
+    float sw = LumaAt(clamp(px + ivec2(-1, -1), ivec2(0), last)), se = LumaAt(clamp(px + ivec2(1, -1), ivec2(0), last));
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));
     if (hi - lo < max(0.04, hi * 0.125)) {
