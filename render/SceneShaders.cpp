@@ -122,7 +122,7 @@ vec3 Sidewalk(vec3 c, vec3 nl) {
 
 vec3 Grass(vec3 c) {
     float n = Noise(vWorld.xz * 0.25) * 0.55 + Noise(vWorld.xz * 1.7) * 0.45;
-    float fine = mix(Hash(floor(vWorld.xz * 6.0)), 0.5, Blur(vWorld.xz, 0.3));
+    float fine = mix(Noise(vWorld.xz * 7.0), 0.5, Blur(vWorld.xz, 0.3));
     return c * (0.72 + 0.4 * n + 0.14 * (fine - 0.5));
 }
 
