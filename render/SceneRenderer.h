@@ -3,7 +3,7 @@
 // call per kind, flat-shaded and painted with its surface pattern under a directional sun
 // that casts shadows, a hemisphere ambient, and distance fog that ends just inside the
 // camera's far clip (so that the governor's shorter far clip hides the city in haze rather
-// than cutting it off). At high quality the sun's shadow map covers 160 m around the camera
+// than cutting it off). At high quality the sun's shadow map reaches 150 m from the camera
 // and the scene is drawn 4x multisampled where the driver offers it in hardware (else a pass
 // over the finished frame smooths its edges); low quality draws neither. Needs a current GL 3.3 context. Private to render/.
 #include <array>
@@ -69,8 +69,8 @@ public:
     const SceneDrawStats& stats() const { return stats_; }
 
     /// Half the side of the square the sun's shadow map covers around the camera, metres.
-    static constexpr float kShadowReach = 160.f;
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr float kShadowReach = 150.f;
+    static constexpr int kShadowMapSize = 1536;
 
 private:
     struct KindMesh {

@@ -19,8 +19,8 @@ in float aPattern;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vLocal;
-out vec3 vHalf;
-out vec4 vColor;
+flat out vec3 vHalf;
+flat out vec4 vColor;  // one shade per triangle: the meshes give a face's corners the same
 flat out int vPattern;
 void main() {
     vec3 p = aPos + vec3(0.0, aCap * aStretch, 0.0);
@@ -42,8 +42,8 @@ void main() {
 const char* const kShapeFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vLocal;
-in vec3 vHalf;
-in vec4 vColor;
+flat in vec3 vHalf;
+flat in vec4 vColor;
 flat in int vPattern;
 uniform vec3 uEye;
 uniform vec3 uTowardSun;
