@@ -107,7 +107,7 @@ void AddButtonIcon(Entity& button, const std::string& icon, bool keepWord) {
             place(label->entity(), {0.16f, 0}, {1, 1});
         } else {
             place(label->entity(), {0, 0.02f}, {1, 0.34f});
-            if (auto* t = label->entity().GetComponent<ui::Text>()) t->fontSize = std::min(t->fontSize, 15);
+            if (auto* t = label->entity().GetComponent<ui::Text>()) t->fontSize = std::min(t->fontSize, 26);
         }
     } else if (label) {
         label->entity().SetActive(false);
@@ -135,7 +135,7 @@ void DecorateOpenWorldHud(MGameController& gc, Node* canvas) {
         height->raycastTarget = false;
         // Over the track, under the dive's fill.
         if (Node* track = s->Find("Track")) height->node().SetSiblingIndex(track->GetSiblingIndex() + 1);
-        ui::Text* value = MakeText(s, "Value", kBottom, {0, -22}, {120, 30}, "0 m", 18);
+        ui::Text* value = MakeText(s, "Value", kBottom, {0, -24}, {120, 34}, "0 m", 26);
         value->raycastTarget = false;
         auto* gauge = slider->AddComponent<AltitudeGauge>();
         gauge->gameController = gcRef;
