@@ -59,6 +59,11 @@ struct GameWindow::Impl {
     std::vector<float> frameTimes;  // ring of the last 120 frames, ms
     size_t frameSlot = 0;
     uint64_t frameStart = 0;
+    // Auto quality: frame times at high of the first frames that drew a scene.
+    std::vector<float> qualitySamples;
+    bool qualityDecided = false;
+
+    void JudgeQuality(float frameMs);
 
     bool CreateGraphics();
     void DestroyGraphics();
@@ -172,6 +177,10 @@ bool GameWindow::Open(const WindowOptions& options) {
     Input::SetTouchScreen(SDL_GetNumTouchDevices() > 0);
     m.lastCounter = 0;
     m.frameTimes.assign(120, 0.f);
+    m.scene.quality = m.options.quality == WindowQuality::Low ? render::RenderQuality::Low
+                                                              : render::RenderQuality::High;
+    m.qualityDecided = m.options.quality != WindowQuality::Auto;
+    m.qualitySamples.clear();
     Debug::Log(std::string("render: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) +
                ", " + std::to_string(m.width) + "x" + std::to_string(m.height));
     return true;
@@ -450,8 +459,11 @@ void GameWindow::Impl::RenderFrame(World& world, bool newImguiFrame) {
         if (frameTimeOverlay) {
             const auto& s = scene.stats();
             char line[160];
-            std::snprintf(line, sizeof line, "%.1f ms (median %.1f)  %d calls  %d shapes  %d culled",
-                          stats.frameMs, stats.medianFrameMs, s.drawCalls, s.instances, s.culled);
+            std::snprintf(line, sizeof line,
+                          "%.1f ms (median %.1f)  %d calls  %d shapes  %d culled  %s%s",
+                          stats.frameMs, stats.medianFrameMs, s.drawCalls, s.instances, s.culled,
+                          render::RenderQualityName(scene.quality),
+                          s.samples ? " msaa" : s.smoothed ? " smoothed" : "");
             // Along the bottom edge, where no HUD button sits.
             const float y = float(height) - ImGui::GetFontSize() - 6;
             ImGui::GetForegroundDrawList()->AddText(ImVec2(9, y + 1), IM_COL32(0, 0, 0, 160), line);
@@ -488,6 +500,8 @@ void GameWindow::Draw(World& world) {
         m.stats.frameMs =
             float(double(end - m.frameStart) * 1000.0 / double(SDL_GetPerformanceFrequency()));
     }
+    m.stats.highQuality = m.scene.quality == render::RenderQuality::High;
+    if (s.instances > 0) m.JudgeQuality(m.stats.frameMs);
     m.frameTimes[m.frameSlot] = m.stats.frameMs;
     m.frameSlot = (m.frameSlot + 1) % m.frameTimes.size();
     std::vector<float> sorted;
@@ -497,6 +511,26 @@ void GameWindow::Draw(World& world) {
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
         m.stats.medianFrameMs = sorted[sorted.size() / 2];
     }
+}
+
+void GameWindow::Impl::JudgeQuality(float frameMs) {
+    if (qualityDecided) return;
+    qualitySamples.push_back(frameMs);
+    // The first frames of a scene load textures and fill caches: judge the ones after.
+    constexpr size_t kSkip = 30, kJudged = 90;
+    if (qualitySamples.size() < kSkip + kJudged) return;
+    std::vector<float> judged(qualitySamples.begin() + kSkip, qualitySamples.end());
+    std::nth_element(judged.begin(), judged.begin() + judged.size() / 2, judged.end());
+    float median = judged[judged.size() / 2];
+    qualityDecided = true;
+    char line[120];
+    if (median > 1000.f / 60.f) {
+        scene.quality = render::RenderQuality::Low;
+        std::snprintf(line, sizeof line, "render: quality low (median frame %.1f ms at high)", median);
+    } else {
+        std::snprintf(line, sizeof line, "render: quality high (median frame %.1f ms)", median);
+    }
+    Debug::Log(line);
 }
 
 bool GameWindow::SaveScreenshot(const std::string& path) {
@@ -533,6 +567,12 @@ bool GameWindow::RebuildGraphics() {
 void GameWindow::Close() {
     Impl& m = *impl_;
     if (m.context) {
+        if (m.stats.medianFrameMs > 0) {
+            char line[120];
+            std::snprintf(line, sizeof line, "render: median frame %.1f ms at %s quality",
+                          m.stats.medianFrameMs, render::RenderQualityName(m.scene.quality));
+            Debug::Log(line);
+        }
         SDL_GL_MakeCurrent(m.window, m.context);
         m.DestroyGraphics();
         m.imgui.Shutdown();
