@@ -154,11 +154,12 @@ TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("demo: 10 of 10 stages"), std::string::npos) << r.out;
     // One status line a second: game time, simulated speed, mode, vehicle and the chase. The
-    // game stands still under the interstitial that comes at 90 s, until the demo closes it.
+    // game stands still under every full-screen ad until the demo closes it: the interstitial
+    // at 90 s and at each death (5 s each), the video that revives (15 s).
     double last = -1;
     for (const std::string& line : r.lines)
         if (line.rfind("demo  ", 0) == 0) std::sscanf(line.c_str(), "demo %lfs", &last);
-    EXPECT_GE(last, 140.0) << r.out;
+    EXPECT_GE(last, 100.0) << r.out;
     EXPECT_LE(last, 150.0) << r.out;
     EXPECT_NE(r.out.find("car  PoliceCar"), std::string::npos) << r.out;
 
