@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+double dbg_ = 0;
 
+#include "app/DemoDriver.h"
 #include "app/GameApp.h"
 #include "combat/RewardedPowerHandler.h"
 #include "platform/character/DriveAbility.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/TouchControls.h"
 #include "platform/ui/TouchTargets.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/city/City.h"
 
 namespace cr {
 namespace {
@@ -139,9 +143,33 @@ void DemoTour::AddRide(const std::string& reward, int index) {
     static const char* const kNames[] = {"car", "bike", "tank", "helicopter", "jetpack"};
     const std::string what = kNames[index];
     // The reward dialog, the reward, its ad watched to the end: the drop lands beside him.
-    steps_.push_back({"reward: " + what, 60, [this, reward](Entity* player, const PlayerDescription& me, double t) {
+    steps_.push_back({"reward: " + what, 90, [this, reward](Entity* player, const PlayerDescription& me, double t) {
+        const double now = app_.world().clock().time();
         if (t < 0.05) asked_ = false;
-        if (!OnFoot(me)) return Result::Going;
+        if (!OnFoot(me)) {
+            // Still in a vehicle that was not the drop: out first.
+            if (me.ride == "seated" && now >= nextTry_) {
+                HoldStick(0, 0);
+                for (const char* b : kLeaveButtons)
+                    if (Tap(app_, b)) break;
+                nextTry_ = now + 3;
+            }
+            return Result::Going;
+        }
+        // The last drop could not be taken where it came down: to the street first, where
+        // the next one has room.
+        if (relocateUntil_ > 0) {
+            const Vec3 p = player->node().position();
+            if (now < relocateUntil_ && Distance(Vec3{p.x, 0, p.z}, Vec3{relocateTo_.x, 0, relocateTo_.z}) > 2.5f) {
+                if (now >= nextTry_) {
+                    PlayerCommands::WalkTo(player, relocateTo_.x, relocateTo_.z);
+                    nextTry_ = now + 1;
+                }
+                return Result::Going;
+            }
+            relocateUntil_ = 0;
+            nextTry_ = 0;
+        }
         Json ads = app_.console().StateSection("ads")["ads"];
         const bool showing = ads.is_object() && !ads["showing"].is_null();
         auto panels = ui::ActivePanels(app_.world());
@@ -159,7 +187,7 @@ void DemoTour::AddRide(const std::string& reward, int index) {
         return Result::Going;
     }});
     // To it, ENTER, a few seconds on it (a rocket where there is a launcher), and off again.
-    steps_.push_back({"ride the reward " + what, 60, [this, what, reward](Entity* player, const PlayerDescription& me, double t) {
+    steps_.push_back({"ride the reward " + what, 50, [this, what, reward](Entity* player, const PlayerDescription& me, double t) {
         const double now = app_.world().clock().time();
         if (t < 0.05) {
             rideName_.clear();
@@ -170,22 +198,32 @@ void DemoTour::AddRide(const std::string& reward, int index) {
             if (!me.vehicle.empty() && me.ride == "seated") {
                 rideName_ = me.vehicle;
                 app_.console().Print("demo: riding " + rideName_);
-                if (rideName_.rfind("Cheat" + reward, 0) != 0) return Result::GiveUp;  // the wrong one
+                if (rideName_.rfind("Cheat" + reward, 0) != 0) return Result::Retry;  // the wrong one
                 rideFrom_ = player->node().position();
                 nextTry_ = now + 4;
                 return Result::Going;
+            }
+            if (std::getenv("DEMO_DEBUG") && now >= dbg_ && !OnFoot(me)) {
+                dbg_ = now + 2;
+                app_.console().Print("dbg: ride=" + me.ride + " mode=" + me.mode + " walk=" + me.walk);
             }
             if (!OnFoot(me)) return Result::Going;
             // Right up to the drop, so that ENTER takes it and not a vehicle ridden before.
             float d = 0;
             Entity* v = Drop(app_.world(), player, "Cheat" + reward, &d);
-            if (!v || d > 20) return Result::GiveUp;
+            if (!v || d > 20) return Result::Retry;
+            if (std::getenv("DEMO_DEBUG") && now >= dbg_) {
+                dbg_ = now + 2;
+                Entity* n = NearestRide(player, 5);
+                Vec3 q = v->node().position();
+                app_.console().Print("dbg: drop " + v->name + " d=" + std::to_string(d) + " at " + std::to_string(q.x) + "," + std::to_string(q.y) + "," + std::to_string(q.z) + " nearest=" + (n ? n->name : "none") + " taps=" + std::to_string(taps_));
+            }
             if (!SameVehicle(NearestRide(player, 5), v)) {
                 Vec3 at = v->node().position();
                 PlayerCommands::WalkTo(player, at.x, at.z);
             } else if (now >= nextTry_ && Tap(app_, "ActionButton")) {
                 // A drop whose doors he cannot reach (it came down against a wall) is left.
-                if (++taps_ > 4) return Result::GiveUp;
+                if (++taps_ > 4) return Result::Retry;
                 nextTry_ = now + 3;
             }
             return Result::Going;
@@ -227,7 +265,22 @@ void DemoTour::AddRide(const std::string& reward, int index) {
     }});
 }
 
+void DemoTour::Relocate(Entity* player) {
+    City* city = FindCity(app_.world());
+    const Vec3 from = player->node().position();
+    relocateTo_ = from;
+    if (city && city->lanes) {
+        // The end of a short way along the car lanes: the middle of a street, away from walls.
+        Vec3 heading = player->node().forward();
+        if (retries_ % 2 == 0) heading = heading * -1.f;
+        auto way = PlanRoute(city->lanes->lanes(), from, heading, RouteChoice::Wander, from, 30, retries_ + int(step_));
+        if (!way.empty()) relocateTo_ = way.back();
+    }
+    relocateUntil_ = app_.world().clock().time() + 25;
+}
+
 void DemoTour::Next() {
+    retries_ = 0;
     ++step_;
     stepStart_ = -1;
     nextTry_ = 0;
@@ -244,7 +297,16 @@ void DemoTour::Frame(Entity* player, const PlayerDescription& me,
     if (r == Result::Done) {
         mark(s.stage);
         Next();
-    } else if (r == Result::GiveUp || now - stepStart_ > s.timeout) {
+    } else if (r == Result::Retry && retries_ < 3 && step_ > 0) {
+        // Back to the step before (the reward asked for again), from a street some way off.
+        ++retries_;
+        app_.console().Print("demo: again: " + steps_[step_ - 1].stage);
+        HoldStick(0, 0);
+        Relocate(player);
+        --step_;
+        stepStart_ = -1;
+        nextTry_ = 0;
+    } else if (r != Result::Going || now - stepStart_ > s.timeout) {
         app_.console().Print("demo: gave up on: " + s.stage);
         HoldStick(0, 0);
         Next();

@@ -34,13 +34,15 @@ public:
     static bool Tap(GameApp& app, const std::string& name, int frames = 1);
 
 private:
-    enum class Result { Going, Done, GiveUp };
+    enum class Result { Going, Done, GiveUp, Retry };  // Retry: the step before again
     struct Step {
         std::string stage;  // marked when it is done; empty for a step that only leads up to one
         double timeout;
         std::function<Result(Entity* player, const PlayerDescription& me, double t)> run;
     };
     void Next();
+    /// Picks a street some way off to walk to before the next reward.
+    void Relocate(Entity* player);
     void AddRide(const std::string& reward, int index);
 
     GameApp& app_;
@@ -52,8 +54,11 @@ private:
     std::string rideName_;
     Vec3 rideFrom_{};
     bool rocketFired_ = false;
-    bool asked_ = false;
-    int taps_ = 0;  // ENTER pressed beside the drop  // the reward is asked for: the drop comes with the ad's end
+    bool asked_ = false;  // the reward is asked for: the drop comes with the ad's end
+    int retries_ = 0;
+    Vec3 relocateTo_{};
+    double relocateUntil_ = 0;
+    int taps_ = 0;  // ENTER pressed beside the drop
 };
 
 }  // namespace cr
