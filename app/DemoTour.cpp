@@ -58,6 +58,8 @@ Entity* Drop(World& w, Entity* player, const std::string& prefix, float* distanc
     float bestD = 1e9f;
     for (Entity* e : w.Entities()) {
         if (!e || e->destroyed() || !e->activeInHierarchy() || e->name.rfind(prefix, 0) != 0) continue;
+        // Only the drop itself: "CheatJetPack0", not a marker named after it ("CheatJetPack0 start").
+        if (e->name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
         float d = Distance(e->node().position(), player->node().position());
         if (d < bestD) {
             best = e;
