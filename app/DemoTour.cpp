@@ -220,8 +220,16 @@ void DemoTour::AddRide(const std::string& reward, int index) {
                 Vec3 q = v->node().position();
                 app_.console().Print("dbg: drop " + v->name + " d=" + std::to_string(d) + " at " + std::to_string(q.x) + "," + std::to_string(q.y) + "," + std::to_string(q.z) + " nearest=" + (n ? n->name : "none") + " taps=" + std::to_string(taps_));
             }
-            if (!SameVehicle(NearestRide(player, 5), v)) {
+            // Not taken in half its time (held off it): asked for again from elsewhere.
+            if (t > 25) return Result::Retry;
+            if (Entity* n = NearestRide(player, 5); !SameVehicle(n, v)) {
                 Vec3 at = v->node().position();
+                // Another vehicle (one ridden before) is nearer: round to the drop's far side.
+                if (n) {
+                    Vec3 off = at - n->node().position();
+                    off.y = 0;
+                    if (off.Length() > 0.1f) at = at + off.Normalized() * 3.5f;
+                }
                 PlayerCommands::WalkTo(player, at.x, at.z);
             } else if (now >= nextTry_ && Tap(app_, "ActionButton")) {
                 // A drop whose doors he cannot reach (it came down against a wall) is left.
