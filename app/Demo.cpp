@@ -33,12 +33,12 @@ bool Driving(const std::optional<PlayerDescription>& me) { return me && (me->mod
 
 }  // namespace
 
-Demo::Demo(GameApp& app) : app_(app) {
+Demo::Demo(GameApp& app, bool tourRequired) : app_(app) {
     for (const char* s : {"appear", "walk to a traffic car", "take it", "drive through the traffic", "wanted",
                           "chased", "get out", "shot at", "take a police car", "escape"})
         stages_.push_back({s, false, true});
     // The rest of the playthrough, after the chase.
-    for (const std::string& s : DemoTour::StageNames()) stages_.push_back({s, false, kTourRequired});
+    for (const std::string& s : DemoTour::StageNames()) stages_.push_back({s, false, tourRequired});
     lastWall_ = WallSeconds();
 }
 
@@ -138,6 +138,16 @@ bool Demo::NearestOfficer(Entity* player, Vec3& at) {
 
 void Demo::Frame() {
     World& w = app_.world();
+    if (ended_) return;
+    // Headless, the run ends once nothing more is to come: every stage asked for happened, or
+    // the tour (the last part) is over.
+    if (app_.options().headless &&
+        (std::all_of(stages_.begin(), stages_.end(), [](const Stage& s) { return s.done || !s.required; }) ||
+         (tour_ && tour_->finished()))) {
+        ended_ = true;
+        app_.Quit(Finish());
+        return;
+    }
     double now = w.clock().time();
     Console& console = app_.console();
     if (w.clock().realtimeSinceStartup() + 1e-9 >= nextStatus_) {
@@ -434,7 +444,7 @@ int Demo::Finish() {
         char line[160];
         std::snprintf(line, sizeof line, "demo: the player had no way on for %.1f s", longestNoWay_);
         app_.console().Print(std::string(line) + " " + noWayDuring_);
-        if (kTourRequired) return 1;
+        return 1;
     }
     return missing.empty() ? 0 : 1;
 }

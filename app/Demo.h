@@ -21,9 +21,11 @@ class Demo {
 public:
     /// Longest a player may be left with nothing to press before the run fails.
     static constexpr double kMaxNoWaySeconds = 10;
-    /// Whether the tour after the chase (and the way-on watch) decides the verdict yet.
-    static constexpr bool kTourRequired = false;
-    explicit Demo(GameApp& app);
+    /// Headless run length without --seconds (game time and the ads' pauses): the whole
+    /// playthrough fits with room to spare.
+    static constexpr double kDefaultSeconds = 600;
+    /// `tourRequired`: the tour after the chase decides the verdict too (else only the route).
+    Demo(GameApp& app, bool tourRequired);
     /// Called once per frame after the world stepped.
     void Frame();
     /// Prints the summary; returns 0 when every stage happened, else 1.
@@ -65,6 +67,7 @@ private:
     Vec3 mark_{};
     float health_ = 100;
     bool reported_ = false;
+    bool ended_ = false;  // the summary is out: the run ends
     double nextRevive_ = 0;
     double nextDialogCheck_ = 0;  // real time
     bool outOfTimeUp_ = false;

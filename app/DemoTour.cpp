@@ -195,6 +195,7 @@ void DemoTour::AddRide(const std::string& reward, int index) {
             rideName_.clear();
             rocketFired_ = false;
             taps_ = 0;
+            offAt_ = -1;
         }
         if (rideName_.empty()) {
             if (!me.vehicle.empty() && me.ride == "seated") {
@@ -242,9 +243,11 @@ void DemoTour::AddRide(const std::string& reward, int index) {
         // next drop beside him is the nearest vehicle.
         if (OnFoot(me)) {
             HoldStick(0, 0);
+            if (offAt_ < 0) offAt_ = now;
             float d = 0;
             Entity* left = Drop(app_.world(), player, rideName_, &d);
-            if (!left || d > 10) return Result::Done;
+            // Away from it, or as far as he gets (a wall, the city's edge): the ride is over.
+            if (!left || d > 10 || now - offAt_ > 8) return Result::Done;
             Vec3 away = player->node().position() - left->node().position();
             away.y = 0;
             away = away.Length() > 0.1f ? away.Normalized() : Vec3{1, 0, 0};

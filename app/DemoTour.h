@@ -58,6 +58,7 @@ private:
     int retries_ = 0;
     Vec3 relocateTo_{};
     double relocateUntil_ = 0;
+    double offAt_ = -1;  // when he got off the ride
     int taps_ = 0;  // ENTER pressed beside the drop
 };
 

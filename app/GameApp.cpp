@@ -94,8 +94,8 @@ bool GameApp::ShouldStop() const {
 
 bool GameApp::Begin() {
     if (options_.demo) {
-        demo_ = std::make_unique<Demo>(*this);
-        if (options_.seconds < 0) options_.seconds = 300;
+        demo_ = std::make_unique<Demo>(*this, !options_.demoRoute);
+        if (options_.seconds < 0) options_.seconds = Demo::kDefaultSeconds;
         if (options_.scene.empty()) options_.scene = kOpenWorldScene;
     }
     std::string first = options_.scene.empty() ? std::string(kBootScene) : options_.scene;

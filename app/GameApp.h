@@ -29,6 +29,7 @@ struct AppOptions {
     bool strict = false;
     double seconds = -1;     // < 0: no limit
     bool demo = false;
+    bool demoRoute = false;  // the demo's verdict asks only for the route to the getaway
     int width = 1280, height = 720;
     std::string quality = "auto";  // the window's drawing: "low", "high", or "auto" (measured)
     std::string screenshotPath;

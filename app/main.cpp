@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--overlay", o.overlay, "show the frame-time line in the window (F3 toggles it)");
     cli.add_flag("--demo", o.demo, "play the open world on autopilot");
+    cli.add_flag("--demo-route", o.demoRoute,
+                 "with --demo: only the route to the getaway decides the exit code, not the tour after it");
     cli.add_option("--width", o.width, "window width")->check(CLI::Range(320, 8192));
     cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 8192));
     cli.add_option("--quality", o.quality,

@@ -150,7 +150,9 @@ TEST_F(CommandLine, PlayerWalksToAPointOfTheCityAndRefusesOneOffTheMap) {
 }
 
 TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
-    Outcome r = Game("--demo --seconds 150");
+    // The route to the getaway alone: the whole playthrough (the tour after it) takes about
+    // 400 s of game time, too long for a test under the sanitizers.
+    Outcome r = Game("--demo --demo-route --seconds 150");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("demo: 10 of 10 stages"), std::string::npos) << r.out;
     // One status line a second: game time, simulated speed, mode, vehicle and the chase. The
@@ -163,10 +165,15 @@ TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
     EXPECT_LE(last, 150.0) << r.out;
     EXPECT_NE(r.out.find("car  PoliceCar"), std::string::npos) << r.out;
 
-    Outcome shortRun = Game("--demo --seconds 3");
+    Outcome shortRun = Game("--demo --demo-route --seconds 3");
     EXPECT_EQ(shortRun.code, 1);
     EXPECT_NE(shortRun.out.find("demo: 1 of 10 stages; missing: walk to a traffic car, take it"), std::string::npos)
         << shortRun.out;
+    // Without --demo-route every stage of the tour is asked for too.
+    Outcome whole = Game("--demo --seconds 3");
+    EXPECT_EQ(whole.code, 1);
+    EXPECT_NE(whole.out.find("demo: 1 of 26 stages; missing: walk to a traffic car"), std::string::npos) << whole.out;
+    EXPECT_NE(whole.out.find("ride the reward jetpack, a rocket"), std::string::npos) << whole.out;
 }
 
 // Bytes that are no UTF-8 reach `state` through a stored setting; the value persists, so every
