@@ -163,6 +163,21 @@ void DemoTour::AddRide(const std::string& reward, int index) {
         if (relocateUntil_ > 0) {
             const Vec3 p = player->node().position();
             if (now < relocateUntil_ && Distance(Vec3{p.x, 0, p.z}, Vec3{relocateTo_.x, 0, relocateTo_.z}) > 2.5f) {
+                // Held where he stands (between vehicles, against a wall): a few steps another
+                // way, turning a quarter each time.
+                if (now - relocateCheckTime_ > 4) {
+                    if (Distance(p, relocateCheckAt_) < 1) {
+                        Vec3 away{1, 0, 0};
+                        if (Entity* n = NearestRide(player, 8)) away = p - n->node().position();
+                        away.y = 0;
+                        away = away.Length() > 0.1f ? away.Normalized() : Vec3{1, 0, 0};
+                        for (int k = 0; k < turns_ % 4; ++k) away = Vec3{-away.z, 0, away.x};
+                        ++turns_;
+                        relocateTo_ = p + away * 12.f;
+                    }
+                    relocateCheckAt_ = p;
+                    relocateCheckTime_ = now;
+                }
                 if (now >= nextTry_) {
                     PlayerCommands::WalkTo(player, relocateTo_.x, relocateTo_.z);
                     nextTry_ = now + 1;
@@ -290,6 +305,8 @@ void DemoTour::Relocate(Entity* player) {
         if (!way.empty()) relocateTo_ = way.back();
     }
     relocateUntil_ = app_.world().clock().time() + 25;
+    relocateCheckAt_ = from;
+    relocateCheckTime_ = app_.world().clock().time();
 }
 
 void DemoTour::Next() {

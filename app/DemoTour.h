@@ -58,6 +58,9 @@ private:
     int retries_ = 0;
     Vec3 relocateTo_{};
     double relocateUntil_ = 0;
+    Vec3 relocateCheckAt_{};  // where he was when last checked on the way
+    double relocateCheckTime_ = 0;
+    int turns_ = 0;
     double offAt_ = -1;  // when he got off the ride
     int taps_ = 0;  // ENTER pressed beside the drop
 };
