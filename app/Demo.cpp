@@ -39,6 +39,8 @@ Demo::Demo(GameApp& app, bool tourRequired) : app_(app) {
         stages_.push_back({s, false, true});
     // The rest of the playthrough, after the chase.
     for (const std::string& s : DemoTour::StageNames()) stages_.push_back({s, false, tourRequired});
+    // Shot dead by the police and revived after the ad: on about half the seeds only.
+    stages_.push_back({"die and revive", false, false});
     lastWall_ = WallSeconds();
 }
 
@@ -171,20 +173,22 @@ void Demo::Frame() {
         nextDialogCheck_ = real + 0.5;
         auto panels = ui::ActivePanels(w);
         // A full-screen ad holds the game until its close button is tapped, once it shows.
-        if (AdNetwork* ads = w.FindSystem<AdNetwork>(); ads && ads->closable()) console.RunNow("tap AdClose");
+        if (AdNetwork* ads = w.FindSystem<AdNetwork>(); ads && ads->closable()) DemoTour::Tap(app_, "AdClose");
         const bool up = std::find(panels.begin(), panels.end(), "OutOfTimeDialog") != panels.end();
-        if (up && console.RunNow("press CloseDialog") && !outOfTimeUp_)
+        if (up && DemoTour::Tap(app_, "CloseDialog") && !outOfTimeUp_)
             console.Print("demo: a mission ran out of time; giving it up");
         outOfTimeUp_ = up;
     }
 
     // Shot dead: watch the ad that revives him, as a player who wants to go on would (again
     // a little later when no ad was ready to show).
+    if (me && me->alive && died_) Mark("die and revive");
     if (me && !me->alive) {
+        died_ = true;
         if (plan && now >= nextRevive_) {
             auto panels = ui::ActivePanels(w);
             if (std::find(panels.begin(), panels.end(), "DeadDialog") != panels.end() &&
-                console.RunNow("press RefillHealth")) {
+                DemoTour::Tap(app_, "RefillHealth")) {
                 console.Print("demo: dead; watching an ad to revive");
                 nextRevive_ = now + 10;
             }
@@ -203,7 +207,7 @@ void Demo::Frame() {
             if (me && t.hasNearest && plan) {
                 if (t.nearestDistance < 9) {
                     Mark("walk to a traffic car");
-                    console.RunNow("enter");
+                    DemoTour::Tap(app_, "ActionButton");
                     Go(Step::TakeCar);
                 } else {
                     PlayerCommands::WalkTo(player, t.nearestPosition.x, t.nearestPosition.z);
@@ -262,7 +266,7 @@ void Demo::Frame() {
                 Mark("get out");
                 Go(Step::ShotAt);
             } else if (plan && me && me->ride == "seated") {
-                console.RunNow("exit");
+                DemoTour::Tap(app_, "ExitButton");
             }
             if (Timeout(10, "get out")) Go(Step::ShotAt);
             break;
@@ -285,7 +289,7 @@ void Demo::Frame() {
                 if (Distance(other, player->node().position()) < Distance(door, player->node().position()))
                     door = other;
                 if (standing && d < 6.5f && plan && step_ == Step::WalkToPoliceCar) {
-                    if (console.RunNow("enter")) {
+                    if (DemoTour::Tap(app_, "ActionButton")) {
                         takingCar_ = car;
                         Go(Step::TakePoliceCar);
                     } else {
@@ -322,7 +326,7 @@ void Demo::Frame() {
             break;
         case Step::LeaveWrongCar:
             if (me && me->mode == "foot" && me->ride == "none") Go(Step::WalkToPoliceCar);
-            else if (plan && me && me->ride == "seated") console.RunNow("exit");
+            else if (plan && me && me->ride == "seated") DemoTour::Tap(app_, "ExitButton");
             if (Timeout(10, "take a police car")) Go(Step::Escape);
             break;
         case Step::Escape: {

@@ -67,6 +67,7 @@ private:
     Vec3 mark_{};
     float health_ = 100;
     bool reported_ = false;
+    bool died_ = false;
     bool ended_ = false;  // the summary is out: the run ends
     double nextRevive_ = 0;
     double nextDialogCheck_ = 0;  // real time

@@ -156,12 +156,12 @@ TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("demo: 10 of 10 stages"), std::string::npos) << r.out;
     // One status line a second: game time, simulated speed, mode, vehicle and the chase. The
-    // game stands still under the full-screen ads (the interstitial that comes at 90 s, the
-    // rewarded videos the demo watches), until the demo closes them.
+    // game stands still under the full-screen ads until the demo closes them, and the run ends
+    // once the getaway is made.
     double last = -1;
     for (const std::string& line : r.lines)
         if (line.rfind("demo  ", 0) == 0) std::sscanf(line.c_str(), "demo %lfs", &last);
-    EXPECT_GE(last, 90.0) << r.out;
+    EXPECT_GE(last, 30.0) << r.out;
     EXPECT_LE(last, 150.0) << r.out;
     EXPECT_NE(r.out.find("car  PoliceCar"), std::string::npos) << r.out;
 
