@@ -1,5 +1,6 @@
 #include "scenes/menu/MenuScenes.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,13 @@ void BuildTutorial(World& w) {
     tutorial->delay = kFirstDelay;
     tutorial->delays = kDelays;
 
-    // The hints pile up on the left under the REWARDS button, clear of the minimap and the
-    // health bar above; they take no touches, so the stick still works under them.
-    float y = -394;
+    // The hints pile up in the bottom-left corner, the first one highest, under the REWARDS
+    // button and clear of the minimap and the health bar; they take no touches, so the stick
+    // still works under them.
+    constexpr float kHintStep = 54;
+    float y = 44 + kHintStep * float(std::size(kSteps) - 1);
     for (const Step& step : kSteps) {
-        Entity* hint = MakePanel(root, step.name, kTopLeft, {230, y}, {420, 48}, false);
+        Entity* hint = MakePanel(root, step.name, kBottomLeft, {230, y}, {420, 48}, false);
         MakeImage(&hint->node(), "Back", kStretch, {}, {}, kHintColor)->raycastTarget = false;
         MakeText(&hint->node(), "Text", kStretch, {}, {-20, 0}, step.text, 16)->raycastTarget = false;
         auto* reveal = hint->AddComponent<TutorialEnabled>();
@@ -71,10 +74,11 @@ void BuildTutorial(World& w) {
             }
         hint->SetActive(false);
         tutorial->controls.push_back(hint);
-        y -= 54;
+        y -= kHintStep;
     }
 
-    Entity* finish = MakePanel(root, "Finish", kBottom, {0, 110}, {320, 90}, false);
+    // In the empty band under the stars and the clock, clear of the buttons along the bottom.
+    Entity* finish = MakePanel(root, "Finish", kTop, {0, -205}, {300, 80}, false);
     ui::Button* done = MakeButton(&finish->node(), "FinishTutorial", kStretch, {}, {}, "LET'S PLAY", [ref = Ref<MTutorial>(tutorial)] {
         if (MTutorial* t = ref.get()) t->StartGame();
     }, kAccent);
