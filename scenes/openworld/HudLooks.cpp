@@ -123,6 +123,25 @@ void AddButtonIcon(Entity& button, const std::string& icon, bool keepWord) {
 void DecorateOpenWorldHud(MGameController& gc, Node* canvas) {
     if (!canvas) return;
     DecorateTree(*canvas);
+    // The gun's name takes the place of the word GUN under the button's picture, instead of
+    // hanging below the button where the power buttons come up on a wide screen.
+    if (Node* gun = canvas->Find("GameplayControls/PlayerControls/GunButton")) {
+        if (Node* word = gun->Find("Label")) word->entity().SetActive(false);
+        auto* frame = gun->entity().GetComponent<ui::RectTransform>();
+        for (const Ref<Entity>& icon : gc.gunsicon) {
+            Entity* e = icon.get();
+            auto* rt = e ? e->GetComponent<ui::RectTransform>() : nullptr;
+            auto* text = e ? e->GetComponent<ui::Text>() : nullptr;
+            if (!rt || !text || !frame) continue;
+            rt->anchorMin = frame->anchorMin;
+            rt->anchorMax = frame->anchorMax;
+            rt->anchoredPosition = frame->anchoredPosition + Vec2{0, -frame->sizeDelta.y * 0.34f};
+            rt->sizeDelta = {frame->sizeDelta.x, frame->sizeDelta.y * 0.3f};
+            text->fontSize = 15;
+            text->color = Color::White();
+            text->raycastTarget = false;  // a finger on the name presses the button under it
+        }
+    }
     Ref<MGameController> gcRef(&gc);
     if (Node* stars = canvas->Find("Stars")) {
         stars->entity().AddComponent<WantedStarsLook>()->gameController = gcRef;
