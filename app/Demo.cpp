@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/lanes/LaneGraph.h"
 #include "platform/lanes/LaneGraphManager.h"
+#include "platform/ui/TouchTargets.h"
 #include "platform/ui/UiSystem.h"
 #include "police/MPoliceCar.h"
 #include "police/MPoliceMan.h"
@@ -34,7 +35,9 @@ bool Driving(const std::optional<PlayerDescription>& me) { return me && (me->mod
 Demo::Demo(GameApp& app) : app_(app) {
     for (const char* s : {"appear", "walk to a traffic car", "take it", "drive through the traffic", "wanted",
                           "chased", "get out", "shot at", "take a police car", "escape"})
-        stages_.push_back({s, false});
+        stages_.push_back({s, false, true});
+    // The rest of the playthrough, after the chase.
+    for (const std::string& s : DemoTour::StageNames()) stages_.push_back({s, false, kTourRequired});
     lastWall_ = WallSeconds();
 }
 
@@ -140,6 +143,7 @@ void Demo::Frame() {
         Status();
         nextStatus_ += 1;
     }
+    WatchWayOn();
     Entity* player = PlayerCommands::FindPlayer();
     auto me = Me(player);
     if (me) Mark("appear");
@@ -342,8 +346,44 @@ void Demo::Frame() {
             break;
         }
         case Step::Roam:
-            if (player && Driving(me)) DriveOn(player, RouteChoice::Wander, 11);
+            if (!tour_) tour_ = std::make_unique<DemoTour>(app_);
+            if (me && !tour_->finished()) {
+                tour_->Frame(player, *me, [this](const std::string& stage) { Mark(stage); });
+            } else if (player && Driving(me)) {
+                DriveOn(player, RouteChoice::Wander, 11);
+            }
             break;
+    }
+}
+
+std::string Demo::Doing() const {
+    // The last stage that happened, and the first one still to come.
+    std::string last = "the start", next = "the end";
+    for (const Stage& s : stages_) {
+        if (s.done) last = s.name;
+        else if (next == "the end") next = s.name;
+    }
+    return "after \"" + last + "\", before \"" + next + "\"";
+}
+
+void Demo::WatchWayOn() {
+    World& w = app_.world();
+    const double real = w.clock().realtimeSinceStartup();
+    if (!ui::TouchTargets(w).empty()) {
+        noWaySince_ = -1;
+        return;
+    }
+    if (noWaySince_ < 0) {
+        noWaySince_ = real;
+        return;
+    }
+    const double stuck = real - noWaySince_;
+    if (stuck > longestNoWay_) {
+        if (stuck > kMaxNoWaySeconds && longestNoWay_ <= kMaxNoWaySeconds) {
+            noWayDuring_ = Doing();
+            app_.console().Print("demo: no way on for " + std::to_string(int(kMaxNoWaySeconds)) + " s " + noWayDuring_);
+        }
+        longestNoWay_ = stuck;
     }
 }
 
@@ -374,14 +414,22 @@ void Demo::Status() {
 }
 
 int Demo::Finish() {
-    std::string missing;
-    int done = 0;
+    std::string missing, extra;
+    int done = 0, required = 0;
     for (auto& s : stages_) {
-        if (s.done) ++done;
-        else missing += (missing.empty() ? "" : ", ") + s.name;
+        if (s.required) ++required;
+        if (s.done && s.required) ++done;
+        if (!s.done) (s.required ? missing : extra) += ((s.required ? missing : extra).empty() ? "" : ", ") + s.name;
     }
-    app_.console().Print("demo: " + std::to_string(done) + " of " + std::to_string(stages_.size()) +
-                         " stages" + (missing.empty() ? "" : "; missing: " + missing));
+    app_.console().Print("demo: " + std::to_string(done) + " of " + std::to_string(required) + " stages" +
+                         (missing.empty() ? "" : "; missing: " + missing));
+    if (!extra.empty()) app_.console().Print("demo: not yet played: " + extra);
+    if (longestNoWay_ > kMaxNoWaySeconds) {
+        char line[160];
+        std::snprintf(line, sizeof line, "demo: the player had no way on for %.1f s", longestNoWay_);
+        app_.console().Print(std::string(line) + " " + noWayDuring_);
+        if (kTourRequired) return 1;
+    }
     return missing.empty() ? 0 : 1;
 }
 

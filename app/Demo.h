@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "app/DemoDriver.h"
+#include "app/DemoTour.h"
 #include "platform/math/Math.h"
 
 namespace cr {
@@ -16,6 +19,10 @@ class Entity;
 
 class Demo {
 public:
+    /// Longest a player may be left with nothing to press before the run fails.
+    static constexpr double kMaxNoWaySeconds = 10;
+    /// Whether the tour after the chase (and the way-on watch) decides the verdict yet.
+    static constexpr bool kTourRequired = false;
     explicit Demo(GameApp& app);
     /// Called once per frame after the world stepped.
     void Frame();
@@ -25,6 +32,7 @@ public:
     struct Stage {
         std::string name;
         bool done = false;
+        bool required = true;  // the run fails without it
     };
     const std::vector<Stage>& stages() const { return stages_; }
 
@@ -34,6 +42,9 @@ private:
     void Mark(const std::string& name);
     void Go(Step next);
     void Status();
+    /// Watches that the player always has a way on: some button a finger can press.
+    void WatchWayOn();
+    std::string Doing() const;
     bool Timeout(double seconds, const char* stage);
     /// At the wheel along a way through the city; plans a new one when it loses the way.
     void DriveOn(Entity* player, RouteChoice choice, float cruise);
@@ -74,6 +85,11 @@ private:
     double skipUntil_ = 0;
     std::vector<Vec3> avoid_;  // where cars he does not want stand
     int enterFails_ = 0;
+    std::unique_ptr<DemoTour> tour_;
+    // The longest stretch with no way on (nothing a finger could press), real seconds, and
+    // what the run was doing then.
+    double noWaySince_ = -1, longestNoWay_ = 0;
+    std::string noWayDuring_;
 };
 
 }  // namespace cr

@@ -1,7 +1,5 @@
 #include "combat/FireRocket.h"
 
-#include <string_view>
-
 #include "combat/ProjectileMoveScript.h"
 #include "combat/RocketPools.h"
 #include "core/MGameController.h"
@@ -53,8 +51,10 @@ void FireRocket::Update() {
     Node* origin = orgionalFireRotation.get();
     if (!origin) return;
     RaycastHit hit;
-    if (!rockets::LockOnCast(*origin, aimAssistSize, range, ignoreMask, hit)) {
+    Entity* found = rockets::LockOnCast(*origin, aimAssistSize, range, ignoreMask, kLockTags, &node(), hit);
+    if (!found) {
         isAimAssistFire = false;
+        lockedTarget = nullptr;
         rockets::HideMarker(enemyIdicator);
         return;
     }
@@ -63,6 +63,7 @@ void FireRocket::Update() {
     if (Node* fp = firePoint.get()) fp->LookAt(target + Vec3{0, hitTreshold, 0});
     rockets::ShowMarker(enemyIdicator, cam.get(), target);
     isAimAssistFire = true;
+    lockedTarget = found;
 }
 
 void FireRocket::Fire() {
@@ -76,12 +77,15 @@ void FireRocket::Fire() {
         Vec3 aim;
         if (Camera* c = cam.get()) {
             const Ray ray = c->ScreenPointToRay(CrossHairScreenPoint(crossHair));
-            // Aimed at what can be seen, not at trigger volumes (dealers, gates).
-            RaycastHit hit;
-            aim = Physics::Raycast(ray.origin, ray.direction, hit, rockets::kCrossHairRange, ignoreMaskForCrossHair,
-                                   QueryTriggerInteraction::Ignore)
-                      ? hit.point
-                      : ray.GetPoint(rockets::kCrossHairRange);
+            // Aimed at what can be seen, not at trigger volumes (dealers, gates), nor at the
+            // craft itself, which stands between the camera and the cross-hair's point.
+            aim = ray.GetPoint(rockets::kCrossHairRange);
+            for (const RaycastHit& hit : Physics::RaycastAll(ray.origin, ray.direction, rockets::kCrossHairRange,
+                                                             ignoreMaskForCrossHair, QueryTriggerInteraction::Ignore))
+                if (!hit.node().IsChildOf(&node())) {
+                    aim = hit.point;
+                    break;
+                }
         } else {
             aim = fp->position() + fp->forward() * rockets::kCrossHairRange;
         }
@@ -100,8 +104,10 @@ void FireTankRocket::TakeFromController() {
     if (!gc) return;
     cam = gc->drone_Camera;
     enemyIdicator = gc->enemyIdicator;
-    fireRotation = gc->fireRotation;
-    orgionalFireRotation = gc->orgionalFireRotation;
+    // A tank armed with aim nodes of its own keeps them: the controller's are those of one
+    // tank of the scene at most, and every armed tank of the open world turns its own turret.
+    if (!fireRotation) fireRotation = gc->fireRotation;
+    if (!orgionalFireRotation) orgionalFireRotation = gc->orgionalFireRotation;
 }
 
 void FireTankRocket::Awake() { TakeFromController(); }
@@ -117,19 +123,17 @@ void FireTankRocket::Update() {
     Node* origin = orgionalFireRotation.get();
     if (!origin) return;
     RaycastHit hit;
-    if (rockets::LockOnCast(*origin, aimAssistSize, range, ignoreMask, hit)) {
-        bool tagged = false;
-        for (std::string_view tag : kLockTags) tagged = tagged || hit.entity().CompareTag(tag);
-        if (tagged) {
-            const Vec3 target = hit.node().position();
-            if (!rockets::InsideLockCone(*origin, target)) return;
-            if (Node* aim = fireRotation.get()) aim->LookAt(target + Vec3{0, rockets::kTurretAimHeight, 0});
-            rockets::ShowMarker(enemyIdicator, cam.get(), target);
-            return;
-        }
+    if (Entity* found = rockets::LockOnCast(*origin, aimAssistSize, range, ignoreMask, kLockTags, &node(), hit)) {
+        const Vec3 target = hit.node().position();
+        if (!rockets::InsideLockCone(*origin, target)) return;
+        if (Node* aim = fireRotation.get()) aim->LookAt(target + Vec3{0, aimHeight, 0});
+        rockets::ShowMarker(enemyIdicator, cam.get(), target);
+        lockedTarget = found;
+        return;
     }
     if (Node* aim = fireRotation.get()) aim->SetRotation(origin->rotation());
     rockets::HideMarker(enemyIdicator);
+    lockedTarget = nullptr;
 }
 
 void FireTankRocket::Fire() {

@@ -3,6 +3,7 @@
 #include "combat/RewardedPowerHandler.h"
 #include "core/MGameController.h"
 #include "platform/log/Debug.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
 #include "services/AdManager.h"
@@ -12,6 +13,8 @@ namespace cr {
 int MyCheatsSystem::rewardno = 0;
 
 namespace {
+constexpr float kGroundSearch = 10.f;  // how far below the drop point the jetpack looks for ground
+
 void LetFall(Entity& e) {
     if (auto* body = e.GetComponent<Rigidbody>()) body->SetKinematic(false);
 }
@@ -59,7 +62,17 @@ void MyCheatsSystem::OnRewardDone() {
             case 1: Drop(bikes, at, false, "bike"); break;
             case 2:
                 if (Entity* j = jetPack.get()) {
-                    j->node().SetPosition(at);
+                    // Light and on a narrow stand, it tipped over landing from 2 units up and
+                    // could not be ridden: it is set down on the ground under the drop point.
+                    RaycastHit ground;
+                    if (Physics::Raycast(at, Vec3{0, -1, 0}, ground, kGroundSearch, Physics::kAllLayers,
+                                         QueryTriggerInteraction::Ignore))
+                        j->node().SetPosition(ground.point);
+                    else
+                        j->node().SetPosition(at);
+                    // It waits hidden until the first reward brings it; already out, it is
+                    // only moved.
+                    if (!j->activeSelf()) j->SetActive(true);
                     LetFall(*j);
                 } else {
                     Debug::LogWarning("cheats: there is no jetpack to drop");

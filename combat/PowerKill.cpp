@@ -15,6 +15,9 @@ Entity* PlayerAttacker() {
 
 void KillByPower(Collider& hit, Entity* attacker) {
     Entity& e = hit.entity();
+    // A power never turns on the one who used it: the big bang still blows up after he is
+    // back, a few metres in front of him.
+    if (attacker && e.node().IsChildOf(&attacker->node())) return;
     if (Health* h = e.GetComponentInParent<Health>(); h && h->IsAlive())
         h->Kill(h->node().position(), Vec3{}, attacker);
     e.SendMessageUpwards("ImmediateDeath");

@@ -17,7 +17,8 @@ namespace powers {
 
 /// The player's character, or null when the gameplay controller or its player is missing.
 Entity* PlayerAttacker();
-/// Kills what `hit` belongs to (see above). `attacker` may be null.
+/// Kills what `hit` belongs to (see above); the attacker himself (a collider of his or of his
+/// children) is spared. `attacker` may be null.
 void KillByPower(Collider& hit, Entity* attacker);
 /// Kills everything within `radius` of `center` on `layers`; returns how many colliders it
 /// reached. Queries see colliders where the last physics step left them.

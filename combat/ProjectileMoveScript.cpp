@@ -6,6 +6,7 @@
 #include "core/MGameController.h"
 #include "platform/character/Health.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace cr {
@@ -25,7 +26,26 @@ void ProjectileMoveScript::OnEnable() {
     }
 }
 
+void ProjectileMoveScript::IgnoreShooter() {
+    ForgetShooter();
+    Entity* from = shooter.get();
+    Collider* own = GetComponent<Collider>();
+    if (!from || !own) return;
+    for (Collider* c : from->GetComponentsInChildren<Collider>(true)) {
+        Physics::IgnoreCollision(*own, *c);
+        ignored_.emplace_back(c);
+    }
+}
+
+void ProjectileMoveScript::ForgetShooter() {
+    if (Collider* own = GetComponent<Collider>())
+        for (const Ref<Collider>& r : ignored_)
+            if (Collider* c = r.get()) Physics::IgnoreCollision(*own, *c, false);
+    ignored_.clear();
+}
+
 void ProjectileMoveScript::Stop() {
+    ForgetShooter();
     entity().SetActive(false);
     if (weaponType == Type::Rocket) {
         if (MGameController* gc = rockets::Controller(); gc && gc->redRocketObjectPool)
@@ -34,7 +54,10 @@ void ProjectileMoveScript::Stop() {
     if (Rigidbody* b = body.get()) b->Sleep();
 }
 
-void ProjectileMoveScript::DeActivateAfterTime() { Stop(); }
+void ProjectileMoveScript::DeActivateAfterTime() {
+    if (weaponType == Type::Rocket) ++rockets::Counts().expired;
+    Stop();
+}
 
 void ProjectileMoveScript::OnCollisionEnter(const Collision& collision) {
     // One contact ends the flight; a second contact reported in the same step is ignored.
@@ -49,6 +72,11 @@ void ProjectileMoveScript::OnCollisionEnter(const Collision& collision) {
     const Quat rotation = Quat::FromTo(Vec3::Up(), contact.normal);
     if (weaponType == Type::Rocket) {
         if (MGameController* gc = rockets::Controller()) gc->InitRedRocketHit(point, rotation);
+        rockets::Tally& t = rockets::Counts();
+        ++t.exploded;
+        t.lastHit = target ? target->name : std::string();
+        t.lastHitTag = target ? target->tag : std::string();
+        t.lastHitAt = point;
     }
     other = target.get();
     if (!other) return;
@@ -59,7 +87,9 @@ void ProjectileMoveScript::OnCollisionEnter(const Collision& collision) {
     if (!health) health = other->GetComponentInParent<Health>();
     if (!health) return;
     Entity* attacker = shooter.get() ? shooter.get() : &entity();
+    const bool wasAlive = health->IsAlive();
     health->Kill(point, Vec3::Zero(), attacker);
+    if (weaponType == Type::Rocket && wasAlive && !health->IsAlive()) ++rockets::Counts().kills;
 }
 
 }  // namespace cr

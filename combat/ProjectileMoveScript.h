@@ -4,12 +4,15 @@
 // hit when that is a gang member, a pedestrian, a traffic car or the player; without contact it
 // is switched off after `deActivationTime`. Rockets go back under the gameplay controller's
 // rocket pool and show launch and hit effects; machine-gun rounds only fly, hit and stop.
+#include <vector>
+
 #include "core/EffectDeActivate.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Entity.h"
 
 namespace cr {
 
+class Collider;
 class Rigidbody;
 
 class ProjectileMoveScript : public Component {
@@ -32,9 +35,15 @@ public:
 
     /// End of a flight without a hit.
     void DeActivateAfterTime();
+    /// Keeps the rocket clear of every collider of `shooter`'s vehicle (its hull and wings are
+    /// parts of their own, on no layer the rockets leave out) until the flight ends.
+    void IgnoreShooter();
 
 private:
     void Stop();
+    void ForgetShooter();
+
+    std::vector<Ref<Collider>> ignored_;
 };
 
 }  // namespace cr

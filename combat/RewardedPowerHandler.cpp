@@ -1,5 +1,6 @@
 #include "combat/RewardedPowerHandler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/MGameController.h"
@@ -42,7 +43,9 @@ Task Refill(RewardedPowerHandler* self) {
     int state = self->powerSelectState;
     const char* key = RewardedPowerHandler::KeyOf(state);
     if (!*key) co_return;
-    int uses = Random::Range(2, 4);
+    // Every granted reward comes here, whatever asked for the video (a revive, more time, a
+    // dropped car): a refill tops the power up to 2 or 3 uses and never takes any away.
+    int uses = std::max(Random::Range(2, 4), StoredSettings::GetInt(key));
     StoredSettings::SetInt(key, uses);
     if (state < static_cast<int>(self->PowerUps.size())) {
         if (auto* t = self->PowerUps[state].Count.get()) t->text = std::to_string(uses);

@@ -37,13 +37,43 @@ Entity* LaunchRocket(MGameController& gc, const Vec3& position, const Quat& rota
     }
     Entity* rocket = TakeOrCreate(pool, gc.rocketTemplate, position, rotation, "rocket");
     if (rocket) {
-        if (auto* p = rocket->GetComponent<ProjectileMoveScript>()) p->shooter = shooter;
+        ++Counts().fired;
+        if (auto* p = rocket->GetComponent<ProjectileMoveScript>()) {
+            p->shooter = shooter;
+            p->IgnoreShooter();
+        }
     }
     return rocket;
 }
 
-bool LockOnCast(const Node& origin, float radius, float range, uint32_t layers, RaycastHit& hit) {
-    return Physics::SphereCast(origin.position(), radius, origin.forward(), hit, range, layers);
+Entity* LockOnCast(const Node& origin, float radius, float range, uint32_t layers, std::span<const char* const> tags,
+                   const Node* own, RaycastHit& hit) {
+    constexpr int kMaxPasses = 8;        // things passed over before the sweep gives up
+    constexpr float kPastGap = 0.05f;    // the next pass starts this far beyond the last hit
+    const Vec3 d = origin.forward();
+    Vec3 o = origin.position();
+    float left = range, travelled = 0;
+    for (int pass = 0; pass < kMaxPasses && left > 0; ++pass) {
+        RaycastHit h;
+        if (!Physics::SphereCast(o, radius, d, h, left, layers, QueryTriggerInteraction::Ignore)) return nullptr;
+        Entity& e = h.entity();
+        for (const char* tag : tags)
+            if (e.CompareTag(tag)) {
+                hit = h;
+                hit.distance += travelled;
+                return &e;
+            }
+        const Vec3 centre = o + d * h.distance;
+        const bool under = h.point.y < centre.y - radius * 0.5f;
+        const bool ownPart = own && h.node().IsChildOf(own);
+        if (!under && !ownPart) return nullptr;
+        // A pass starts clear of what it came from: the sweep leaves out what it starts inside.
+        const float step = h.distance + kPastGap;
+        o += d * step;
+        travelled += step;
+        left -= step;
+    }
+    return nullptr;
 }
 
 bool InsideLockCone(const Node& origin, const Vec3& target) {
@@ -68,6 +98,13 @@ void ShowMarker(const NodeRef& marker, const Camera* cam, const Vec3& target) {
 void HideMarker(const NodeRef& marker) {
     if (Entity* e = marker.entity(); e && e->activeSelf()) e->SetActive(false);
 }
+
+Tally& Counts() {
+    static Tally tally;
+    return tally;
+}
+
+void ClearCounts() { Counts() = Tally{}; }
 
 MGameController* Controller() {
     if (MGameController::Instance) return MGameController::Instance;

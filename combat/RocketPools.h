@@ -3,6 +3,8 @@
 // new one when the pool is empty), the lock-on sweep in front of a launcher and the lock-on
 // marker on the HUD.
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "platform/math/Math.h"
 #include "platform/physics/Physics.h"
@@ -24,8 +26,6 @@ inline constexpr float kRocketSpeed = 100.f;
 inline constexpr float kLockConeDegrees = 30.f;
 /// A free shot aims this far along the cross-hair ray at most.
 inline constexpr float kCrossHairRange = 500.f;
-/// The turret aims this high above a locked target.
-inline constexpr float kTurretAimHeight = 4.f;
 
 /// Takes child 0 of `pool` out (detached, placed, activated) or, with an empty or missing pool,
 /// instantiates `fallback` there. Null (with a logged error) when there is neither.
@@ -36,8 +36,14 @@ Entity* TakeOrCreate(Node* pool, const Template* fallback, const Vec3& position,
 /// rocket remembers `shooter` (the launcher's entity) as the one who fired it.
 Entity* LaunchRocket(MGameController& gc, const Vec3& position, const Quat& rotation, Entity* shooter);
 
-/// The lock-on sweep: a sphere of `radius` cast `range` along `origin`'s forward direction.
-bool LockOnCast(const Node& origin, float radius, float range, uint32_t layers, RaycastHit& hit);
+/// The lock-on sweep: a sphere of `radius` cast `range` along `origin`'s forward direction,
+/// trigger volumes left out. The first thing it meets that carries one of `tags` is the target
+/// (returned, `hit` its hit). The ground, kerbs and sidewalks share the people's layer, so the
+/// sweep passes over untagged things it meets below its middle, and through the launcher's
+/// own vehicle `own`; anything else it meets first (a wall, a tree) hides what lies behind:
+/// no target.
+Entity* LockOnCast(const Node& origin, float radius, float range, uint32_t layers, std::span<const char* const> tags,
+                   const Node* own, RaycastHit& hit);
 
 /// Whether `target` lies inside the lock-on cone in front of `origin` (a zero direction counts
 /// as inside).
@@ -50,6 +56,20 @@ void HideMarker(const NodeRef& marker);
 
 /// The gameplay controller of the running open world, or null.
 MGameController* Controller();
+
+/// What the rockets did since the tally was last cleared (each open world clears it when it is
+/// built): the console reads it.
+struct Tally {
+    int fired = 0;
+    int exploded = 0;  // ended on a contact, with a hit effect
+    int expired = 0;   // ended in the air after their flight time
+    int kills = 0;     // targets killed by a hit
+    std::string lastHit;     // the entity the last exploding rocket met
+    std::string lastHitTag;
+    Vec3 lastHitAt{};
+};
+Tally& Counts();
+void ClearCounts();
 
 }  // namespace rockets
 }  // namespace cr

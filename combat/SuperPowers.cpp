@@ -49,6 +49,9 @@ void Trigger(Entity* avatar, const char* name) {
 // end brings him back and the later ones find him back already.
 Task ReturnAfter(MGameController* gc, float d) {
     co_await RealSeconds(d);
+    // The zoom out takes over from the zoom in: both at once pull against each other and
+    // neither ever ends (the view stuck near 65 degrees, the camera's own zoom never back).
+    gc->mycerma1 = false;
     gc->mycerma2 = true;
     ThirdPersonCamera::fieldOfViewSwitch = false;
     if (Entity* p = gc->player.entity()) p->SetActive(true);
@@ -101,6 +104,9 @@ Node* BlastHand(const MGameController& gc) {
 
 void perform(MGameController& gc, int num, float inputHoldTime) {
     gc.mycerma1 = true;
+    // The power's zoom has the view to itself until the zoom out after it has ended; with the
+    // camera easing back to its own value every frame, the zoom in could never get there.
+    ThirdPersonCamera::fieldOfViewSwitch = false;
     if (gc.Playerotp != 0) {
         StartReturn(gc, inputHoldTime);
         return;

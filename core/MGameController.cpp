@@ -91,6 +91,8 @@ void MGameController::OnDestroy() {
         CharacterEvents::Unregister(p, "OnDeath", this, &MGameController::OnDeath);
     // The controller goes with its scene; nobody may reach it afterwards.
     if (Instance == this) Instance = nullptr;
+    // A power's zoom that was still running hands the view back: the switch outlives scenes.
+    if (mycerma1 || mycerma2 || Playerotp != 0) ThirdPersonCamera::fieldOfViewSwitch = true;
 }
 
 // ------------------------------------------------------------------ every frame

@@ -7,10 +7,13 @@ namespace cr {
 namespace {
 constexpr float kRefileDelay = 12.f;
 
-// Counts the unit out of play; returns true when a vehicle must be re-filed later.
-bool LeavePlay(PoolName pool) {
+// Counts the unit out of play (a vehicle only when it was counted in); returns true when a
+// vehicle must be re-filed later.
+bool LeavePlay(PoolName pool, bool& counted) {
     MGameController* gc = MGameController::Instance;
     if (!gc) return false;
+    const bool count = counted;
+    counted = true;
     switch (pool) {
         case PoolName::PoliceCarPool:
         case PoolName::PoliceDriverPool:
@@ -18,10 +21,10 @@ bool LeavePlay(PoolName pool) {
             if (gc->policeCarCount < 0) gc->policeCarCount = 0;
             return false;
         case PoolName::PlayerCarPool:
-            gc->spawnedPlayerCars -= 1;
+            if (count) gc->spawnedPlayerCars -= 1;
             return true;
         case PoolName::HeliPool:
-            gc->spawnedHeliCount -= 1;
+            if (count) gc->spawnedHeliCount -= 1;
             return true;
     }
     return false;
@@ -39,7 +42,7 @@ NodeRef PoolNodeOf(PoolName pool) {
 // A destroyed unit leaves play too (OnDisable runs before destruction); its delayed call then
 // never runs.
 void MPooler::OnDisable() {
-    if (LeavePlay(poolName)) Invoke("AddInPool", kRefileDelay, [this] { AddInPool(); });
+    if (LeavePlay(poolName, counted)) Invoke("AddInPool", kRefileDelay, [this] { AddInPool(); });
 }
 
 void MPooler::AddInPool() {
@@ -47,12 +50,17 @@ void MPooler::AddInPool() {
 }
 
 void ZPooler::OnDisable() {
-    if (LeavePlay(poolName)) Invoke("AddInPool", kRefileDelay, [this] { AddInPool(); });
+    if (LeavePlay(poolName, counted)) Invoke("AddInPool", kRefileDelay, [this] { AddInPool(); });
 }
 
 void ZPooler::AddInPool() {
     MGameController* gc = MGameController::Instance;
     if (NodeRef pool = PoolNodeOf(poolName); pool && gc) gc->AddInPool(&node(), pool.get());
+}
+
+void PutInPlayUncounted(Entity& vehicle) {
+    if (auto* m = vehicle.GetComponent<MPooler>()) m->counted = false;
+    if (auto* z = vehicle.GetComponent<ZPooler>()) z->counted = false;
 }
 
 }  // namespace cr

@@ -46,16 +46,19 @@ void MDeadDialog::Revive() {
     ResumeGame();
     MGameController* gc = MGameController::Instance;
     if (!gc || !gc->player) return;
-    if (gc->isPlayerFlying) {
-        if (Node* holder = gc->player->parent()) {
-            holder->entity().SetActive(true);
-            if (auto* body = holder->entity().GetComponent<Rigidbody>()) body->SetKinematic(false);
-            holder->SetParent(nullptr, true);
-        }
-        if (FlightCamera* fc = gc->droneCamera.get()) fc->entity().SetActive(true);
-        if (Entity* dummy = DummyCamera.get()) dummy->SetActive(false);
-    }
+    BackFromTheAir(*gc);
     if (auto* health = gc->player.entity()->GetComponent<Health>()) health->Reset();
+}
+
+void MDeadDialog::BackFromTheAir(MGameController& gc) {
+    if (!gc.isPlayerFlying || !gc.player) return;
+    if (Node* holder = gc.player->parent()) {
+        holder->entity().SetActive(true);
+        if (auto* body = holder->entity().GetComponent<Rigidbody>()) body->SetKinematic(false);
+        holder->SetParent(nullptr, true);
+    }
+    if (FlightCamera* fc = gc.droneCamera.get()) fc->entity().SetActive(true);
+    if (Entity* dummy = DummyCamera.get()) dummy->SetActive(false);
 }
 
 void MDeadDialog::ResumeGame() {
@@ -70,6 +73,12 @@ void MDeadDialog::CloseDialog() {
     MGameManager::Instance().ResetMe();
     StartClosing();
     OnMissionFailed.Raise();
+    // Giving up is no way out of the game: the player starts again where he came into the
+    // city, at full health, instead of standing dead behind his controls.
+    if (MGameController* gc = MGameController::Instance) {
+        BackFromTheAir(*gc);
+        gc->Respawn();
+    }
 }
 
 void MDeadDialog::Restart() {

@@ -1,11 +1,12 @@
 #pragma once
 // The dialog that opens when the player dies. Time keeps running behind it (a mission clock can
-// still run out) while the sound is off; a rewarded video revives the player, giving up fails
-// the mission. Its waits are in real time, so they also run out while the game is paused.
+// still run out) while the sound is off; a rewarded video revives the player where he fell,
+// giving up fails the mission and brings him back at his start point. Its waits are in real time, so they also run out while the game is paused.
 #include "platform/scene/Entity.h"
 #include "platform/scene/Event.h"
 
 namespace cr {
+class MGameController;
 namespace ui {
 class CanvasGroup;
 }
@@ -37,6 +38,8 @@ public:
 private:
     void StartClosing();
     void Revive();
+    /// After a death in the air: the craft's holder back in the world, the flight camera back.
+    void BackFromTheAir(MGameController& gc);
     Task ReviveAfterReward();
     Task Closing();
 };

@@ -30,7 +30,7 @@ void TrafficPauseOnPlayer::OnTriggerEnter(Collider& other) {
 }
 
 void TrafficPauseOnPlayer::OnTriggerExit(Collider& other) {
-    if (!other.entity().CompareTag("Player")) return;
+    if (!other.entity().CompareTag("Player") || held) return;
     if (TrafficCarAI* ai = AiVehicle.get()) {
         ai->Unpause();
         ai->SetEnabled(true);

@@ -17,6 +17,9 @@ public:
     Ref<TrafficCarAI> AiVehicle;
     /// Which horn set to sound.
     bool isBike = false;
+    /// The player is on his way to this vehicle's door (set by its drive source): it stays
+    /// stopped when he walks out of the sensor.
+    bool held = false;
 
     void Start() override;
     void OnTriggerEnter(Collider& other) override;

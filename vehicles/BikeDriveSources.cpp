@@ -81,6 +81,7 @@ void BikeDriveSourceBase::TakeOver(Entity* character) {
     BikeDriveAbility::isvalid = false;
     Debug::Log("isvalid===False");
     Debug::Log("Going For Bike");
+    takenOver = true;
     StopTask("CheckDistance");
     TagPlayer(character, "CarPlayer");
     SetOn(m_NaveMeshObstacle, true);
@@ -90,10 +91,15 @@ void BikeDriveSourceBase::TakeOver(Entity* character) {
 
 void BikeDriveSourceBase::GoingForVehicle(Entity* character) {
     if (rules_.takeOverOnApproach) TakeOver(character);
+    else if (isTrafficCar) HoldForPlayer(m_TrafficAI.get(), entity(), true);
 }
 
 void BikeDriveSourceBase::EnterVehicle(Entity* character) {
-    if (!rules_.takeOverOnApproach) TakeOver(character);
+    boarded = true;
+    if (!rules_.takeOverOnApproach) {
+        if (isTrafficCar) HoldForPlayer(m_TrafficAI.get(), entity(), false);
+        TakeOver(character);
+    }
     if (BikeController* bike = m_BikeController.get()) SetActive(bike->player, true);
     entity().tag = "Player";
     entity().SetLayer(kDrivenLayer);
@@ -127,7 +133,7 @@ void BikeDriveSourceBase::EnteredVehicle(Entity* character) {
         SetActive(gc->radio, true);
         if (rules_.boostAndGravity) SetActive(gc->boostButton, m_BikeController && m_BikeController->useNOS);
         gc->CurrentActiveCamera();
-        if (rules_.usesExitButton) SetActive(gc->carbikeexitbtn, true);
+        SetActive(gc->carbikeexitbtn, true);
     }
     SetOn(m_NaveMeshObstacle, false);
     if (Rigidbody* body = rigid.get()) {
@@ -142,6 +148,7 @@ void BikeDriveSourceBase::EnteredVehicle(Entity* character) {
 void BikeDriveSourceBase::ExitVehicle(Entity*) {
     BikeDriveAbility::isvalid = true;
     Debug::Log("isvalid===True");
+    if (!boarded) return;
     MGameController* gc = Gc();
     if (gc) {
         SetActive(gc->radio, false);
@@ -151,12 +158,18 @@ void BikeDriveSourceBase::ExitVehicle(Entity*) {
     EnableDisableVehicle(false);
     m_Character.reset();
     if (rules_.usesActionButton) {
-        if (gc) SetActive(gc->ActionButton, false);
+        // The action button is the on-foot panel's way in, and the player is on foot again.
+        if (gc) SetActive(gc->ActionButton, true);
         LogAnalytics("ExitFromBike");
     }
 }
 
 void BikeDriveSourceBase::ExitedVehicle(Entity* character) {
+    if (!takenOver && !boarded) {
+        if (isTrafficCar) HoldForPlayer(m_TrafficAI.get(), entity(), false);
+        return;
+    }
+    takenOver = boarded = false;
     Debug::Log("Exited Vehicle");
     entity().tag = "TrafficCar";
     entity().SetLayer(kLeftLayer);

@@ -15,7 +15,9 @@
 //                           parked motorcycle stands kinematic until the player is seated, the
 //                           leave button while ridden, "BIKE_ENTERED" straight to analytics, the
 //                           spawn point given back at once.
-// Both freeze the frame's roll (rotation about z) on every activation.
+// Both freeze the frame's roll (rotation about z) on every activation, and both show the driving
+// panel's leave button while ridden. A traffic bike the player heads for stops and waits for
+// him; it drives on if he does not get on after all.
 //
 // The rider is handed over in OpenCloseDoor (a bike has no door): his MBikeTrafficDriver gets
 // him off and away. No per-frame work; an abandoned bike is looked at once a second and is
@@ -44,8 +46,8 @@ struct BikeRideRules {
     const char* className;
     bool takeOverOnApproach;   // in GoingForVehicle (else at the start of EnterVehicle)
     bool parkedKinematic;      // a parked bike stands kinematic until the player is seated
-    bool usesActionButton;     // shown from EnterVehicle to ExitVehicle
-    bool usesExitButton;       // carbikeexitbtn shown while ridden
+    bool usesActionButton;     // shown from EnterVehicle on, "EnterInBike" / "ExitFromBike"
+    bool usesExitButton;       // carbikeexitbtn hidden again once the player is off
     bool boostAndGravity;      // EnteredVehicle shows the boost button and turns gravity on
     bool straightensPlayer;    // ResetCh 0.25 s after leaving
     bool releasesPointAtOnce;  // else 10 s after being switched off
@@ -95,6 +97,11 @@ public:
     /// when the bike goes back into traffic.
     Vec3 carrierLocalPosition{};
     Quat carrierLocalRotation{};
+    /// The take-over ran (the bike left traffic for the player), and EnterVehicle ran, until
+    /// the player has left: a ride stopped on the way to the bike leaves alone what it did not
+    /// take (a bike still in traffic is not recycled, nothing is logged).
+    bool takenOver = false;
+    bool boarded = false;
 
     void GoingForVehicle(Entity* character) override;
     void EnterVehicle(Entity* character) override;

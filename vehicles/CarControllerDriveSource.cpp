@@ -29,7 +29,9 @@ void CarControllerDriveSource::ResetTrafficCar() {
 
 // --- The ride ---
 
-void CarControllerDriveSource::GoingForVehicle(Entity*) {}
+void CarControllerDriveSource::GoingForVehicle(Entity*) {
+    if (isTrafficCar) HoldForPlayer(m_TrafficAI.get(), entity(), true);
+}
 
 void CarControllerDriveSource::LetsGO() {
     StopTask("CheckDistance");
@@ -66,6 +68,8 @@ void CarControllerDriveSource::LetsGO() {
 }
 
 void CarControllerDriveSource::EnterVehicle(Entity* character) {
+    if (isTrafficCar) HoldForPlayer(m_TrafficAI.get(), entity(), false);
+    boarded = true;
     LetsGO();
     BoardVehicle(*this, character);
     if (MGameController* gc = Gc()) SetActive(gc->ActionButton, true);
@@ -79,6 +83,8 @@ void CarControllerDriveSource::EnteredVehicle(Entity* character) {
         SetActive(gc->radio, true);
         SetActive(gc->boostButton, m_CarController && m_CarController->useNOS);
         gc->CurrentActiveCamera();
+        // The driving panel's way out (whatever the last ride left it at).
+        SetActive(gc->carbikeexitbtn, true);
     }
     SetOn(m_NaveMeshObstacle, false);
     if (Rigidbody* body = rigid.get()) {
@@ -94,6 +100,7 @@ void CarControllerDriveSource::EnteredVehicle(Entity* character) {
 }
 
 void CarControllerDriveSource::ExitVehicle(Entity*) {
+    if (!boarded) return;
     if (MGameController* gc = Gc()) {
         SetActive(gc->radio, false);
         gc->isPlayerInCar = false;
@@ -105,11 +112,17 @@ void CarControllerDriveSource::ExitVehicle(Entity*) {
     }
     EnableDisableVehicle(false);
     m_Character.reset();
-    if (MGameController* gc = Gc()) SetActive(gc->ActionButton, false);
+    // The action button is the on-foot panel's way in, and the player is on foot again.
+    if (MGameController* gc = Gc()) SetActive(gc->ActionButton, true);
     LogAnalytics("ExitFromCar");
 }
 
 void CarControllerDriveSource::ExitedVehicle(Entity* character) {
+    if (!boarded) {
+        if (isTrafficCar) HoldForPlayer(m_TrafficAI.get(), entity(), false);
+        return;
+    }
+    boarded = false;
     Debug::Log("Exited Vehicle");
     if (!IsEnterVehicleEvent) entity().tag = "TrafficCar";
     entity().SetLayer(kLeftLayer);

@@ -3,13 +3,15 @@
 // template): what happens to a car when the player takes it, drives it and leaves it.
 //
 // A ride, as the car drive ability calls it:
-//   GoingForVehicle  nothing (the take-over waits until the player reaches the door);
+//   GoingForVehicle  a traffic car stops and waits (the take-over waits until the player
+//                    reaches the door);
 //   EnterVehicle     the take-over: the car leaves the traffic system (its spawner slot is
 //                    emptied, its traffic AI stopped), switches to its driven colliders and
 //                    wheels, is tagged "Player" on layer 11 and throws its driver out;
 //   EnteredVehicle   the player mode flag, radio, driving panel, seated figure, engine, camera;
 //   ExitVehicle      the reverse, engine off (the controller itself goes off 2 s later);
 //   ExitedVehicle    tagged "TrafficCar" on layer 10; the recycling check starts.
+// A ride stopped before EnterVehicle takes nothing: the car drives on, nothing is logged.
 // An abandoned traffic car goes back to its spawner slot once the player is more than 50 units
 // away (checked once a second); a parked or police car goes into the player car pool. A
 // scripted vehicle (IsEnterVehicleEvent) keeps its tag, raises ExitVehicleEvent when left and
@@ -90,6 +92,9 @@ public:
     /// the lanes, when the AI is not on the car itself): the car goes back there when recycled.
     Vec3 carrierLocalPosition{};
     Quat carrierLocalRotation{};
+    /// From the take-over (EnterVehicle) until the player has left: a ride stopped on the way
+    /// to the door took nothing, so its ExitVehicle and ExitedVehicle leave the car as it is.
+    bool boarded = false;
 
     // The drive-source contract.
     void EnterVehicle(Entity* character) override;

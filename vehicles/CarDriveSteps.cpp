@@ -8,6 +8,7 @@
 #include "traffic/CarIndex.h"
 #include "traffic/MTSTrafficSpawner.h"
 #include "traffic/MTrafficDriver.h"
+#include "traffic/TrafficPauseOnPlayer.h"
 
 namespace cr::car_drive {
 
@@ -124,6 +125,18 @@ bool PlayerWithinRecycleDistance(const Node& vehicle) {
     Node* player = gc ? gc->player.get() : nullptr;
     if (!player) return true;
     return Distance(player->position(), vehicle.position()) <= kRecycleDistance;
+}
+
+void HoldForPlayer(TrafficCarAI* ai, Entity& vehicle, bool hold) {
+    if (!ai) return;
+    if (hold) {
+        ai->Pause();
+        ai->SetEnabled(false);
+    } else {
+        ai->Unpause();
+        ai->SetEnabled(true);
+    }
+    if (auto* pause = vehicle.GetComponent<TrafficPauseOnPlayer>()) pause->held = hold;
 }
 
 void TagPlayer(Entity* character, const char* tag) {

@@ -314,6 +314,10 @@ void LeaveVehicle(S& s, Entity* character) {
     if (!s.isTrafficCar) SetActive(s.idleCollider, true);
 }
 
+/// A traffic vehicle the player heads for stops where it is and waits for him (`hold`), or
+/// drives on when he does not get in after all. Nothing for a vehicle without a traffic AI.
+void HoldForPlayer(TrafficCarAI* ai, Entity& vehicle, bool hold);
+
 /// Tags the player character: `character` when given, else the gameplay controller's player.
 void TagPlayer(Entity* character, const char* tag);
 

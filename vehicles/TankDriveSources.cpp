@@ -11,10 +11,10 @@ using namespace car_drive;
 
 int TankDriveSourceBase::s_OpenCloseDoorParameter = AnimatorStringToHash("OpenCloseDoor");
 
-TankDriveSource::TankDriveSource() : TankDriveSourceBase({"TankDriveSource", "OpenWorld", true, true}) {}
+TankDriveSource::TankDriveSource() : TankDriveSourceBase({"TankDriveSource", "OpenWorld", true}) {}
 
 ArmedTankDriveSource::ArmedTankDriveSource()
-    : TankDriveSourceBase({"ArmedTankDriveSource", "ZGameplay", false, false}) {}
+    : TankDriveSourceBase({"ArmedTankDriveSource", "ZGameplay", false}) {}
 
 void TankDriveSourceBase::Awake() {
     Entity& e = entity();
@@ -83,7 +83,7 @@ void TankDriveSourceBase::EnteredVehicle(Entity* character) {
     if (gc) {
         gc->isPlayerInCar = true;
         SetActive(gc->radio, true);
-        if (rules_.usesExitButton) SetActive(gc->carbikeexitbtn, true);
+        SetActive(gc->carbikeexitbtn, true);
         SetActive(gc->boostButton, m_CarController && m_CarController->useNOS);
         gc->CurrentActiveCamera();
     }
@@ -110,8 +110,7 @@ void TankDriveSourceBase::ExitVehicle(Entity*) {
 void TankDriveSourceBase::ExitedVehicle(Entity* character) {
     Debug::Log("Exited Vehicle");
     entity().tag = "TrafficCar";
-    if (rules_.usesExitButton)
-        if (MGameController* gc = Gc()) SetActive(gc->carbikeexitbtn, false);
+    if (MGameController* gc = Gc()) SetActive(gc->carbikeexitbtn, false);
     entity().SetLayer(kLeftLayer);
     TagPlayer(character, "Player");
     if (character) CharacterEvents::Unregister(character, "OnAnimatorOpenCloseDoor", this, &TankDriveSourceBase::OpenCloseDoor);

@@ -12,9 +12,10 @@
 //   abandoned  "TrafficCar" on layer 10; more than 50 units from the player it goes, inactive,
 //              into the player car pool (checked once a second).
 //
-//   TankDriveSource       home scene "OpenWorld", logs "Tank_Entered" straight to analytics,
-//                         the leave button shown while driven.
-//   ArmedTankDriveSource  home scene "ZGameplay", no analytics, leaves the leave button alone.
+//   TankDriveSource       home scene "OpenWorld", logs "Tank_Entered" straight to analytics.
+//   ArmedTankDriveSource  home scene "ZGameplay", no analytics.
+// Both show the driving panel's leave button while driven (without it nothing on screen would
+// get the player out of an armed tank).
 #include <string>
 #include <vector>
 
@@ -42,8 +43,7 @@ struct TankRideRules {
     /// The scene in which taking the tank hands its firing point to the rockets and tags the
     /// player "CarPlayer".
     const char* homeScene;
-    bool logsEntered;     // "Tank_Entered"
-    bool usesExitButton;  // carbikeexitbtn
+    bool logsEntered;  // "Tank_Entered"
 };
 
 class TankDriveSourceBase : public Component, public DriveSourceFields<TankDriveSourceBase, ITankDriveSource> {

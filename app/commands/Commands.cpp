@@ -10,6 +10,7 @@ void RegisterServiceCommands(GameApp& app);
 void RegisterGameplayCommands(GameApp& app);
 void RegisterTargetCommands(GameApp& app);
 void RegisterGangCommands(GameApp& app);
+void RegisterRocketCommands(GameApp& app);
 void RegisterHudCommands(GameApp& app);
 
 void RegisterCoreCommands(GameApp& app) {
@@ -20,6 +21,7 @@ void RegisterCoreCommands(GameApp& app) {
     RegisterGameplayCommands(app);
     RegisterTargetCommands(app);
     RegisterGangCommands(app);
+    RegisterRocketCommands(app);
     RegisterHudCommands(app);
 }
 

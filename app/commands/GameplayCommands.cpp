@@ -1,7 +1,9 @@
-// Console state of the wanted level and the busted bar; the kill cheat.
+// Console state of the wanted level and the busted bar; the kill cheat and the player's death.
 #include "app/GameApp.h"
 #include "core/MGameController.h"
 #include "combat/RewardedPowerHandler.h"
+#include "platform/character/Health.h"
+#include "platform/character/PlayerCommands.h"
 #include "police/MPoliceMan.h"
 #include "platform/storage/StoredSettings.h"
 #include "police/PoliceState.h"
@@ -48,9 +50,17 @@ void RegisterGameplayCommands(GameApp& app) {
     c.RegisterState("mission", [&w = app.world()] {
         return Json::parse(MissionStateJson(w), nullptr, false);
     });
-    c.Register("cheat", "cheat kills N", [](const Console::Args& a) {
+    c.Register("cheat", "cheat kills N | cheat die", [](const Console::Args& a) {
+        if (a.size() == 2 && a[1] == "die") {
+            Entity* p = PlayerCommands::FindPlayer();
+            Health* h = p ? p->GetComponent<Health>() : nullptr;
+            if (!h) return std::string("no player in this scene");
+            if (!h->IsAlive()) return std::string("the player is dead already");
+            h->Kill(p->node().position(), Vec3::Zero(), nullptr);
+            return std::string();
+        }
         long n;
-        if (a.size() != 3 || a[1] != "kills" || !ParseLong(a[2], n)) return std::string("expected kills N");
+        if (a.size() != 3 || a[1] != "kills" || !ParseLong(a[2], n)) return std::string("expected kills N or die");
         if (n < 1 || n > 1000) return std::string("N must be from 1 to 1000");
         return CheatKills(static_cast<int>(n)) ? std::string() : std::string("no gameplay controller here");
     });

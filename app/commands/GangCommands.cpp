@@ -34,11 +34,10 @@ void RegisterGangCommands(GameApp& app) {
 
     c.RegisterState("gang", [&w] {
         GangStateInfo g = GangState(w);
-        return Json{{"members", g.members},
-                    {"attacking", g.attacking},
-                    {"chasing", g.chasing},
-                    {"reloading", g.reloading},
-                    {"killed", g.killed}};
+        Json at = Json::array();
+        for (const Vec3& p : g.at) at.push_back({Rounded(p.x, 2), Rounded(p.y, 2), Rounded(p.z, 2)});
+        return Json{{"members", g.members}, {"attacking", g.attacking}, {"chasing", g.chasing},
+                    {"reloading", g.reloading}, {"killed", g.killed}, {"at", at}};
     });
 }
 

@@ -1,14 +1,24 @@
 // Console commands that move the player's character, take and leave vehicles, move the vehicle
 // he drives, and put a vehicle next to him; the `player` state section.
 #include "app/GameApp.h"
+#include "combat/FireRocket.h"
+#include "core/MGameController.h"
+#include "core/MPooler.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
+#include "platform/character/ShootableWeapon.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/lanes/TrafficCarAI.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
 #include "scenes/flight/FlyingVehicles.h"
 #include "scenes/ground/GroundVehicles.h"
 #include "scenes/city/City.h"
+#include "scenes/rockets/RocketsScene.h"
+#include "vehicles/BikeDriveSources.h"
+#include "vehicles/CarControllerDriveSource.h"
+#include "vehicles/CarDriveSource.h"
 
 namespace cr {
 namespace {
@@ -43,6 +53,32 @@ std::string TeleportVehicle(const Vec3& ground, const float* yaw) {
     }
     return "";
 }
+// The nearest vehicle in play of a kind the player cannot put down himself: a traffic car or
+// bike on the road, a police car.
+Entity* NearestOfKind(World& w, const std::string& kind, const Vec3& from) {
+    Entity* best = nullptr;
+    float bestDistance = 0;
+    auto consider = [&](Component* source, bool wanted) {
+        if (!wanted || !source->isActiveAndEnabled()) return;
+        Entity& v = source->entity();
+        float d = Distance(v.node().position(), from);
+        if (!best || d < bestDistance) {
+            best = &v;
+            bestDistance = d;
+        }
+    };
+    if (kind == "trafficcar") {
+        for (auto* s : w.FindObjectsOfType<CarControllerDriveSource>())
+            consider(s, s->isTrafficCar && s->m_TrafficAI && s->m_TrafficAI->isActiveAndEnabled());
+    } else if (kind == "trafficbike") {
+        for (auto* s : w.FindObjectsOfType<MotobikeDriveSource>())
+            consider(s, s->isTrafficCar && s->m_TrafficAI && s->m_TrafficAI->isActiveAndEnabled());
+    } else if (kind == "policecar") {
+        for (auto* s : w.FindObjectsOfType<CarDriveSource>()) consider(s, s->isPoliceCar);
+    }
+    return best;
+}
+
 }  // namespace
 
 void RegisterPlayerCommands(GameApp& app) {
@@ -82,6 +118,20 @@ void RegisterPlayerCommands(GameApp& app) {
         if (!p) return std::string("no player in this scene");
         return PlayerCommands::Exit(p) ? std::string() : std::string("the player is not in a vehicle");
     });
+    c.Register("teleportnear", "teleportnear trafficcar|trafficbike|policecar", [&w](const Console::Args& a) {
+        if (a.size() != 2 || (a[1] != "trafficcar" && a[1] != "trafficbike" && a[1] != "policecar"))
+            return std::string("expected trafficcar, trafficbike or policecar");
+        Entity* p = PlayerCommands::FindPlayer();
+        if (!p) return std::string("no player in this scene");
+        if (DriveAbilities::Current(p)) return std::string("the player is in or going for a vehicle");
+        Entity* v = NearestOfKind(w, a[1], p->node().position());
+        if (!v) return "no " + a[1] + " in play";
+        Node& n = v->node();
+        Vec3 at = n.position() - n.right() * 3.f;
+        RaycastHit ground;
+        at.y = Physics::Raycast(at + Vec3{0, 3, 0}, Vec3{0, -1, 0}, ground, 10.f, 1u << 0) ? ground.point.y : 0.f;
+        return PlayerCommands::Teleport(p, at) ? std::string() : std::string("cannot teleport there");
+    });
     c.Register("teleportcar", "teleportcar X Y Z [YAW]", [](const Console::Args& a) {
         float v[4];
         bool withYaw = a.size() == 5;
@@ -95,15 +145,22 @@ void RegisterPlayerCommands(GameApp& app) {
         Node& n = p->node();
         Vec3 at = n.position() + n.right() * 4.f;
         float yaw = n.eulerAngles().y;
+        Entity* v = nullptr;
         if (auto flying = ParseFlyingKind(a[1])) {
             RegisterFlyingTemplates();
-            return MakeFlyingVehicle(w, *flying, n.position() + n.right() * 6.f, yaw) ? std::string()
-                                                                             : std::string("cannot place it here");
+            v = MakeFlyingVehicle(w, *flying, n.position() + n.right() * 6.f, yaw);
+            // Not one of the craft the spawners counted out of their pool.
+            if (v) PutInPlayUncounted(*v);
+        } else {
+            GroundVehicleKind ground;
+            if (a[1] != "car" && !ParseGroundVehicleKind(a[1], ground))
+                return std::string("expected car, bike, motorcycle, tank, armedtank, heli, jet or jetpack");
+            v = MakeDrivableVehicle(w, a[1], at, yaw);
         }
-        GroundVehicleKind ground;
-        if (a[1] != "car" && !ParseGroundVehicleKind(a[1], ground))
-            return std::string("expected car, bike, motorcycle, tank, armedtank, heli, jet or jetpack");
-        return MakeDrivableVehicle(w, a[1], at, yaw) ? std::string() : std::string("cannot place it here");
+        if (!v) return std::string("cannot place it here");
+        // Armed like the open world's own: the armed tank, the helicopter and the jet fire rockets.
+        if (MGameController* gc = MGameController::Instance; gc && gc->rocketTemplate) ArmVehicle(*gc, *v);
+        return std::string();
     });
 
     c.RegisterState("city", [&w] {
@@ -117,16 +174,41 @@ void RegisterPlayerCommands(GameApp& app) {
         return Json{{"min", {info.min.x, info.min.y}}, {"max", {info.max.x, info.max.y}},
                     {"startPoints", starts}, {"dealers", dealers}};
     });
+    // The parked-vehicle pools: how many of each pool's vehicles are counted in play, how many
+    // wait in the pool; and whether the vehicle the player rides carries a rocket launcher.
+    c.RegisterState("vehicles", [] {
+        MGameController* gc = MGameController::Instance;
+        if (!gc) return Json(nullptr);
+        auto idle = [](const NodeRef& pool) { return pool ? int(pool->childCount()) : 0; };
+        Json armed = nullptr;
+        if (Entity* p = PlayerCommands::FindPlayer())
+            if (DriveAbilityBase* ride = DriveAbilities::Current(p); ride && ride->vehicle()) {
+                Entity* v = ride->vehicle();
+                armed = v->GetComponent<FireRocket>() || v->GetComponent<FireTankRocket>();
+            }
+        return Json{{"spawnedPlayerCars", gc->spawnedPlayerCars}, {"spawnedHeliCount", gc->spawnedHeliCount},
+                    {"spawnedJetPacks", gc->spawnedJetPacks}, {"playerCarPool", idle(gc->playerCarPool)},
+                    {"heliPool", idle(gc->heliPool)}, {"jetPackCarPool", idle(gc->jetPackCarPool)},
+                    {"armed", armed}};
+    });
     c.RegisterState("player", [] {
         Entity* p = PlayerCommands::FindPlayer();
         auto d = p ? PlayerCommands::Describe(p) : std::nullopt;
         if (!d) return Json(nullptr);
+        // As he is drawn: his figure upright or lying, and the gun seen in his hands.
+        Node* figure = p->node().Find("Figure");
+        const bool lying = figure && figure->up().y < 0.5f;
+        Json gun(nullptr);
+        for (ShootableWeapon* g : p->GetComponentsInChildren<ShootableWeapon>())
+            if (auto* mesh = g->GetComponent<MeshRenderer>(); mesh && mesh->visible && mesh->enabled()) gun = g->entity().name;
         return Json{{"name", d->name},
                     {"position", {Rounded(d->position.x, 2), Rounded(d->position.y, 2), Rounded(d->position.z, 2)}},
                     {"tag", d->tag},
                     {"health", Rounded(d->health, 1)},
                     {"mode", d->mode},
-                    {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)}};
+                    {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)},
+                    {"figure", figure ? Json(lying ? "lying" : "standing") : Json(nullptr)},
+                    {"gun", gun}};
     });
 }
 

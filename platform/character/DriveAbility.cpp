@@ -2,12 +2,18 @@
 
 #include "platform/graphics/MeshRenderer.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "platform/animation/Animator.h"
 #include "platform/character/CharacterEvents.h"
 #include "platform/character/CharacterLocomotion.h"
 #include "platform/character/Health.h"
 #include "platform/input/Input.h"
 #include "platform/log/Debug.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/time/Time.h"
 
 namespace cr {
@@ -22,6 +28,17 @@ constexpr float kSideEntryOffset = 1.5f;
 constexpr float kEntryTolerance = 0.6f;
 // Seconds between two new walks toward a door that moved or could not be reached.
 constexpr double kReplanInterval = 0.5;
+// A corner of the way round the vehicle counts as passed this close (horizontal distance).
+constexpr float kCornerTolerance = 0.5f;
+// Walking no closer than this counts as no progress toward the door.
+constexpr float kProgressStep = 0.25f;
+// The way round keeps this far off the vehicle's body, at most (less where a door is nearer).
+constexpr float kBodyClearance = 0.6f;
+// What stands at a door: two spheres of this radius, this high above the door point.
+constexpr float kDoorProbeRadius = 0.3f;
+constexpr float kDoorProbeHeights[] = {0.6f, 1.2f};
+// The ground under a door is looked for this far above and below the door point.
+constexpr float kDoorProbeDrop = 1.5f;
 
 float SmoothStep01(float t) {
     t = mathf::Clamp01(t);
@@ -31,6 +48,35 @@ float SmoothStep01(float t) {
 float HorizontalDistance(const Vec3& a, const Vec3& b) {
     float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
+}
+
+// Whether the segment a-b (x, z) runs through the inside of the box [x0, x1] x [z0, z1].
+bool SegmentCrossesBox(const Vec3& a, const Vec3& b, float x0, float x1, float z0, float z1) {
+    float t0 = 0, t1 = 1;
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float p[4] = {-dx, dx, -dz, dz};
+    const float q[4] = {a.x - x0, x1 - a.x, a.z - z0, z1 - a.z};
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(p[i]) < 1e-6f) {
+            if (q[i] <= 0) return false;
+            continue;
+        }
+        const float r = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+        if (t0 >= t1) return false;
+    }
+    return t1 - t0 > 1e-4f;
+}
+
+float RouteLength(const Vec3& from, const std::vector<Vec3>& route) {
+    float length = 0;
+    Vec3 at = from;
+    for (const Vec3& p : route) {
+        length += HorizontalDistance(at, p);
+        at = p;
+    }
+    return length;
 }
 
 Quat YawOnly(const Quat& q) {
@@ -111,15 +157,164 @@ bool DriveAbilityBase::RequestExit() {
 
 // --- The ride ---
 
+std::vector<Vec3> DriveAbilityBase::LocalDoors() const {
+    Entity* v = vehicle_.get();
+    if (!v) return {};
+    Node& vn = v->node();
+    Vec3 door;
+    if (Node* start = vn.Find("AbilityStartLocation")) {
+        door = vn.InverseTransformPoint(start->position());
+    } else {
+        Node* seat = source_ ? DriverLocationOf(source_.get()) : nullptr;
+        Vec3 base = seat ? seat->position() : vn.position();
+        Vec3 p = base - vn.right() * kSideEntryOffset;
+        p.y = vn.position().y;
+        door = vn.InverseTransformPoint(p);
+    }
+    Vec3 mirror = door;
+    mirror.x = -door.x;
+    if (std::abs(door.x) < 0.05f) return {door};
+    return {door, mirror};
+}
+
 Vec3 DriveAbilityBase::EntryPoint() const {
     Entity* v = vehicle_.get();
     if (!v) return node().position();
-    if (Node* start = v->node().Find("AbilityStartLocation")) return start->position();
-    Node* seat = source_ ? DriverLocationOf(source_.get()) : nullptr;
-    Vec3 base = seat ? seat->position() : v->node().position();
-    Vec3 p = base - v->node().right() * kSideEntryOffset;
-    p.y = v->node().position().y;
-    return p;
+    if (hasDoor_) return v->node().TransformPoint(door_);
+    std::vector<Vec3> doors = LocalDoors();
+    return doors.empty() ? v->node().position() : v->node().TransformPoint(doors[0]);
+}
+
+bool DriveAbilityBase::DoorFree(const Vec3& door) const {
+    Entity* v = vehicle_.get();
+    const Node* parent = v ? v->node().parent() : nullptr;
+    // The character himself, the vehicle, and the carrier it rides on in traffic.
+    auto ours = [&](const Collider& c) {
+        const Node& n = c.entity().node();
+        return n.IsChildOf(&node()) || (v && (n.IsChildOf(&v->node()) || (parent && &n == parent)));
+    };
+    // Probed from the ground at the door: a door point of a tilted vehicle, or one on a kerb,
+    // may lie a little below or above it.
+    float base = door.y;
+    for (const RaycastHit& hit : Physics::RaycastAll(door + Vec3{0, kDoorProbeDrop, 0}, Vec3{0, -1, 0},
+                                                     2 * kDoorProbeDrop, Physics::kAllLayers,
+                                                     QueryTriggerInteraction::Ignore))
+        if (hit.collider && !ours(*hit.collider)) {
+            base = hit.point.y;
+            break;
+        }
+    for (float h : kDoorProbeHeights)
+        for (Collider* c : Physics::OverlapSphere(Vec3{door.x, base + h, door.z}, kDoorProbeRadius,
+                                                  Physics::kAllLayers, QueryTriggerInteraction::Ignore))
+            if (!ours(*c)) return false;
+    return true;
+}
+
+std::vector<Vec3> DriveAbilityBase::Route(const Vec3& from, const Vec3& door) const {
+    Entity* v = vehicle_.get();
+    if (!v) return {door};
+    // The body in the vehicle's frame: every solid collider of the vehicle (the seated
+    // driver's too, which sits inside it).
+    Node& vn = v->node();
+    bool any = false;
+    Vec3 mn{}, mx{};
+    for (Collider* c : v->GetComponentsInChildren<Collider>()) {
+        if (!c->enabled() || c->isTrigger() || c->kind() == Collider::Kind::Wheel ||
+            c->kind() == Collider::Kind::Plane)
+            continue;
+        Bounds b = c->bounds();
+        for (int i = 0; i < 8; ++i) {
+            Vec3 corner{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y,
+                        i & 4 ? b.max().z : b.min().z};
+            Vec3 l = vn.InverseTransformPoint(corner);
+            if (!any) {
+                mn = mx = l;
+                any = true;
+            }
+            mn = {std::min(mn.x, l.x), std::min(mn.y, l.y), std::min(mn.z, l.z)};
+            mx = {std::max(mx.x, l.x), std::max(mx.y, l.y), std::max(mx.z, l.z)};
+        }
+    }
+    if (!any) return {door};
+    // Keep off the body, but never so far that the door itself is inside the way round.
+    const float doorGap = std::max(door.x - mx.x, mn.x - door.x);
+    const float m = mathf::Clamp(doorGap - 0.05f, 0.1f, kBodyClearance);
+    const float x0 = mn.x - m, x1 = mx.x + m, z0 = mn.z - m, z1 = mx.z + m;
+    if (!SegmentCrossesBox(from, door, x0, x1, z0, z1)) return {door};
+    // Round the front or the back, whichever is the shorter walk.
+    const float front = std::abs(from.z - z1) + std::abs(door.z - z1);
+    const float back = std::abs(from.z - z0) + std::abs(door.z - z0);
+    const float end = front <= back ? z1 : z0;
+    const float centre = (mn.x + mx.x) * 0.5f;
+    Vec3 doorCorner{door.x < centre ? x0 : x1, door.y, end};
+    std::vector<Vec3> route;
+    if (SegmentCrossesBox(from, doorCorner, x0, x1, z0, z1))
+        route.push_back({from.x < centre ? x0 : x1, door.y, end});
+    route.push_back(doorCorner);
+    route.push_back(door);
+    return route;
+}
+
+std::vector<Vec3> DriveAbilityBase::FreeDoors() const {
+    Entity* v = vehicle_.get();
+    if (!v) return {};
+    const Vec3 from = v->node().InverseTransformPoint(node().position());
+    std::vector<std::pair<float, Vec3>> free;
+    for (const Vec3& d : LocalDoors())
+        if (DoorFree(v->node().TransformPoint(d))) free.emplace_back(RouteLength(from, Route(from, d)), d);
+    std::stable_sort(free.begin(), free.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<Vec3> out;
+    for (auto& [length, d] : free) out.push_back(d);
+    return out;
+}
+
+Task DriveAbilityBase::Approach(std::vector<Vec3> doors, bool* reached) {
+    *reached = false;
+    auto* loco = GetComponent<CharacterLocomotion>();
+    const double giveUp = Time::time() + approachTimeout;
+    for (const Vec3& door : doors) {
+        if (!vehicle_ || !source_) co_return;
+        std::vector<Vec3> route = Route(vehicle_->node().InverseTransformPoint(node().position()), door);
+        size_t leg = 0;
+        float best = std::numeric_limits<float>::infinity();
+        double lastProgress = Time::time();
+        double nextPlan = 0;
+        Vec3 planned{};
+        while (true) {
+            if (!vehicle_ || !source_) co_return;
+            Node& vn = vehicle_->node();
+            const Vec3 me = node().position();
+            if (HorizontalDistance(me, vn.TransformPoint(door)) <= kEntryTolerance) {
+                door_ = door;
+                hasDoor_ = true;
+                *reached = true;
+                co_return;
+            }
+            if (Time::time() >= giveUp) co_return;
+            Vec3 target = vn.TransformPoint(route[leg]);
+            if (leg + 1 < route.size() && HorizontalDistance(me, target) <= kCornerTolerance) {
+                target = vn.TransformPoint(route[++leg]);
+                nextPlan = 0;
+            }
+            // What is left to walk: to this corner, then along the rest of the way.
+            float left = HorizontalDistance(me, target);
+            for (size_t i = leg + 1; i < route.size(); ++i) left += HorizontalDistance(route[i - 1], route[i]);
+            if (left < best - kProgressStep) {
+                best = left;
+                lastProgress = Time::time();
+            } else if (Time::time() - lastProgress > stuckTimeout) {
+                break;  // something stands in the way of this door
+            }
+            // A new walk when the last one ended short, or the vehicle moved (not every frame).
+            if (loco && Time::time() >= nextPlan && (!loco->isWalking() || Distance(target, planned) > 0.5f)) {
+                const bool last = leg + 1 == route.size();
+                loco->WalkTo(target, true, last ? kEntryTolerance * 0.5f : kCornerTolerance * 0.5f, true);
+                planned = target;
+                nextPlan = Time::time() + kReplanInterval;
+            }
+            co_await NextFrame();
+        }
+    }
 }
 
 Task DriveAbilityBase::Ride() {
@@ -128,28 +323,17 @@ Task DriveAbilityBase::Ride() {
     goingCalled_ = true;
     if (phase_ != RidePhase::Approaching) co_return;  // stopped from inside the call
 
-    // Walk to the door.
-    auto* loco = GetComponent<CharacterLocomotion>();
-    Vec3 entry = EntryPoint();
-    if (loco) loco->WalkTo(entry, true, kEntryTolerance * 0.5f, true);
-    double giveUp = Time::time() + approachTimeout;
-    double nextPlan = Time::time() + kReplanInterval;
-    while (vehicle_ && source_ && HorizontalDistance(node().position(), entry) > kEntryTolerance &&
-           Time::time() < giveUp) {
-        co_await NextFrame();
-        Vec3 now = EntryPoint();
-        // The vehicle moved, or the walk ended short of the door: walk again (not every frame).
-        if (loco && Time::time() >= nextPlan &&
-            (Distance(now, entry) > 0.5f || !loco->isWalking())) {
-            entry = now;
-            loco->WalkTo(entry, true, kEntryTolerance * 0.5f, true);
-            nextPlan = Time::time() + kReplanInterval;
-        }
-    }
-    if (!vehicle_ || !source_) {
+    // Walk to a free door; none, or none reached: the ride ends where he stands.
+    hasDoor_ = false;
+    bool reached = false;
+    std::vector<Vec3> doors = FreeDoors();
+    co_await Approach(doors, &reached);
+    if (phase_ != RidePhase::Approaching) co_return;
+    if (!vehicle_ || !source_ || !reached) {
         StopRide();
         co_return;
     }
+    auto* loco = GetComponent<CharacterLocomotion>();
     if (loco) {
         loco->CancelWalk();
         loco->SetSeated(true);
@@ -177,8 +361,14 @@ Task DriveAbilityBase::Ride() {
         co_return;
     }
 
-    // Get out.
+    // Get out, by the ride's door or, when something stands there now, by the other.
     phase_ = RidePhase::Exiting;
+    if (Entity* v = vehicle_.get(); v && hasDoor_ && !DoorFree(v->node().TransformPoint(door_)))
+        for (const Vec3& d : LocalDoors())
+            if (DoorFree(v->node().TransformPoint(d))) {
+                door_ = d;
+                break;
+            }
     ShowFigure(true);
     exitCalled_ = true;
     CallExit(source_.get(), me);
@@ -249,6 +439,7 @@ void DriveAbilityBase::FinishOnFoot(const Vec3& at, bool place) {
     }
     vehicle_.reset();
     source_.reset();
+    hasDoor_ = false;
 }
 
 void DriveAbilityBase::StopRide() {
@@ -258,12 +449,16 @@ void DriveAbilityBase::StopRide() {
     Component* source = source_.get();
     // Torn down with the scene (or the vehicle going away): nobody to tell.
     if (me->destroyed() || !vehicle_ || vehicle_->destroyed()) source = nullptr;
-    Vec3 out = vehicle_ ? EntryPoint() : node().position();
+    // Stopped on his way to the door, he stays where he is.
+    const bool approaching = phase_ == RidePhase::Approaching;
+    Vec3 out = vehicle_ && !approaching ? EntryPoint() : node().position();
+    if (approaching)
+        if (auto* loco = GetComponent<CharacterLocomotion>()) loco->CancelWalk();
     bool owesExit = goingCalled_ && !exitCalled_;
     bool owesExited = goingCalled_ && !exitedCalled_;
     exitCalled_ = exitedCalled_ = true;
     if (owesExit && source) CallExit(source, me);
-    FinishOnFoot(out, !me->destroyed());
+    FinishOnFoot(out, !me->destroyed() && !approaching);
     if (owesExited && source) CallExited(source, me);
 }
 

@@ -4,11 +4,17 @@
 //
 // A ride: the start check picks the nearest vehicle with a source of the ability's contract
 // within `reach` (measured from the character to the vehicle node); GoingForVehicle; the
-// character walks to the entry point (the vehicle's descendant named "AbilityStartLocation",
-// else a point beside the seat on the vehicle's left); EnterVehicle; the enter animation moves
+// character walks to a door (the vehicle's descendant named "AbilityStartLocation", else a
+// point beside the seat on the vehicle's left, or the same point mirrored on its right: the
+// nearer of the two that is free, going round the vehicle's body rather than through it);
+// EnterVehicle; the enter animation moves
 // him into the seat over `enterDuration`, raising "OnAnimatorOpenCloseDoor" when the door opens
 // and when it closes; EnteredVehicle; he stays at DriverLocation while seated; on the action
 // button (or RequestExit) ExitVehicle, the exit animation back to the entry point, ExitedVehicle.
+//
+// A door with a wall, a vehicle or a person in it is not taken. A walk that stops getting closer
+// tries the other door; with no door left (or after `approachTimeout`) the ride ends where the
+// character stands, and he is the player's to steer again at once.
 //
 // The player's character handles the "action" button through the first drive ability on its
 // entity: on foot it starts the nearest ride of any of its abilities, seated it leaves.
@@ -37,8 +43,10 @@ class DriveAbilityBase : public Component {
 public:
     /// Start-check radius for the action button, units.
     float reach = 5.f;
-    /// The walk to the entry point gives up after this long and puts the character there.
+    /// The walk to a door gives up after this long, and the ride ends.
     float approachTimeout = 10.f;
+    /// A walk that has come no closer to its door for this long tries the other door.
+    float stuckTimeout = 1.5f;
     /// Seconds of the enter and exit animations; 0 enters and leaves at once (no door events).
     float enterDuration = 1.2f;
     float exitDuration = 1.f;
@@ -91,7 +99,21 @@ private:
     Task Ride();
     /// Moves the character between the door and the seat, raising the door events.
     Task Animate(bool entering);
+    /// The door of the ride, in the world.
     Vec3 EntryPoint() const;
+    /// The two doors in the vehicle's frame: the named entry point (or beside the seat) first,
+    /// then its mirror on the other side.
+    std::vector<Vec3> LocalDoors() const;
+    /// Nothing but the vehicle and the character stands at the door (world point).
+    bool DoorFree(const Vec3& door) const;
+    /// The free doors in the vehicle's frame, nearest walk first.
+    std::vector<Vec3> FreeDoors() const;
+    /// The points (vehicle frame) to walk through from `from` (vehicle frame) to `door`, going
+    /// round the vehicle's body when it stands between them; the door last.
+    std::vector<Vec3> Route(const Vec3& from, const Vec3& door) const;
+    /// Walks to the door of `doors` (vehicle frame) in turn; true at a door (then the ride's),
+    /// false when none could be reached.
+    Task Approach(std::vector<Vec3> doors, bool* reached);
     void KeepSeated();
     /// Shows or hides the character's own meshes (hidden while seated).
     void ShowFigure(bool show);
@@ -101,6 +123,8 @@ private:
 
     RidePhase phase_ = RidePhase::None;
     Ref<Entity> vehicle_;
+    Vec3 door_{};  // the ride's door, in the vehicle's frame
+    bool hasDoor_ = false;
     Ref<Component> source_;
     bool goingCalled_ = false;
     bool exitCalled_ = false;

@@ -140,6 +140,15 @@ void Impl::ProcessContacts() {
             points.push_back({PairKey(s0->id, s1->id), i, s0, s1, pt.getDistance(), trigger});
         }
     }
+    // Fast bodies stopped at a touch in this step touch what they met (manifold -1: the point
+    // is the sweep's, kept in sweptTouches).
+    for (const SweptTouch& st : sweptTouches) {
+        ColliderSlot* s0 = st.self;
+        ColliderSlot* s1 = st.other;
+        if (!s0 || !s1 || s0 == s1) continue;
+        if (s0->id > s1->id) std::swap(s0, s1);
+        points.push_back({PairKey(s0->id, s1->id), -1, s0, s1, 0.f, false});
+    }
     // By pair, then by manifold: the order Bullet keeps its manifolds in is itself repeatable.
     std::sort(points.begin(), points.end(), [](const PointRef& x, const PointRef& y) {
         return x.key != y.key ? x.key < y.key : x.manifold < y.manifold;
@@ -189,6 +198,17 @@ void Impl::ProcessContacts() {
             // Gather the pair's points from every manifold that joins them.
             for (size_t k = first; k < last; ++k) {
                 if (k > first && points[k].manifold == points[k - 1].manifold) continue;
+                if (points[k].manifold < 0) {
+                    for (const SweptTouch& st : sweptTouches) {
+                        if (!((st.self == t.a && st.other == t.b) || (st.self == t.b && st.other == t.a))) continue;
+                        const Vec3 nA = st.self == t.a ? st.normal : -st.normal;
+                        ea.contacts.push_back({st.point, nA, 0.f, t.a->collider, t.b->collider});
+                        eb.contacts.push_back({st.point, -nA, 0.f, t.b->collider, t.a->collider});
+                        ea.normal += nA;
+                        break;
+                    }
+                    continue;
+                }
                 btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(points[k].manifold);
                 for (int p = 0; p < m->getNumContacts(); ++p) {
                     const btManifoldPoint& pt = m->getContactPoint(p);
@@ -217,6 +237,7 @@ void Impl::ProcessContacts() {
     }
     while (old < pairs.size()) endOld(pairs[old++]);
     pairs = std::move(now);
+    sweptTouches.clear();
 }
 
 void Impl::EndPairsOf(ColliderSlot& s, bool ownSideHears) {

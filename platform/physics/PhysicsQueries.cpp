@@ -351,11 +351,13 @@ bool Impl::RayAgainst(const std::vector<Candidate>& candidates, const Vec3& o, c
 }
 
 bool Impl::SweepClosest(const Vec3& o, float radius, const Vec3& d, float maxT, const RayFilter& f,
-                        float& t) {
+                        float& t, ColliderSlot** outSlot, Vec3* outNormal) {
     RayWalk walk(*this, f, o, d, maxT, radius, false);
     WalkRay(broadphase, walk);
     if (!walk.best.slot) return false;
     t = walk.best.t;
+    if (outSlot) *outSlot = walk.best.slot;
+    if (outNormal) *outNormal = walk.best.normal;
     return true;
 }
 

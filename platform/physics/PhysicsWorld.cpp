@@ -345,11 +345,15 @@ void Impl::ClampFastBodies() {
         f.skipBody = &b;
         f.ignoredBy = b.children.size() == 1 ? b.children[0] : nullptr;
         float hitT = 0;
-        if (!SweepClosest(from, b.ccdRadius, dir, len, f, hitT)) continue;
+        ColliderSlot* met = nullptr;
+        Vec3 normal;
+        if (!SweepClosest(from, b.ccdRadius, dir, len, f, hitT, &met, &normal)) continue;
         // Stop at the first touch; the next step's contact does the rest.
-        t.setOrigin(ToBt(from + dir * hitT));
+        const Vec3 centre = from + dir * hitT;
+        t.setOrigin(ToBt(centre));
         b.body->setWorldTransform(t);
         b.body->setInterpolationWorldTransform(t);
+        if (met && !b.children.empty()) sweptTouches.push_back({b.children[0], met, centre - normal * b.ccdRadius, normal});
     }
 }
 

@@ -58,10 +58,13 @@ AudioSource* SparkSound(Entity& root) {
     return s;
 }
 
+// A parked craft stands kinematic: a character walking into it to climb in would push a
+// body this light across the ground. The flight controller frees it for the flight.
 Rigidbody* Body(Entity& root) {
     auto* body = root.AddComponent<Rigidbody>();
     body->SetMass(1);
     body->SetAngularDrag(0.5f);
+    body->SetKinematic(true);
     return body;
 }
 
@@ -291,7 +294,9 @@ Entity* MakeFlyingVehicle(World& w, FlyingKind kind, const Vec3& position, float
 
 std::vector<Entity*> AddFlyingVehicles(World& w, City* city) {
     std::vector<Entity*> out;
+    // Inside the scene's build the controller is there but has not woken up yet.
     MGameController* gc = MGameController::Instance;
+    if (!gc) gc = w.FindObjectOfType<MGameController>(true);
     struct Spot {
         FlyingKind kind;
         Vec3 position;

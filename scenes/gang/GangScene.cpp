@@ -165,6 +165,7 @@ GangStateInfo GangState(World& w) {
     for (MEnemyAI* ai : w.FindObjectsOfType<MEnemyAI>()) {
         if (!ai->enabled() || ai->entity().destroyed()) continue;
         ++s.members;
+        s.at.push_back(ai->node().position());
         if (ai->isAttacking) ++s.attacking;
         if (ai->IsTaskRunning("GoBackToPatrol")) ++s.chasing;
         if (ai->isReloading) ++s.reloading;

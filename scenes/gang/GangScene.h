@@ -57,6 +57,7 @@ struct GangStateInfo {
                         // they see him again or, 10 s later, walk back to their route
     int reloading = 0;  // of them, reloading
     int killed = 0;     // members that died in this world
+    std::vector<Vec3> at;  // where the live members stand, in the order they were made
 };
 GangStateInfo GangState(World& w);
 

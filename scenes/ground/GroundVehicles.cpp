@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/MGameController.h"
+#include "core/MPooler.h"
 #include "platform/animation/Animator.h"
 #include "platform/character/Health.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -156,10 +157,13 @@ Entity* HudChild(World& w, Entity* panel, const char* name, Vec2 anchor, Vec2 an
     return e;
 }
 
-// The tank's controls live on the driving panel: the brake button is the car's, the two fire
-// buttons and the cross-hair are added (hidden) the first time a tank needs them.
+// The tank's controls live on the driving panel: the brake button is the car's, the fire buttons
+// the HUD's (or, without them, bare entities added hidden the first time a tank needs them), the
+// cross-hair is added. Parked while the scene is built, a tank finds the controller before it
+// has woken up.
 TankHud FindOrMakeTankHud(World& w) {
     MGameController* gc = MGameController::Instance;
+    if (!gc) gc = w.FindObjectOfType<MGameController>(true);
     Entity* panel = gc ? gc->carController.get() : nullptr;
     TankHud hud;
     if (panel)
@@ -350,6 +354,11 @@ Entity* BuildGroundVehicle(World& w, GroundVehicleKind kind, const Vec3& positio
     Entity* v = BuildVehicle(w, FactoryKind(kind), p);
     v->tag = "TrafficCar";
     AddParts(*v, kind);
+    // Left far away it goes into the player car pool, whose spawner puts it out again and
+    // counts it; put down here it is not counted.
+    auto* pooler = v->AddComponent<MPooler>();
+    pooler->poolName = PoolName::PlayerCarPool;
+    pooler->counted = false;
     w.EndBuild();
     return v;
 }

@@ -5,6 +5,7 @@
 #include "combat/MSniperRifle.h"
 #include "platform/animation/Animator.h"
 #include "platform/character/CharacterAnimation.h"
+#include "platform/character/CharacterEvents.h"
 #include "platform/character/CharacterLocomotion.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/character/Health.h"
@@ -59,10 +60,38 @@ Entity* Gun(Entity& hands, const std::string& name, float damage, float rate, fl
     return gun;
 }
 
+// The player's body as it is drawn: standing, or lying face down once he is dead with his
+// guns out of his hands, and up again when he is revived. Only the "Figure" turns: the root
+// keeps his collider and controller upright.
+class PlayerBody : public Component {
+public:
+    NodeRef figure;
+    Ref<Entity> hands;
+
+    void OnEnable() override {
+        CharacterEvents::Register(&entity(), "OnDeath", this, &PlayerBody::Fall);
+        CharacterEvents::Register(&entity(), "OnRespawn", this, &PlayerBody::StandUp);
+        if (auto* h = GetComponent<Health>(); h && !h->IsAlive()) Fall();
+    }
+    void OnDisable() override {
+        CharacterEvents::Unregister(&entity(), "OnDeath", this, &PlayerBody::Fall);
+        CharacterEvents::Unregister(&entity(), "OnRespawn", this, &PlayerBody::StandUp);
+    }
+    void Fall() { Lie(true); }
+    void StandUp() { Lie(false); }
+
+private:
+    void Lie(bool down) {
+        if (Node* f = figure.get()) f->SetLocalRotation(down ? Quat::Euler(90, 0, 0) : Quat{});
+        if (Entity* h = hands.get()) h->SetActive(!down);
+    }
+};
+
 void BuildPlayer(Entity& root, const Look& look) {
     root.tag = "Player";
-    BuildFigure(root, look, false);
-    Entity* legs = root.world().CreateEntity("Legs", &root.node());
+    Entity* figure = root.world().CreateEntity("Figure", &root.node());
+    BuildFigure(*figure, look, false);
+    Entity* legs = root.world().CreateEntity("Legs", &figure->node());
     legs->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{0.5f, 0.7f, 0.35f}, look.legs)->center = {0, 0.35f, 0};
 
     auto* loco = root.AddComponent<CharacterLocomotion>();
@@ -70,11 +99,12 @@ void BuildPlayer(Entity& root, const Look& look) {
     root.AddComponent<Health>()->maxHealth = 100;
     root.AddComponent<Animator>(MakeCharacterAnimatorController());
 
-    // Guns: 0 fists, 1 and 2 the pistol, 3 the rifle, 4 the sniper rifle.
+    // Guns: 0 fists, 1 and 2 the pistol, 3 the rifle, 4 the sniper rifle, held in "Hands".
+    Entity& hands = *root.world().CreateEntity("Hands", &figure->node());
     auto* sets = root.AddComponent<ItemSetManager>();
-    Entity* pistol = Gun(root, "Pistol", 20, 3, 60, 12, Color{0.15f, 0.15f, 0.15f, 1}, {0.12f, 0.18f, 0.4f});
-    Entity* rifle = Gun(root, "Rifle", 14, 9, 120, 30, Color{0.25f, 0.22f, 0.18f, 1}, {0.12f, 0.16f, 0.9f});
-    Entity* sniper = Gun(root, "Sniper", 100, 0.8f, 400, 5, Color{0.1f, 0.2f, 0.12f, 1}, {0.1f, 0.14f, 1.2f});
+    Entity* pistol = Gun(hands, "Pistol", 20, 3, 60, 12, Color{0.15f, 0.15f, 0.15f, 1}, {0.12f, 0.18f, 0.4f});
+    Entity* rifle = Gun(hands, "Rifle", 14, 9, 120, 30, Color{0.25f, 0.22f, 0.18f, 1}, {0.12f, 0.16f, 0.9f});
+    Entity* sniper = Gun(hands, "Sniper", 100, 0.8f, 400, 5, Color{0.1f, 0.2f, 0.12f, 1}, {0.1f, 0.14f, 1.2f});
     // Its scope: zooming with it looks through the sniper field of view, the model hidden.
     sniper->AddComponent<MSniperRifle>()->sniperRenderer = sniper->GetComponent<MeshRenderer>();
     sets->itemSets = {
@@ -92,6 +122,10 @@ void BuildPlayer(Entity& root, const Look& look) {
     root.AddComponent<TankDriveAbility>();
     root.AddComponent<JetDriveAbility>();
     root.AddComponent<HeliDriveAbility>();
+
+    auto* body = root.AddComponent<PlayerBody>();
+    body->figure = &figure->node();
+    body->hands = &hands;
 }
 
 }  // namespace

@@ -95,6 +95,9 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.boostButton->SetActive(false);
     MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", nullptr)
         ->entity().AddComponent<ui::HoldInput>()->button = "handbrake";
+    // A tank's rocket buttons, shown in place of the brake and the nitro while it is driven.
+    MakeButton(c, "FireButton", kBottomRight, {-110, 110}, {150, 150}, "FIRE", nullptr)->entity().SetActive(false);
+    MakeButton(c, "FireButton2", kBottomRight, {-110, 280}, {120, 120}, "FIRE", nullptr)->entity().SetActive(false);
     car->SetActive(false);
 
     // Flight: the altitude slider the flight controller reads.

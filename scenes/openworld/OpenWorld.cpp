@@ -23,9 +23,6 @@
 #include "platform/vehicle/CarCamera.h"
 #include "police/CivilianKillReporter.h"
 #include "police/RunOver.h"
-#include "vehicles/JetDriveSource.h"
-#include "vehicles/JetPackDriveSource.h"
-#include "vehicles/TankDriveSources.h"
 #include "scenes/Scenes.h"
 #include "scenes/city/City.h"
 #include "scenes/openworld/Characters.h"
@@ -221,15 +218,10 @@ void BuildOpenWorld(World& w) {
     MakeCiviliansReportKills({kMaleDriverTemplate, kFemaleDriverTemplate, "TrafficBikeRider"});
     BuildRockets(w, *gc, &hud.canvas->node());
     for (Entity* v : AddGroundVehicles(w, *gc, city))
-        if (v && v->GetComponentInChildren<ArmedTankDriveSource>(true)) ArmTank(*v);
+        if (v) ArmVehicle(*gc, *v);
     RegisterFlyingTemplates();
-    for (Entity* craft : AddFlyingVehicles(w, city)) {
-        if (!craft) continue;
-        NodeRef muzzle;
-        if (auto* jet = craft->GetComponentInChildren<JetDriveSource>(true)) muzzle = jet->firePoint;
-        else if (auto* heli = craft->GetComponentInChildren<JetPackDriveSource>(true)) muzzle = heli->firePoint;
-        if (muzzle) ArmCraft(*gc, *craft, *muzzle);
-    }
+    for (Entity* craft : AddFlyingVehicles(w, city))
+        if (craft) ArmVehicle(*gc, *craft);
     UsePoliceTemplates(*gc);
 
     // The traffic in a ring around the player, on the city's lanes.
@@ -240,6 +232,10 @@ void BuildOpenWorld(World& w) {
         // Parked cars, helicopters and jetpacks on the spawn points near the player, and the
         // governor that trims view distance and traffic on a slow device.
         BuildVehicleSpawners(w, *gc, city);
+        // The pooled craft are armed as the parked ones are.
+        for (const NodeRef& pool : {gc->heliPool, gc->jetPackCarPool})
+            if (pool)
+                for (Node* child : pool->children()) ArmVehicle(*gc, child->entity());
         // People on the sidewalks, and the loose props along them.
         BuildPedestrians(w, *city);
     }

@@ -18,7 +18,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/vehicle/VehicleFactory.h"
+#include "scenes/flight/FlyingVehicles.h"
+#include "scenes/ground/GroundVehicles.h"
 #include "scenes/vehicles/VehicleScene.h"
 
 namespace cr {
@@ -200,31 +201,41 @@ RewardedPowerHandler* BuildPowerPanel(World& w, MGameController& gc, Node* contr
 
 // ------------------------------------------------------------------ the reward dialog
 
-std::vector<Ref<Entity>> DropVehicles(World& w, Node* holder, VehicleKind kind, int count, const char* name) {
+enum class Drop { Car, Bike, Tank, Heli, JetPack };
+
+// A vehicle of the reward dialog, built as the open world builds its own of that kind (with the
+// drive source a player rides it through), waiting hidden under `holder`.
+Entity* DropVehicle(World& w, Node* holder, Drop kind, int i) {
     static const Color kColors[] = {{0.95f, 0.8f, 0.1f, 1}, {0.1f, 0.7f, 0.3f, 1}, {0.9f, 0.2f, 0.6f, 1}};
-    std::vector<Ref<Entity>> out;
-    for (int i = 0; i < count; ++i) {
-        Entity* v = nullptr;
-        std::string n = std::string(name) + std::to_string(i);
-        if (kind == VehicleKind::Car) {
+    Entity* v = nullptr;
+    switch (kind) {
+        case Drop::Car: {
             PlayerCarParams p;
-            p.name = n;
+            p.name = "CheatCar" + std::to_string(i);
             p.color = kColors[i % 3];
             v = BuildPlayerCar(w, p);
-            // A dropped car is not one of the parked cars the spawners count and re-file.
-            if (auto* pooler = v->GetComponent<MPooler>()) w.Destroy(pooler);
-        } else {
-            VehicleParams p;
-            p.name = n;
-            p.color = kColors[i % 3];
-            p.layer = 10;
-            v = BuildVehicle(w, kind, p);
+            break;
         }
-        v->node().SetParent(holder, false);
-        if (auto* body = v->GetComponent<Rigidbody>()) body->SetKinematic(true);
-        v->SetActive(false);
-        out.emplace_back(v);
+        case Drop::Bike: v = BuildGroundVehicle(w, GroundVehicleKind::Bike, {}, 0); break;
+        case Drop::Tank: v = BuildGroundVehicle(w, GroundVehicleKind::Tank, {}, 0); break;
+        case Drop::Heli: v = MakeFlyingVehicle(w, FlyingKind::Heli, {}, 0); break;
+        case Drop::JetPack: v = MakeFlyingVehicle(w, FlyingKind::JetPack, {}, 0); break;
     }
+    if (!v) return nullptr;
+    static const char* const kNames[] = {"CheatCar", "CheatBike", "CheatTank", "CheatHeli", "CheatJetPack"};
+    v->name = kNames[static_cast<int>(kind)] + std::to_string(i);
+    // A dropped vehicle is not one of the parked ones the spawners count and re-file.
+    if (auto* pooler = v->GetComponent<MPooler>()) w.Destroy(pooler);
+    v->node().SetParent(holder, false);
+    if (auto* body = v->GetComponent<Rigidbody>()) body->SetKinematic(true);
+    v->SetActive(false);
+    return v;
+}
+
+std::vector<Ref<Entity>> DropVehicles(World& w, Node* holder, Drop kind, int count) {
+    std::vector<Ref<Entity>> out;
+    for (int i = 0; i < count; ++i)
+        if (Entity* v = DropVehicle(w, holder, kind, i)) out.emplace_back(v);
     return out;
 }
 
@@ -261,10 +272,11 @@ MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const 
 
     if (o.dropVehicles) {
         Node* holder = &w.CreateEntity("CheatVehicles")->node();
-        cheats->cars = DropVehicles(w, holder, VehicleKind::Car, 2, "CheatCar");
-        cheats->bikes = DropVehicles(w, holder, VehicleKind::Bike, 2, "CheatBike");
-        cheats->tanks = DropVehicles(w, holder, VehicleKind::Tank, 1, "CheatTank");
-        Debug::LogWarning("powers: the reward dialog has no helicopter or jetpack to drop yet");
+        cheats->cars = DropVehicles(w, holder, Drop::Car, 2);
+        cheats->bikes = DropVehicles(w, holder, Drop::Bike, 2);
+        cheats->tanks = DropVehicles(w, holder, Drop::Tank, 1);
+        cheats->heli = DropVehicles(w, holder, Drop::Heli, 1);
+        cheats->jetPack = DropVehicle(w, holder, Drop::JetPack, 0);
     }
     return cheats;
 }

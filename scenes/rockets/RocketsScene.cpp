@@ -22,11 +22,15 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "police/CivilianKillReporter.h"
+#include "vehicles/JetDriveSource.h"
+#include "vehicles/JetPackDriveSource.h"
 #include "vehicles/TankDriveSources.h"
 #include "vehicles/TankWheels.h"
 
 namespace cr {
 namespace {
+
+constexpr float kTankAimHeight = 1.1f;
 
 void Glow(Entity& e, float size, Color c) { e.AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{size, size, size}, c); }
 
@@ -49,6 +53,20 @@ AudioSource* Sound(Entity& e, const char* clip) {
     return s;
 }
 
+/// The rocket buttons' look: a red square with its label (named like every other button's).
+void Picture(Entity& button, const char* label) {
+    button.AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
+    Entity* e = button.world().CreateEntity("Label", &button.node());
+    auto* lr = e->AddComponent<ui::RectTransform>();
+    lr->anchorMin = {0, 0};
+    lr->anchorMax = {1, 1};
+    lr->sizeDelta = {0, 0};
+    auto* text = e->AddComponent<ui::Text>();
+    text->text = label;
+    text->fontSize = 18;
+    text->color = Color::White();
+}
+
 /// The controller's pool, or a new empty one when the scene made none.
 void EnsurePool(World& w, NodeRef& pool, const char* name) {
     if (!pool) pool = w.CreateEntity(name);
@@ -66,6 +84,10 @@ public:
         if (TankDriveSourceBase* s = source.get())
             for (Entity* b : {s->fireButton.get(), s->fireButton2.get()}) {
                 if (!b) continue;
+                // A button a finger cannot see is no button: the main one, without a picture,
+                // gets the rocket button's (the second stays an unseen spare: where it stands
+                // it would cover the horn).
+                if (b == s->fireButton.get() && !b->GetComponent<ui::Image>()) Picture(*b, "ROCKET");
                 auto* button = b->GetComponent<ui::Button>();
                 if (!button) button = b->AddComponent<ui::Button>();
                 button->onClick.Add(this, &TankRocketTrigger::Pull);
@@ -92,7 +114,7 @@ public:
 };
 
 /// Keeps a craft's launcher on while the player is in the craft and fires it from the shared
-/// rocket button: only the flown craft's launcher is on.
+/// rocket button: only the flown craft's launcher is on, and the button shows while it is.
 class CraftRocketTrigger : public Component {
 public:
     Ref<FireRocket> launcher;
@@ -112,6 +134,7 @@ public:
         if (flown == f->enabled()) return;
         f->SetEnabled(flown);
         if (flown && muzzle) f->firePoint = muzzle;
+        if (ui::Button* b = button.get()) b->entity().SetActive(flown);
     }
     void PlaceCrossHair() {
         ui::RectTransform* rt = crossHair.get();
@@ -178,7 +201,9 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     text->text = "ROCKET";
     text->fontSize = 15;
     text->color = Color::White();
-    return e->AddComponent<ui::Button>();
+    auto* button = e->AddComponent<ui::Button>();
+    e->SetActive(false);  // shown by the launcher of the craft being flown
+    return button;
 }
 
 }  // namespace
@@ -198,6 +223,7 @@ void RegisterRocketTemplates() {
 
 void BuildRockets(World& w, MGameController& gc, Node* hudCanvas) {
     RegisterRocketTemplates();
+    rockets::ClearCounts();
     Physics::IgnoreLayerCollision(kRocketLayer, kRocketLayer);
     Physics::IgnoreLayerCollision(kRocketLayer, 11);  // the vehicle the player fires from
     gc.rocketTemplate = TemplateStore::Find("RedRocket");
@@ -257,6 +283,9 @@ FireTankRocket* ArmTank(Entity& tank) {
     Node* aim = &w.CreateEntity("RocketAim", turret)->node();
     aim->SetPositionAndRotation(at, turret->rotation());
     FireTankRocket* f = AddTankLauncher(tank);
+    // The muzzle stands about two units up: aimed a person's chest high, the rocket meets him
+    // (or a car's body) instead of passing over.
+    f->aimHeight = kTankAimHeight;
     f->fireRotation = aim;
     f->orgionalFireRotation = rest;
     auto* trigger = tank.AddComponent<TankRocketTrigger>();
@@ -276,6 +305,17 @@ FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
     trigger->button = CraftRocketButton(w, gc);
     trigger->crossHair = CraftCrossHair(w, gc);
     return f;
+}
+
+bool ArmVehicle(MGameController& gc, Entity& vehicle) {
+    if (vehicle.GetComponent<FireRocket>() || vehicle.GetComponent<FireTankRocket>()) return true;
+    if (vehicle.GetComponentInChildren<ArmedTankDriveSource>(true)) return ArmTank(vehicle) != nullptr;
+    NodeRef muzzle;
+    if (auto* jet = vehicle.GetComponentInChildren<JetDriveSource>(true)) muzzle = jet->firePoint;
+    else if (auto* heli = vehicle.GetComponentInChildren<JetPackDriveSource>(true)) muzzle = heli->firePoint;
+    if (!muzzle) return false;
+    ArmCraft(gc, vehicle, *muzzle);
+    return true;
 }
 
 }  // namespace cr

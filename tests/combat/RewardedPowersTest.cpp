@@ -57,6 +57,20 @@ TEST_F(PowerButtons, UsedUpPowerAsksForAVideoAndTheRewardRefillsIt) {
     EXPECT_FALSE(Badge(0)->activeSelf());
 }
 
+TEST_F(PowerButtons, ARewardAskedForElsewhereNeverTakesUsesAway) {
+    // Power 0 used once (2 left) and the last chosen; a revive's video is then granted.
+    ASSERT_TRUE(Press("Power0"));
+    Run(2.6);
+    StoredSettings::SetInt("P_SuperP_1", 3);
+    for (int round = 0; round < 4; ++round) {
+        AdManager::Instance->ShowRewardedAd();
+        ASSERT_TRUE(net().Finish());
+        Run(0.15);
+        EXPECT_EQ(Stored(0), 3) << "round " << round;
+        Run(5);  // the ad manager takes new requests 4 s after a reward
+    }
+}
+
 TEST_F(PowerButtons, OnePressPerTwoAndAHalfSecondsAcrossAllButtons) {
     struct Step {
         const char* button;
@@ -119,6 +133,7 @@ TEST_F(RewardDialog, VehicleDropsLandUprightBesideThePlayerAndLeaveTheirList) {
         {"Car", &MyCheatsSystem::cars},
         {"Bike", &MyCheatsSystem::bikes},
         {"Tank", &MyCheatsSystem::tanks},
+        {"Heli", &MyCheatsSystem::heli},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -163,12 +178,20 @@ TEST_F(RewardDialog, OneMoreUseOfEachPowerEvenWhenUsedUpAndTheLastChosenIsRefill
     EXPECT_LE(Stored(2), 3);
 }
 
-TEST_F(RewardDialog, KindsWithNothingToDropOnlyCloseTheDialog) {
-    Watch("Heli");
-    EXPECT_FALSE(powers.cheatsDialog->activeSelf());
-    Run(5);
+TEST_F(RewardDialog, TheJetpackComesOutStandingOnTheGroundBesideThePlayer) {
+    Entity* jetPack = powers.cheats->jetPack.get();
+    ASSERT_NE(jetPack, nullptr);
+    EXPECT_FALSE(jetPack->activeSelf()) << "it waits hidden for the first reward";
+    player->node().SetPosition({3, 0, -2});
     Watch("JetPack");
     EXPECT_FALSE(powers.cheatsDialog->activeSelf());
+    EXPECT_TRUE(jetPack->activeInHierarchy());
+    Vec3 off = jetPack->node().position() - Vec3{3, 0, -2};
+    EXPECT_NEAR(off.y, 0, 1e-3f);
+    EXPECT_EQ(off.x, powers.cheats->xRand);
+    EXPECT_EQ(off.z, powers.cheats->zRand);
+    Run(2);
+    EXPECT_LT(Distance(jetPack->node().up(), Vec3::Up()), 0.05f) << "it stands";
 }
 
 TEST_F(RewardDialog, AClosedDialogIgnoresRewardsAskedForElsewhere) {

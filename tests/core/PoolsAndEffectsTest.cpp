@@ -57,6 +57,24 @@ TEST_F(PoolsTest, VehicleLeavingPlayCountsDownAndIsRefiledTwelveSecondsLater) {
     }
 }
 
+TEST_F(PoolsTest, AVehiclePutInPlayUncountedIsNotCountedOutButIsOnceItCameFromThePool) {
+    Entity* v = TakenOutOf<MPooler>(gc->playerCarPool, PoolName::PlayerCarPool);
+    PutInPlayUncounted(*v);  // parked by hand, or given on the console
+    gc->spawnedPlayerCars = 2;
+    Run(0.5f);
+    v->SetActive(false);
+    EXPECT_EQ(gc->spawnedPlayerCars, 2);
+    Run(12.5f);
+    ASSERT_EQ(v->node().parent(), gc->playerCarPool.get());
+    // Out of the pool again, counted in as a spawner counts it: now leaving play counts it out.
+    v->node().SetParent(nullptr, true);
+    v->SetActive(true);
+    ++gc->spawnedPlayerCars;
+    Run(0.5f);
+    v->SetActive(false);
+    EXPECT_EQ(gc->spawnedPlayerCars, 2);
+}
+
 TEST_F(PoolsTest, PoliceUnitsCountDownButNeverBelowZero) {
     Entity* car = TakenOutOf<MPooler>({}, PoolName::PoliceCarPool);
     Entity* driver = TakenOutOf<ZPooler>({}, PoolName::PoliceDriverPool);

@@ -114,6 +114,7 @@ TEST_F(FlyingRideTest, AnAbandonedHelicopterPushedIntoAWallStillDies) {
     Entity* heli = Craft(FlyingKind::Heli, {4, 0, 20});
     Wall({4, 0, 30});
     auto* body = heli->GetComponent<Rigidbody>();
+    body->SetKinematic(false);  // as a flight leaves it; parked it stands kinematic
     body->SetUseGravity(false);
     heli->node().SetPosition({4, 2, 20});
     body->SetVelocity({0, 0, 8});

@@ -81,7 +81,7 @@ TEST_F(BikeRide, TakingATrafficBikeHandsTheRiderOverAndTakesItOutOfTraffic) {
     s->ExitVehicle(player);
     EXPECT_TRUE(BikeDriveAbility::isvalid) << "the next bike can be taken";
     EXPECT_FALSE(gc->isPlayerOnBike);
-    EXPECT_FALSE(gc->ActionButton->activeSelf());
+    EXPECT_TRUE(gc->ActionButton->activeSelf()) << "the on-foot way in is there again";
     EXPECT_EQ(Analytics::Count("ExitFromBike"), 1u);
     s->ExitedVehicle(player);
     EXPECT_EQ(s->entity().tag, "TrafficCar");

@@ -69,12 +69,11 @@ struct SceneCase {
     GroundVehicleKind kind;
     bool handsFiringPoint;
     size_t enteredEvents;
-    bool exitButton;
 };
 
 class TankScenes : public TankRide, public ::testing::WithParamInterface<SceneCase> {};
 
-TEST_P(TankScenes, FiringPointTagAnalyticsAndExitButtonFollowTheKindAndScene) {
+TEST_P(TankScenes, FiringPointTagAndAnalyticsFollowTheKindAndSceneAndTheExitButtonShows) {
     const SceneCase c = GetParam();
     options.scene = c.scene;
     Load();
@@ -88,15 +87,15 @@ TEST_P(TankScenes, FiringPointTagAnalyticsAndExitButtonFollowTheKindAndScene) {
     s->EnterVehicle(player);
     s->EnteredVehicle(player);
     EXPECT_EQ(Analytics::Count("Tank_Entered"), c.enteredEvents);
-    EXPECT_EQ(gc->carbikeexitbtn->activeSelf(), c.exitButton);
+    EXPECT_TRUE(gc->carbikeexitbtn->activeSelf()) << "every tank shows the way out";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, TankScenes,
-    ::testing::Values(SceneCase{"OpenWorld", GroundVehicleKind::Tank, true, 1, true},
-                      SceneCase{"OpenWorld", GroundVehicleKind::ArmedTank, false, 0, false},
-                      SceneCase{"ZGameplay", GroundVehicleKind::ArmedTank, true, 0, false},
-                      SceneCase{"ZGameplay", GroundVehicleKind::Tank, false, 1, true}));
+    ::testing::Values(SceneCase{"OpenWorld", GroundVehicleKind::Tank, true, 1},
+                      SceneCase{"OpenWorld", GroundVehicleKind::ArmedTank, false, 0},
+                      SceneCase{"ZGameplay", GroundVehicleKind::ArmedTank, true, 0},
+                      SceneCase{"ZGameplay", GroundVehicleKind::Tank, false, 1}));
 
 TEST_F(TankRide, ALeftTankGoesIntoThePlayerCarPoolNeverIntoTraffic) {
     Load();

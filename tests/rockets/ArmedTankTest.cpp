@@ -84,12 +84,15 @@ TEST(ArmedCraft, LauncherIsOnOnlyWhileFlownAndFiresFromTheRocketButton) {
     ASSERT_NE(launcher, nullptr);
     world.Step(kDt);
     EXPECT_FALSE(launcher->enabled());
+    Entity* button = &gc->droneControls->node().Find("RocketButton")->entity();
+    EXPECT_FALSE(button->activeSelf()) << "no rocket button for a craft nobody flies";
     ui::PressButton(world, "RocketButton");  // parked: the button fires nothing
     EXPECT_TRUE(world.FindObjectsOfType<ProjectileMoveScript>(true).empty());
 
     craft->SetLayer(CivilianKillReporter::kPlayerVehicleLayer);  // the player takes off in it
     world.Step(kDt);
     ASSERT_TRUE(launcher->enabled());
+    EXPECT_TRUE(button->activeSelf());
     EXPECT_EQ(launcher->firePoint.get(), muzzle);
     ASSERT_TRUE(ui::PressButton(world, "RocketButton"));
     std::vector<ProjectileMoveScript*> rockets = world.FindObjectsOfType<ProjectileMoveScript>(true);
@@ -101,6 +104,7 @@ TEST(ArmedCraft, LauncherIsOnOnlyWhileFlownAndFiresFromTheRocketButton) {
     craft->SetLayer(0);  // left
     world.Step(kDt);
     EXPECT_FALSE(launcher->enabled());
+    EXPECT_FALSE(button->activeSelf());
     ui::PressButton(world, "RocketButton");
     EXPECT_EQ(world.FindObjectsOfType<ProjectileMoveScript>(true).size(), 1u);
 }

@@ -2,6 +2,7 @@
 // player is far from them.
 #include <algorithm>
 
+#include "scenes/ground/GroundVehicles.h"
 #include "scenes/vehicles/VehicleScene.h"
 #include "tests/spawners/SpawnerWorld.h"
 #include "traffic/MPlayerCarSpawner.h"
@@ -101,6 +102,29 @@ TEST_F(CarSpawnerTest, FarVehiclesGoBackToThePoolSideBySideInOnePass) {
         if (v == nearest) continue;
         EXPECT_FALSE(v->activeSelf());
         EXPECT_EQ(v->node().parent(), gc->playerCarPool.get());
+    }
+}
+
+TEST_F(CarSpawnerTest, TanksBikesAndMotorcyclesFromThePoolAreCountedBackWhenTheyGoBack) {
+    Point({10, 0, 0});
+    auto* s = Spawner();
+    for (GroundVehicleKind kind : {GroundVehicleKind::Tank, GroundVehicleKind::ArmedTank, GroundVehicleKind::Bike,
+                                   GroundVehicleKind::Motorcycle}) {
+        SCOPED_TRACE(GroundVehicleKindName(kind));
+        // Left behind after a ride, it went into the pool (parked by hand, it was never counted).
+        Entity* v = BuildGroundVehicle(world, kind, {0, 0, 300}, 0);
+        v->SetActive(false);
+        v->node().SetParent(gc->playerCarPool.get(), true);
+        gc->spawnedPlayerCars = 0;
+        player->node().SetPosition({});
+        ASSERT_TRUE(RunUntil([&] { return v->activeSelf(); }, 2.1f));
+        EXPECT_EQ(gc->spawnedPlayerCars, 1);
+        player->node().SetPosition({0, 0, 200});
+        ASSERT_TRUE(RunUntil([&] { return !v->activeSelf(); }, 1.1f));
+        EXPECT_EQ(gc->spawnedPlayerCars, 0) << "counted back: the next one can come out";
+        EXPECT_TRUE(s->playerSpawnedCars.empty());
+        world.Destroy(v);
+        Run(0.1f);
     }
 }
 

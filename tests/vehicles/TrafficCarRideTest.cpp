@@ -148,6 +148,27 @@ TEST_F(TrafficCarRide, LeavingAboveFifteenSqueals) {
     }
 }
 
+TEST_F(TrafficCarRide, ARideStoppedOnTheWayToTheDoorLeavesTheCarInTraffic) {
+    Load();
+    TrafficCar c = CarOnRoad();
+    ASSERT_TRUE(c);
+    CarControllerDriveSource& s = *c.source;
+    const std::string tag = c.car->tag;
+    const int layer = c.car->layer();
+    s.GoingForVehicle(player);
+    EXPECT_FALSE(c.ai->enabled()) << "it waits for the player";
+    // The ability owes the two leaving calls of a ride it stopped before the door.
+    s.ExitVehicle(player);
+    s.ExitedVehicle(player);
+    EXPECT_TRUE(c.ai->enabled()) << "it drives on";
+    EXPECT_EQ(Slot(c.slot), c.ai);
+    EXPECT_EQ(c.car->tag, tag);
+    EXPECT_EQ(c.car->layer(), layer);
+    EXPECT_FALSE(s.IsTaskRunning("CheckDistance")) << "a car still in traffic is not recycled";
+    EXPECT_EQ(Analytics::Count("ExitFromCar"), 0u) << "no leaving without an entering";
+    EXPECT_EQ(Analytics::Count("EnterInCar"), 0u);
+}
+
 TEST_F(TrafficCarRide, LeavingStopsTheEngineAndTheControllerGoesOffTwoSecondsLater) {
     Load();
     TrafficCar c = CarOnRoad();
@@ -159,7 +180,7 @@ TEST_F(TrafficCarRide, LeavingStopsTheEngineAndTheControllerGoesOffTwoSecondsLat
     s.ExitVehicle(player);
     EXPECT_FALSE(gc->isPlayerInCar);
     EXPECT_FALSE(gc->radio->activeSelf());
-    EXPECT_FALSE(gc->ActionButton->activeSelf());
+    EXPECT_TRUE(gc->ActionButton->activeSelf()) << "the on-foot way in is there again";
     EXPECT_FALSE(gc->CarDrive->activeSelf());
     EXPECT_EQ(gc->CarDrive->node().parent(), nullptr);
     EXPECT_TRUE(gc->playerController->activeSelf());

@@ -128,6 +128,16 @@ struct Impl {
     void WriteBack();
     /// Fast bodies asked to be swept: stopped where they first met something during the step.
     void ClampFastBodies();
+    /// A fast body stopped at its first touch in this step: the touch is a contact of this step
+    /// (read by ProcessContacts), even when the body then slides off along a slanted surface
+    /// and Bullet's manifold has dropped the point by the time contacts are read.
+    struct SweptTouch {
+        ColliderSlot* self;   // the fast body's collider
+        ColliderSlot* other;  // what it met
+        Vec3 point;           // on the other's surface
+        Vec3 normal;          // from the other toward the fast body
+    };
+    std::vector<SweptTouch> sweptTouches;
 
     // --- filtering and contacts (PhysicsContacts.cpp) ---
     uint32_t Row(int layer) const { return layerRows[layer & 31]; }
@@ -162,7 +172,8 @@ struct Impl {
     bool RayClosest(const Vec3& o, const Vec3& d, float maxT, const RayFilter& f, RaycastHit& out,
                     ColliderSlot** outSlot = nullptr);
     /// Closest sphere sweep; `t` is how far the centre travels before it touches.
-    bool SweepClosest(const Vec3& o, float radius, const Vec3& d, float maxT, const RayFilter& f, float& t);
+    bool SweepClosest(const Vec3& o, float radius, const Vec3& d, float maxT, const RayFilter& f, float& t,
+                      ColliderSlot** outSlot = nullptr, Vec3* outNormal = nullptr);
     bool Accepts(const ColliderSlot& s, const RayFilter& f) const;
     bool HitsTriggers(QueryTriggerInteraction q) const {
         return q == QueryTriggerInteraction::Collide ||

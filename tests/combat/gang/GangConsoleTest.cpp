@@ -29,7 +29,7 @@ TEST_F(GangConsole, SpawnedMembersPatrolAndBadInputGetsOneLine) {
     EXPECT_NE(r.out.find("error: gang: expected spawn ROUTE [N]"), std::string::npos) << r.out;
     auto g = r.Sections("gang");
     ASSERT_EQ(g.size(), 2u) << r.out;
-    EXPECT_EQ(g[0], nlohmann::json::parse(R"({"members":0,"attacking":0,"chasing":0,"reloading":0,"killed":0})"));
+    EXPECT_EQ(g[0], nlohmann::json::parse(R"({"members":0,"attacking":0,"chasing":0,"reloading":0,"killed":0,"at":[]})"));
     EXPECT_EQ(g[1]["members"], 4);
     EXPECT_EQ(g[1]["attacking"], 0);
 }
