@@ -84,9 +84,8 @@ public:
         if (TankDriveSourceBase* s = source.get())
             for (Entity* b : {s->fireButton.get(), s->fireButton2.get()}) {
                 if (!b) continue;
-                // A button a finger cannot see is no button: the main one, without a picture,
-                // gets the rocket button's (the second stays an unseen spare: where it stands
-                // it would cover the horn).
+                // A button a finger cannot see is no button: the tank's HUD draws both, and a
+                // main one made bare elsewhere gets the rocket button's picture.
                 if (b == s->fireButton.get() && !b->GetComponent<ui::Image>()) Picture(*b, "ROCKET");
                 auto* button = b->GetComponent<ui::Button>();
                 if (!button) button = b->AddComponent<ui::Button>();
