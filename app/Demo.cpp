@@ -369,7 +369,7 @@ std::string Demo::Doing() const {
 void Demo::WatchWayOn() {
     World& w = app_.world();
     const double real = w.clock().realtimeSinceStartup();
-    if (!ui::TouchTargets(w).empty()) {
+    if (ui::AnyTouchTarget(w)) {
         noWaySince_ = -1;
         return;
     }
