@@ -1,5 +1,5 @@
 # The two set-up commands of the README.
-.PHONY: run test build
+.PHONY: run test build fuzz
 PRESET ?= release
 
 build:
@@ -12,3 +12,9 @@ run: build
 
 test: build
 	@ctest --preset $(PRESET)
+
+# The fuzz targets (fuzz/): built with clang's libFuzzer, each run FUZZ_SECONDS on its seeds.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps.sh
+	@fuzz/run.sh $(FUZZ_SECONDS)

@@ -26,6 +26,10 @@ bool ParseLong(const std::string& s, long& out) {
     return true;
 }
 
+std::string DumpJson(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 double Rounded(double v, int decimals) {
     double p = std::pow(10.0, decimals);
     double r = std::round(v * p) / p;
@@ -47,7 +51,7 @@ void Console::RegisterState(std::string section, StateFn fn) {
 
 Json Console::State() const {
     // The documented order of the sections; any others follow in registration order.
-    static const char* kOrder[] = {"scene", "time", "player", "city", "traffic", "police", "gang", "mission",
+    static const char* kOrder[] = {"scene", "time", "player", "city", "traffic", "pedestrians", "police", "gang", "mission",
                                    "powers", "coins", "ads", "analytics", "settings", "ui", "log"};
     Json j = Json::object();
     for (const char* want : kOrder)
@@ -135,6 +139,12 @@ void Console::Print(std::string_view line) {
         *capture_ += line;
         *capture_ += '\n';
     }
+}
+
+void Console::Fail(std::string_view command, std::string_view what) {
+    Print("error: " + std::string(command) + ": " + std::string(what));
+    ++errors_;
+    if (onError_) onError_();
 }
 
 std::string Console::RunCaptured(std::string_view line) {

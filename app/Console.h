@@ -47,6 +47,9 @@ public:
     void WaitSeconds(double s) { waitSeconds_ = s; }
     void WaitFrames(long n) { waitFrames_ = n; }
     void Print(std::string_view line);
+    /// A command that was typed right but failed (a value the disk refused): prints
+    /// "error: COMMAND: WHAT" without the usage, and counts as an error like a bad command.
+    void Fail(std::string_view command, std::string_view what);
     /// Runs one command line at once (no waiting): the overlay and tests.
     bool RunNow(std::string_view line);
     /// Runs one line like RunNow and returns what it printed (the in-game overlay). A `wait`
@@ -87,6 +90,9 @@ private:
 /// Parses a number the way the console does (whole word, finite); false otherwise.
 bool ParseDouble(const std::string& s, double& out);
 bool ParseLong(const std::string& s, long& out);
+/// One line of JSON. Bytes that are not UTF-8 (a stored setting, a map's error quoted into the
+/// log) print as U+FFFD instead of ending the process.
+std::string DumpJson(const Json& j);
 /// Rounds for printing, so the state reads 12.5 and not 12.499999.
 double Rounded(double v, int decimals = 3);
 

@@ -19,6 +19,7 @@
 #include "police/PoliceState.h"
 #include "scenes/city/City.h"
 #include "traffic/TrafficState.h"
+#include "platform/ads/AdNetwork.h"
 
 namespace cr {
 namespace {
@@ -159,6 +160,8 @@ void Demo::Frame() {
     if (const double real = w.clock().realtimeSinceStartup(); real >= nextDialogCheck_) {
         nextDialogCheck_ = real + 0.5;
         auto panels = ui::ActivePanels(w);
+        // A full-screen ad holds the game until its close button is tapped, once it shows.
+        if (AdNetwork* ads = w.FindSystem<AdNetwork>(); ads && ads->closable()) console.RunNow("tap AdClose");
         const bool up = std::find(panels.begin(), panels.end(), "OutOfTimeDialog") != panels.end();
         if (up && console.RunNow("press CloseDialog") && !outOfTimeUp_)
             console.Print("demo: a mission ran out of time; giving it up");

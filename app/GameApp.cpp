@@ -2,14 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/MGameManager.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/app/Application.h"
 #include "platform/audio/ClipLibrary.h"
-#include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/graphics/Camera.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/log/Debug.h"
 #include "platform/random/Random.h"
 #include "platform/storage/StoredSettings.h"
@@ -30,6 +32,7 @@ GameApp::GameApp(AppOptions options, std::ostream& out)
             std::fprintf(stderr, "error-level: %s\n", first.c_str());
         });
     MainThread::Claim();
+    Application::ResetQuit();  // a quit asked of an earlier game in this process is not ours
     Random::Seed(options_.seed);
     std::string dataDir = options_.dataDir.empty() ? StoredSettings::DefaultDataDir() : options_.dataDir;
     StoredSettings::Open(dataDir);
@@ -41,9 +44,15 @@ GameApp::GameApp(AppOptions options, std::ostream& out)
     if (!options_.character.empty()) MGameManager::Instance().playerName = options_.character;
     RegisterScenes();
     RegisterCoreCommands(*this);
+    mapErrorSink_ = Debug::AddSink([this](LogLevel level, std::string_view line) {
+        if (level != LogLevel::Error || line.rfind("city: ", 0) != 0) return;
+        std::lock_guard lock(mapErrorsMutex_);
+        if (mapErrors_.size() < 40) mapErrors_.emplace_back(line);
+    });
 }
 
 GameApp::~GameApp() {
+    Debug::RemoveSink(mapErrorSink_);
     demo_.reset();
     world_.reset();
     StoredSettings::Close();
@@ -64,6 +73,8 @@ void GameApp::StepFrame() {
 
 void GameApp::FrameDone(float dt) {
     runSeconds_ += dt;
+    StoredSettings::Pump();  // a save that waits is tried again (at most once a second)
+    ReportMapErrors();
     if (demo_) demo_->Frame();
     console_.FrameDone(dt);
     if (!options_.screenshotPath.empty() && options_.screenshotAt >= 0 &&
@@ -76,7 +87,8 @@ void GameApp::FrameDone(float dt) {
 }
 
 bool GameApp::ShouldStop() const {
-    if (quit_ || console_.failed()) return true;
+    // The game's own quit (the menu's exit dialog) ends the run like the console's `quit`.
+    if (quit_ || console_.failed() || Application::quitRequested()) return true;
     return options_.seconds >= 0 && runSeconds_ + 1e-9 >= options_.seconds;
 }
 
@@ -91,19 +103,54 @@ bool GameApp::Begin() {
         console_.Print("error: --scene: no scene named \"" + first + "\"");
         return false;
     }
+    ReportMapErrors();
     return LoadScripts();
 }
 
+void GameApp::ReportMapErrors() {
+    std::vector<std::string> errors;
+    {
+        std::lock_guard lock(mapErrorsMutex_);
+        errors.swap(mapErrors_);
+    }
+    for (const std::string& e : errors) console_.Fail("map", e);
+}
+
+namespace {
+// A script is text a person wrote: a few kilobytes. Past this it is not a script.
+constexpr size_t kMaxScriptBytes = 4u << 20;
+
+// Reads a script file: a regular file or a pipe (`--exec /dev/stdin`), at most kMaxScriptBytes.
+// "" on success, else why not.
+std::string ReadScript(const std::string& file, std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (!fs::exists(status)) return "no such file";
+    if (fs::is_directory(status)) return "a directory, not a script";
+    if (!fs::is_regular_file(status) && !fs::is_fifo(status)) return "not a regular file";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "cannot be opened";
+    text.clear();
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes)
+            return "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    }
+    if (in.bad()) return "cannot be read";
+    return "";
+}
+}  // namespace
+
 bool GameApp::LoadScripts() {
     for (auto& file : options_.execFiles) {
-        std::ifstream in(file);
-        if (!in) {
-            console_.Print("error: --exec: cannot read \"" + file + "\"");
+        std::string text;
+        if (std::string why = ReadScript(file, text); !why.empty()) {
+            console_.Print("error: --exec: cannot read \"" + file + "\": " + why);
             return false;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        console_.Enqueue(ss.str());
+        console_.Enqueue(text);
     }
     for (auto& c : options_.commands) console_.Enqueue(c);
     return true;

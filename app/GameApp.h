@@ -5,6 +5,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
     std::function<int(GameApp&)> windowRunner;
     /// Saves the current frame (set while a renderer exists).
     std::function<bool(const std::string& png)> screenshot;
+    /// Gives or takes the application's focus (the console's `focus on|off`). A window sets it
+    /// to go through its own events; headless, the game is held still and silent without the
+    /// focus, and the game's focus handlers are told.
+    std::function<void(bool hasFocus)> setFocus;
 
     /// Loads the first scene and queues the scripts; false (after printing why) on failure.
     bool Begin();
@@ -75,6 +80,8 @@ public:
 private:
     bool LoadScripts();
     int RunHeadless();
+    /// Prints the city map's errors logged since the last call as console errors.
+    void ReportMapErrors();
 
     AppOptions options_;
     std::ostream& out_;
@@ -84,6 +91,11 @@ private:
     int exitCode_ = 0;
     double runSeconds_ = 0;
     std::unique_ptr<Demo> demo_;
+    // A broken city map leaves an empty world: its error lines go to the console too, not only
+    // to the in-game log. Filled by a log sink (any thread), emptied on the main thread.
+    std::mutex mapErrorsMutex_;
+    std::vector<std::string> mapErrors_;
+    int mapErrorSink_ = -1;
 };
 
 /// Registers the console commands and state sections of every subsystem (app/commands/).

@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/log/Debug.h"
 #include "render/GameWindow.h"
 
 namespace cr {
@@ -22,11 +23,14 @@ int RunInWindow(GameApp& app) {
     window.SetFrameTimeOverlay(app.options().overlay);
     window.SetConsole([&app](const std::string& line) { return app.console().RunCaptured(line); });
     app.screenshot = [&window](const std::string& png) { return window.SaveScreenshot(png); };
+    app.setFocus = [&window](bool hasFocus) { window.SimulateFocus(hasFocus); };
     World& world = app.world();
     // Sound through the speakers while there is a window and a sound card; silent otherwise
     // (asking the sound library for a card that is not there only fills the terminal).
     if (std::filesystem::exists("/dev/snd") || std::getenv("PULSE_SERVER") || std::getenv("SDL_AUDIODRIVER"))
         world.System<AudioSystem>().UseBackend(OpenSdlAudioBackend());
+    else
+        Debug::LogWarning("audio: no sound system here (no /dev/snd, PULSE_SERVER or SDL_AUDIODRIVER), playing silently");
     if (!app.Begin()) return 2;
     while (!app.ShouldStop()) {
         if (!window.ProcessEvents(world)) break;
@@ -38,6 +42,7 @@ int RunInWindow(GameApp& app) {
         app.FrameDone(dt);
     }
     app.screenshot = nullptr;
+    app.setFocus = nullptr;
     window.Close();
     return app.Finish();
 }

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"Tommy", "Megan", "RopeHero"}));
     cli.add_option("--seed", o.seed, "random seed");
     cli.add_option("--fps", o.fps, "headless frames per second")->check(CLI::Range(1, 1000));
-    cli.add_option("--data-dir", o.dataDir, "stored settings folder");
+    CLI::Option* dataDir = cli.add_option("--data-dir", o.dataDir, "stored settings folder");
     cli.add_option("--remote-config", o.remoteConfig, "remote configuration JSON file");
     cli.add_option("--exec", o.execFiles, "run console commands from a file");
     cli.add_option("-e", o.commands, "run console commands (separated by ';')");
@@ -69,6 +69,12 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
+    }
+    // An empty name would mean the player's own save folder: a script that meant a temporary
+    // one and got an empty variable must not write there.
+    if (dataDir->count() > 0 && o.dataDir.empty()) {
+        std::cerr << "error: --data-dir: expected a folder, got an empty name\n";
+        return 2;
     }
     if (hasWindow) {
 #ifdef CITYRUSH_WINDOWED

@@ -4,6 +4,7 @@
 #include "platform/random/Random.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace cr {
 
@@ -81,6 +82,9 @@ Task MAudioManager::LoadSong() {
 }
 
 void MRadio::OnEnable() {
+    // Switched on, the radio plays: the button offers to pause it.
+    isPaused = false;
+    ShowPauseState();
     if (MAudioManager::Instance) MAudioManager::Instance->PlayRadioSong();
     if (Entity* bg = bgmusic.get()) bg->SetActive(false);
 }
@@ -121,6 +125,20 @@ void MRadio::PauseOrResume() {
         if (auto* img = ResumePauseImage.get()) img->sprite = pauseSprite;
         if (src) src->Pause();
     }
+    ShowPauseState();
+}
+
+// The button shows what pressing it does: "||" pauses the playing radio; a lit ">" plays the
+// paused one.
+void MRadio::ShowPauseState() {
+    ui::Image* img = ResumePauseImage.get();
+    if (!img) return;
+    if (!playingColorKept_) {
+        playingColor_ = img->color;
+        playingColorKept_ = true;
+    }
+    img->color = isPaused ? kPausedColor : playingColor_;
+    if (auto* label = img->entity().GetComponentInChildren<ui::Text>()) label->text = isPaused ? ">" : "||";
 }
 
 void MRadio::CloseRadio() { entity().SetActive(false); }

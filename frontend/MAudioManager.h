@@ -82,6 +82,12 @@ public:
     void VolumeDown();
     void PauseOrResume();
     void CloseRadio();
+
+private:
+    static constexpr Color kPausedColor{0.2f, 0.6f, 0.3f, 1};
+    void ShowPauseState();
+    Color playingColor_{};
+    bool playingColorKept_ = false;
 };
 
 }  // namespace cr

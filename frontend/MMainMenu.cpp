@@ -56,6 +56,7 @@ void MMainMenu::playerswitch() {
 }
 
 void MMainMenu::playerSelectfun() {
+    pickedInBigView_ = false;
     if (myplayercount == 1)
         SelectRopeHero();
     else
@@ -80,6 +81,7 @@ void MMainMenu::EnableBig(Ref<Entity> model) {
     if (currentSelectedCharacter && currentSelectedCharacter != model) Show(currentSelectedCharacter, false);
     Show(model, true);
     currentSelectedCharacter = model;
+    pickedInBigView_ = true;
     if (ui::CanvasGroup* g = characterSelectionGroup.get()) g->entity().SetActive(false);
     if (ui::CanvasGroup* big = bigCharacterPanel.get()) {
         big->entity().SetActive(true);
@@ -99,6 +101,9 @@ void MMainMenu::ActiveModeSelection() {
 
 void MMainMenu::GoBack() {
     Show(modeSelection, false);
+    // Back to the carousel from a character picked in the large view: the large view goes too,
+    // or its SELECT would stand over the carousel's.
+    Show(bigCharacterSelection, false);
     BackButtonAudio();
     Show(myplayercount == 1 ? spider : tommy, true);
     Invoke("EnableCharacterSelection", 1, [this] { EnableCharacterSelection(); });

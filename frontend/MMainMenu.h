@@ -48,7 +48,7 @@ public:
 
     void OnEnable() override;
     /// The game came back to the front: the menu never stays paused.
-    void OnApplicationFocus(bool focus);
+    void OnApplicationFocus(bool focus) override;
 
     void playerswitch();
     void playerSelectfun();
@@ -59,6 +59,10 @@ public:
     void EnableBigMegan();
     void ActiveModeSelection();
     void GoBack();
+    /// The character was picked in the large view (not from the carousel): the mode panel's
+    /// way back leads there; otherwise it leads to the carousel, as there is no large view to
+    /// show.
+    bool pickedInBigView() const { return pickedInBigView_; }
     void EnableCharacterSelection();
     void StartGame();
     void ShowInter();
@@ -72,6 +76,8 @@ private:
     void Select(const char* character);
     void EnableBig(Ref<Entity> model);
     void SetBars(const float (&widths)[3]);
+
+    bool pickedInBigView_ = false;
 };
 
 }  // namespace cr

@@ -41,6 +41,12 @@ void ModeSelection::GoBackToBigCharacter() {
 }
 
 void ModeSelection::LetsGoBack() {
+    // Picked from the carousel there is no large view to return to (it would stand empty, with
+    // no button on it): back to the carousel instead.
+    if (MMainMenu* m = mainMenu.get(); m && !m->pickedInBigView()) {
+        m->GoBack();
+        return;
+    }
     entity().SetActive(false);
     if (Entity* big = bigCharacterSelection.get()) big->SetActive(true);
 }

@@ -11,8 +11,11 @@
 
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyBindings.h"
+#include "platform/input/MouseControls.h"
 #include "platform/log/Debug.h"
 #include "platform/scene/World.h"
+#include "platform/storage/StoredSettings.h"
 #include "render/ConsoleOverlay.h"
 #include "render/Gl.h"
 #include "render/Hud.h"
@@ -43,6 +46,8 @@ struct GameWindow::Impl {
     bool frameTimeOverlay = false;  // F3 or --overlay
     bool inBackground = false, focusLost = false, minimised = false;
     bool mouseLeftDown = false;
+    bool relativeMouse = false;  // the pointer is hidden and held (the game view has it)
+    std::vector<SDL_GameController*> controllers;
     std::vector<std::pair<SDL_FingerID, int>> fingerIds;  // SDL finger -> our pointer id
     int nextPointer = 1;
 
@@ -83,6 +88,17 @@ bool DisplayAvailable() {
 }
 
 namespace {
+// The store's one line for the player while progress is not being saved (a full disk, a
+// read-only folder, a file another copy of the game holds): at the bottom, over everything.
+void DrawStoreNotice(int width, int height) {
+    const std::string notice = StoredSettings::Notice();
+    if (notice.empty()) return;
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const ImVec2 size = ImGui::CalcTextSize(notice.c_str());
+    const float x = std::max(8.f, (float(width) - size.x) * 0.5f), y = float(height) - size.y - 14.f;
+    draw->AddRectFilled(ImVec2(x - 8, y - 5), ImVec2(x + size.x + 8, y + size.y + 5), IM_COL32(20, 20, 20, 200), 6.f);
+    draw->AddText(ImVec2(x, y), IM_COL32(255, 220, 120, 255), notice.c_str());
+}
 // Software GL (llvmpipe) starts one raster thread per processor of the machine, not of the
 // cores we may run on: on 2 of 15 cores that oversubscription cost half the frame rate. Tell
 // it how many we have, unless the user already did.
@@ -108,7 +124,7 @@ bool GameWindow::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         Debug::LogError(std::string("render: cannot start the video system: ") + SDL_GetError());
         return false;
     }
@@ -146,6 +162,8 @@ bool GameWindow::Open(const WindowOptions& options) {
     }
     m.UpdateSize();
     SDL_StartTextInput();
+    // A desktop without a touch screen is played with keys: the tutorial names them.
+    Input::SetTouchScreen(SDL_GetNumTouchDevices() > 0);
     m.lastCounter = 0;
     m.frameTimes.assign(120, 0.f);
     Debug::Log(std::string("render: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) +
@@ -240,21 +258,40 @@ void GameWindow::Impl::Background(World& world, bool away) {
         world.System<ui::TouchControls>().ReleaseAll(world);
         fingerIds.clear();
         mouseLeftDown = false;
-        world.System<InputSystem>().ClearSource(InputSource::Keyboard);
+        world.System<BoundControls>().ReleaseAll();
+        world.System<MouseControls>().ReleaseAll();
         world.System<InputSystem>().ClearSource(InputSource::Mouse);
     } else if (!away && wasAway) {
         pause.Resume(world);
     }
+    // The game's own focus handlers (the menu's unpauses), after the window's pause or resume.
+    if (away != wasAway) world.SendApplicationFocus(!away);
 }
+
+void GameWindow::SimulateFocus(bool hasFocus) {
+    if (!impl_->window) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(impl_->window);
+    e.window.event = hasFocus ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+}
+
+namespace {
+// A key's name in the bindings' table, from SDL's name of its place on the keyboard.
+std::string KeyOf(SDL_Scancode sc) { return KeyBindings::KeyName(SDL_GetScancodeName(sc)); }
+}  // namespace
 
 bool GameWindow::ProcessEvents(World& world) {
     Impl& m = *impl_;
     if (!m.window) return false;
     ui::TouchControls& touch = world.System<ui::TouchControls>();
+    BoundControls& keys = world.System<BoundControls>();
+    MouseControls& mouse = world.System<MouseControls>();
     m.frameStart = SDL_GetPerformanceCounter();
     bool quit = false;
     bool rebuild = false;
-    bool consoleKeys = m.console.open();
+    bool consoleWasOpen = m.console.open();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         bool imguiKeyboard = m.console.open();
@@ -284,12 +321,42 @@ bool GameWindow::ProcessEvents(World& world) {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.scancode == SDL_SCANCODE_F3 && !e.key.repeat)
-                    m.frameTimeOverlay = !m.frameTimeOverlay;
-                if (e.key.keysym.scancode == SDL_SCANCODE_GRAVE && !e.key.repeat) {
+            case SDL_KEYUP: {
+                bool down = e.type == SDL_KEYDOWN;
+                SDL_Scancode sc = e.key.keysym.scancode;
+                if (down && !e.key.repeat && sc == SDL_SCANCODE_F3) m.frameTimeOverlay = !m.frameTimeOverlay;
+                if (down && !e.key.repeat && sc == SDL_SCANCODE_GRAVE) {
                     m.console.Toggle();
-                    world.System<InputSystem>().ClearSource(InputSource::Keyboard);
+                    break;
                 }
+                if (m.console.open() || m.pause.paused() || e.key.repeat) break;
+                keys.Key(KeyOf(sc), down);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                    m.controllers.push_back(c);
+                    Debug::Log(std::string("input: game controller \"") + SDL_GameControllerName(c) + "\"");
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                std::erase_if(m.controllers, [&](SDL_GameController* c) {
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+                    SDL_GameControllerClose(c);
+                    return true;
+                });
+                keys.ReleaseAll();
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (m.console.open() || m.pause.paused()) break;
+                if (const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button)))
+                    keys.GamepadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (m.console.open() || m.pause.paused()) break;
+                if (const char* name = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(e.caxis.axis)))
+                    keys.GamepadAxis(name, float(e.caxis.value) / 32767.f);
                 break;
             case SDL_FINGERDOWN: {
                 int id = m.PointerFor(e.tfinger.fingerId, true);
@@ -298,6 +365,7 @@ bool GameWindow::ProcessEvents(World& world) {
                     m.imgui.SetPointer(p.x, float(m.height) - p.y, true, true);
                     break;
                 }
+                keys.TouchUsed();
                 touch.PointerDown(world, id, p);
                 break;
             }
@@ -317,48 +385,39 @@ bool GameWindow::ProcessEvents(World& world) {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 Vec2 p = m.MousePoint(e.button.x, e.button.y);
+                if (down && m.imgui.wantsPointer()) break;  // on the console window
                 if (e.button.button == SDL_BUTTON_LEFT) {
-                    if (down && m.imgui.wantsPointer()) break;  // on the console window
-                    if (down) touch.PointerDown(world, ui::TouchControls::kMousePointer, p);
-                    else touch.PointerUp(world, ui::TouchControls::kMousePointer, p);
+                    mouse.Press(MouseControls::Button::Left, down, p);
                     m.mouseLeftDown = down;
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                    world.System<InputSystem>().SetButton(InputSource::Mouse, "zoom", down);
+                    mouse.Press(MouseControls::Button::Right, down, p);
                 }
                 break;
             }
-            case SDL_MOUSEMOTION:
+            case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                touch.PointerMove(world, ui::TouchControls::kMousePointer,
-                                    m.MousePoint(e.motion.x, e.motion.y));
+                // Motion in window points; the drawable may be larger (high-DPI), and y is down.
+                Vec2 at = m.MousePoint(e.motion.x, e.motion.y);
+                Vec2 moved = m.MousePoint(e.motion.x + e.motion.xrel, e.motion.y + e.motion.yrel) - at;
+                mouse.Move(at, moved);
                 break;
+            }
             case SDL_MOUSEWHEEL: m.imgui.SetWheel(float(e.wheel.y)); break;
             default: break;
         }
     }
     if (rebuild) RebuildGraphics();
     m.Background(world, m.inBackground || m.focusLost || m.minimised);
-
-    // The keyboard, read as held keys (no missed "up" when focus moves away mid-press).
-    InputSystem& input = world.System<InputSystem>();
-    if (!m.console.open() && !m.pause.paused()) {
-        const Uint8* k = SDL_GetKeyboardState(nullptr);
-        auto held = [&](SDL_Scancode a, SDL_Scancode b = SDL_SCANCODE_UNKNOWN) {
-            return k[a] || (b != SDL_SCANCODE_UNKNOWN && k[b]);
-        };
-        input.SetAxis(InputSource::Keyboard, "Horizontal",
-                      float(held(SDL_SCANCODE_D)) - float(held(SDL_SCANCODE_A)));
-        input.SetAxis(InputSource::Keyboard, "Vertical",
-                      float(held(SDL_SCANCODE_W)) - float(held(SDL_SCANCODE_S)));
-        input.SetAxis(InputSource::Keyboard, "Mouse X",
-                      float(held(SDL_SCANCODE_RIGHT)) - float(held(SDL_SCANCODE_LEFT)));
-        input.SetAxis(InputSource::Keyboard, "Mouse Y",
-                      float(held(SDL_SCANCODE_UP)) - float(held(SDL_SCANCODE_DOWN)));
-        input.SetButton(InputSource::Keyboard, "action", held(SDL_SCANCODE_E));
-        input.SetButton(InputSource::Keyboard, "fire", held(SDL_SCANCODE_F));
-        input.SetButton(InputSource::Keyboard, "jump", held(SDL_SCANCODE_SPACE));
-    } else if (consoleKeys != m.console.open() || m.console.open()) {
-        input.ClearSource(InputSource::Keyboard);
+    if (m.console.open() && !consoleWasOpen) {
+        // Keys typed into the console play nothing; what was held is let go.
+        keys.ReleaseAll();
+        mouse.ReleaseAll();
+    }
+    mouse.Update();
+    bool relative = mouse.captured() && !m.console.open() && !m.pause.paused();
+    if (relative != m.relativeMouse) {
+        SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+        m.relativeMouse = relative;
     }
     touch.Apply(world);
     return !quit;
@@ -392,6 +451,7 @@ void GameWindow::Impl::RenderFrame(World& world, bool newImguiFrame) {
             ImGui::GetForegroundDrawList()->AddText(ImVec2(9, y + 1), IM_COL32(0, 0, 0, 160), line);
             ImGui::GetForegroundDrawList()->AddText(ImVec2(8, y), IM_COL32(255, 255, 255, 230), line);
         }
+        DrawStoreNotice(width, height);
         console.Draw();
         imgui.Render();
     } else {
@@ -478,7 +538,9 @@ void GameWindow::Close() {
         m.window = nullptr;
     }
     if (m.sdlStarted) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        for (SDL_GameController* c : m.controllers) SDL_GameControllerClose(c);
+        m.controllers.clear();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         m.sdlStarted = false;
     }
     m.lastWorld = nullptr;

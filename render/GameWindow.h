@@ -68,6 +68,9 @@ public:
     void SetFrameTimeOverlay(bool on);
     /// Paused because the window is not in front (focus lost, minimised, app in background).
     bool paused() const;
+    /// Queues a focus-lost or focus-gained event, as the desktop sends when another window is
+    /// picked (the console's `focus off|on` in a window).
+    void SimulateFocus(bool hasFocus);
     /// Throws away and recreates every GL resource (done by itself when the app comes back
     /// from the background).
     bool RebuildGraphics();

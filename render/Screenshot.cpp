@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/app/SafeFile.h"
 #include "platform/log/Debug.h"
 #include "render/Gl.h"
 
@@ -33,8 +34,18 @@ bool WriteFramebufferPng(const std::string& path, int width, int height) {
             dst[i + 3] = 255;
         }
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), int(row))) {
-        Debug::LogError("render: screenshot \"" + path + "\" could not be written");
+    std::string png;
+    auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size_t(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, flipped.data(), int(row))) {
+        Debug::LogError("render: screenshot \"" + path + "\" could not be encoded");
+        return false;
+    }
+    // The name comes from the console: no link is followed and only an earlier picture is
+    // replaced.
+    if (std::string why = SafeFile::Replace(path, png, "\x89PNG\r\n\x1a\n"); !why.empty()) {
+        Debug::LogError("render: screenshot \"" + path + "\" could not be written: " + why);
         return false;
     }
     Debug::Log("render: screenshot saved to " + path);

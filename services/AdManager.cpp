@@ -1,5 +1,7 @@
 #include "services/AdManager.h"
 
+#include <algorithm>
+
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
@@ -39,11 +41,14 @@ void AdManager::Awake() {
     auto& l = net.listener;
     l.bannerLoaded = [self] {
         Debug::Log("AdsManager --> banner loaded");
-        if (auto* m = self.get()) m->_isBannerAvailable = true;
+        if (auto* m = self.get()) {
+            m->_isBannerAvailable = true;
+            m->bannerFailures_ = 0;
+        }
     };
     l.bannerLoadFailed = [self] {
         Debug::Log("AdsManager --> banner load failed");
-        if (auto* m = self.get()) Network(*m).LoadBanner(BannerPosition::Bottom);
+        if (auto* m = self.get()) m->RetryBanner();
     };
     l.interstitialReady = [] { Debug::Log("AdsManager --> interstitial ready"); };
     l.interstitialLoadFailed = [] { Debug::Log("AdsManager --> interstitial load failed"); };
@@ -165,5 +170,19 @@ void AdManager::ShowRewardedAd() {
 bool AdManager::isRewardedReady() const { return world().System<AdNetwork>().IsRewardedAvailable(); }
 
 void AdManager::ResetAdShowVar() { isShowingAd = false; }
+
+// Offline or unfilled, a failed banner is asked for again after 2, 4, 8 ... real seconds, at
+// most a minute apart, instead of at once for ever; a loaded banner starts the count again.
+void AdManager::RetryBanner() {
+    const float wait = std::min(kBannerRetryMaxSeconds, 2.f * float(1 << std::min(bannerFailures_, 6)));
+    ++bannerFailures_;
+    StopTask("BannerRetry");
+    StartTask("BannerRetry", BannerRetry(wait));
+}
+
+Task AdManager::BannerRetry(float seconds) {
+    co_await RealSeconds(seconds);
+    Network(*this).LoadBanner(BannerPosition::Bottom);
+}
 
 }  // namespace cr

@@ -7,6 +7,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Event.h"
+#include "platform/tasks/Task.h"
 
 namespace cr {
 
@@ -45,6 +46,14 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+    /// The longest wait between two tries of a banner that failed to load, real seconds.
+    static constexpr float kBannerRetryMaxSeconds = 60.f;
+
+private:
+    void RetryBanner();
+    Task BannerRetry(float seconds);
+    int bannerFailures_ = 0;  // in a row, since the last banner loaded
 };
 
 }  // namespace cr

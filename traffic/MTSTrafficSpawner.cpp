@@ -275,6 +275,7 @@ void MTSTrafficSpawner::AddTrafficAI(Entity& vehicle, TrafficCarAI& ai) {
     index->myIndex = int(slot);
     trafficCarsTransform[slot] = &vehicle.node();
     ++trafficarLastAdded;
+    roadUsers_.fetch_or(MaskOf(ai.vehicleType));
 }
 
 bool MTSTrafficSpawner::AssignCarToEvenTrigger(TrafficCarAI& vehicle, int trigger) {

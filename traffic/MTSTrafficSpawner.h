@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/lanes/VehicleType.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Entity.h"
@@ -207,7 +208,15 @@ public:
     // --- Recycling ---
     void UpdateCarPositions();
     void CheckFarCarsSingleThread();
+    /// Inside the outer radius of another spawner whose pool shares a kind of road user with
+    /// ours. Two spawners of different road users (the cars round the player and the walkers
+    /// round him) never fill the same lanes, so each fills its own ring and parks its own
+    /// strays whatever the other's ring covers.
     bool CheckIfPositionIsInsideAnotherSpawner(const Vec3& position) const;
+    /// Some kind of vehicle is in both pools, or one of them is not built yet.
+    bool SharesRoadUsersWith(const MTSTrafficSpawner& other) const;
+    /// The kinds of vehicle in the pool (a mask of VehicleType), 0 before it is built.
+    VehicleTypeMask roadUsers() const { return roadUsers_.load(); }
     /// The worker's lane scan: up to 501 points a pass, a point is taken only when the next
     /// three points are free too.
     void CheckNearLanes();
@@ -276,6 +285,7 @@ private:
     std::atomic<bool> respawnUpsideDownShared_{false};
     ThreadRandom random_;
     std::atomic<uint64_t> respawns_{0};
+    std::atomic<VehicleTypeMask> roadUsers_{0};
 
     // Main thread only.
     bool started_ = false;

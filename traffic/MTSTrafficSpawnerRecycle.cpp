@@ -116,9 +116,17 @@ void MTSTrafficSpawner::CheckFarCarsSingleThread() {
 bool MTSTrafficSpawner::CheckIfPositionIsInsideAnotherSpawner(const Vec3& position) const {
     if (!otherSpawnersPresent) return false;
     for (const MTSTrafficSpawner* other : others_)
-        if (other && (position - other->myPosition.load()).SqrLength() < other->maxDistanceSQRMax.load())
+        if (other && SharesRoadUsersWith(*other) &&
+            (position - other->myPosition.load()).SqrLength() < other->maxDistanceSQRMax.load())
             return true;
     return false;
+}
+
+bool MTSTrafficSpawner::SharesRoadUsersWith(const MTSTrafficSpawner& other) const {
+    const VehicleTypeMask mine = roadUsers_.load(std::memory_order_relaxed);
+    const VehicleTypeMask theirs = other.roadUsers_.load(std::memory_order_relaxed);
+    // A pool not built yet (or empty) is not known to differ: it counts, as it always did.
+    return mine == 0 || theirs == 0 || (mine & theirs) != 0;
 }
 
 // ------------------------------------------------------------------ lane scans

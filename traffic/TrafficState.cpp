@@ -96,13 +96,41 @@ TrafficStateInfo TrafficState(MTSTrafficSpawner& spawner) {
     return s;
 }
 
+namespace {
+bool WalkersOnly(const MTSTrafficSpawner& s) { return s.roadUsers() == MaskOf(VehicleType::Pedestrian); }
+}  // namespace
+
 TrafficStateInfo TrafficState() {
     MTSTrafficSpawner* spawner = nullptr;
     if (MGameController* gc = Controller()) spawner = gc->trafficSpawner.get();
     if (!spawner) spawner = MTSTrafficSpawner::mainInstance.get();
+    if (spawner && WalkersOnly(*spawner)) spawner = nullptr;
     if (!spawner)
-        if (World* w = World::Current()) spawner = w->FindObjectOfType<MTSTrafficSpawner>(true);
+        if (World* w = World::Current())
+            for (MTSTrafficSpawner* s : w->FindObjectsOfType<MTSTrafficSpawner>(true))
+                if (!WalkersOnly(*s)) {
+                    spawner = s;
+                    break;
+                }
     return spawner ? TrafficState(*spawner) : TrafficStateInfo{};
+}
+
+std::string PedestrianStateJson() {
+    MTSTrafficSpawner* spawner = nullptr;
+    if (World* w = World::Current())
+        for (MTSTrafficSpawner* s : w->FindObjectsOfType<MTSTrafficSpawner>(true))
+            if (s->roadUsers() & MaskOf(VehicleType::Pedestrian)) {
+                spawner = s;
+                break;
+            }
+    if (!spawner) return "";
+    const TrafficStateInfo t = TrafficState(*spawner);
+    std::string j = "{\"slots\": " + std::to_string(t.slots) + ", \"onSidewalk\": " + std::to_string(t.onRoad) +
+                    ", \"far\": " + std::to_string(t.far) + ", \"nearest\": ";
+    if (!t.hasNearest) return j + "null}";
+    return j + "{\"name\": " + Quoted(t.nearestName) + ", \"position\": [" + Number(t.nearestPosition.x) + ", " +
+           Number(t.nearestPosition.y) + ", " + Number(t.nearestPosition.z) +
+           "], \"distance\": " + Number(t.nearestDistance) + "}}";
 }
 
 }  // namespace cr

@@ -33,7 +33,15 @@ struct TrafficStateInfo {
 /// The state of `spawner`: onRoad + far + taken = slots always.
 TrafficStateInfo TrafficState(MTSTrafficSpawner& spawner);
 /// The current world's spawner: the gameplay controller's, else the one that initialised
-/// last, else any in the world. All zero (present false) when there is none.
+/// last, else any in the world, leaving out the walkers' spawner. All zero (present false)
+/// when there is none.
 TrafficStateInfo TrafficState();
+
+/// What `state pedestrians` prints: the walkers' spawner (the one whose pool holds
+/// pedestrians) in the same terms, a walker on the road being on its sidewalk.
+/// {"slots": 30, "onSidewalk": 27, "far": 3,
+///  "nearest": {"name": "...", "position": [x,y,z], "distance": 4.2}}; empty when the world
+/// has no walkers' spawner.
+std::string PedestrianStateJson();
 
 }  // namespace cr

@@ -1,5 +1,8 @@
 // Console commands of the engine itself: frames and time, state, scenes, stored settings, log.
 #include "app/GameApp.h"
+#include "app/SettingsState.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
 #include "platform/log/Debug.h"
@@ -11,27 +14,17 @@ namespace {
 std::string SettingsSet(const std::string& key, const std::string& value) {
     long i;
     double f;
+    bool saved;
     if (ParseLong(value, i)) {
         if (i < INT32_MIN || i > INT32_MAX) return "integer out of range: " + value;
-        StoredSettings::SetInt(key, static_cast<int>(i));
+        saved = StoredSettings::SetInt(key, static_cast<int>(i));
     } else if (value.find('.') != std::string::npos && ParseDouble(value, f)) {
-        StoredSettings::SetFloat(key, static_cast<float>(f));
+        saved = StoredSettings::SetFloat(key, static_cast<float>(f));
     } else {
-        StoredSettings::SetString(key, value);
+        saved = StoredSettings::SetString(key, value);
     }
-    return "";
-}
-
-Json SettingsJson() {
-    Json j = Json::object();
-    for (auto& e : StoredSettings::All()) {
-        switch (e.type) {
-            case StoredSettings::Entry::Int: j[e.key] = e.i; break;
-            case StoredSettings::Entry::Float: j[e.key] = Rounded(e.f, 4); break;
-            default: j[e.key] = e.s; break;
-        }
-    }
-    return j;
+    if (saved) return "";
+    return "not saved (" + StoredSettings::LastError() + "); the value is kept and saved as soon as the file takes it";
 }
 
 }  // namespace
@@ -61,7 +54,7 @@ void RegisterEngineCommands(GameApp& app) {
     c.Register("state", "state [SECTION]", [&c](const Console::Args& a) {
         if (a.size() > 2) return std::string("expected at most one section");
         if (a.size() == 1) {
-            c.Print(c.State().dump());
+            c.Print(DumpJson(c.State()));
             return std::string();
         }
         auto j = c.StateSection(a[1]);
@@ -70,7 +63,7 @@ void RegisterEngineCommands(GameApp& app) {
             for (auto& s : c.StateSections()) known += (known.empty() ? "" : ", ") + s;
             return "unknown section \"" + a[1] + "\" (known: " + known + ")";
         }
-        c.Print(j.dump());
+        c.Print(DumpJson(j));
         return std::string();
     });
     c.Register("load", "load SCENE", [&w, &c](const Console::Args& a) {
@@ -102,14 +95,39 @@ void RegisterEngineCommands(GameApp& app) {
             c.Print(a[2] + " is not set");
             return std::string();
         }
-        if (a.size() == 4 && a[1] == "set") return SettingsSet(a[2], a[3]);
+        if (a.size() == 4 && a[1] == "set") {
+            std::string err = SettingsSet(a[2], a[3]);
+            // A value that waits is not a usage mistake: say why, not how to type it.
+            if (err.rfind("not saved", 0) == 0) {
+                c.Fail("settings", err);
+                return std::string();
+            }
+            return err;
+        }
         return std::string("expected `get KEY` or `set KEY VALUE`");
     });
     c.Register("log", "log on|off", [](const Console::Args& a) {
         if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
-        // `log on` also brings back a log the boot scene switched off.
-        if (a[1] == "on") Debug::SetEnabled(true);
+        // `log on` also brings back a log the boot scene switched off, and keeps it on when the
+        // boot scene's switch comes later.
+        Debug::SetRequested(a[1] == "on");
         Debug::SetMirror(a[1] == "on");
+        return std::string();
+    });
+    c.Register("focus", "focus on|off", [&app, &w](const Console::Args& a) {
+        if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return std::string("expected on or off");
+        const bool on = a[1] == "on";
+        if (app.setFocus) {
+            app.setFocus(on);
+            return std::string();
+        }
+        // Headless: held still and silent without the focus, as a window pauses itself.
+        static bool focusLost = false;
+        if (focusLost == !on) return std::string();
+        focusLost = !on;
+        w.clock().SetHeld(!on, Clock::kHeldByFocus);
+        AudioListener::SetHeld(!on, Clock::kHeldByFocus);
+        w.SendApplicationFocus(on);
         return std::string();
     });
     c.Register("network", "network on|off", [](const Console::Args& a) {
@@ -118,13 +136,20 @@ void RegisterEngineCommands(GameApp& app) {
         return std::string();
     });
     // The frame last drawn, as a PNG. Only a run with a window draws (under xvfb-run too).
-    c.Register("screenshot", "screenshot FILE.png", [&app](const Console::Args& a) {
+    c.Register("screenshot", "screenshot FILE.png", [&app, &c](const Console::Args& a) {
         if (a.size() != 2) return std::string("expected FILE.png");
         const std::string& file = a[1];
         if (file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0)
             return std::string("expected a file name ending in .png: ") + file;
         if (!app.screenshot) return std::string("no renderer in this run (start it with a window)");
-        if (!app.screenshot(file)) return "cannot write \"" + file + "\"";
+        if (!app.screenshot(file)) {
+            // A link, a folder or a file that is no picture is never written over.
+            const auto tail = Debug::Tail(1);
+            const std::string why = tail.empty() ? "" : tail.back();
+            const size_t colon = why.rfind(": ");
+            c.Fail("screenshot", "cannot write \"" + file + "\"" +
+                                     (colon == std::string::npos ? "" : " (" + why.substr(colon + 2) + ")"));
+        }
         return std::string();
     });
     c.Register("quit", "quit", [&app](const Console::Args&) {
@@ -138,9 +163,27 @@ void RegisterEngineCommands(GameApp& app) {
         return Json{{"game", Rounded(k.time())},
                               {"real", Rounded(k.realtimeSinceStartup())},
                               {"frame", k.frameCount()},
-                              {"timeScale", Rounded(k.timeScale())}};
+                              {"timeScale", Rounded(k.scale())},
+                              {"volume", Rounded(AudioListener::effectiveVolume())}};
+    });
+    c.RegisterState("audio", [&w] {
+        const AudioSystem* a = w.FindSystem<AudioSystem>();
+        if (!a) return Json{{"voices", 0}, {"peak", 0}, {"heard", Json::array()}};
+        return Json{{"voices", a->lastVoiceCount()}, {"peak", Rounded(a->lastPeak(), 3)}, {"heard", a->lastHeard()}};
     });
     c.RegisterState("settings", [] { return SettingsJson(); });
+    // Where the stored settings stand: written to disk, read only, or in memory; how many
+    // changes wait to be saved, and the line the player sees about it ("" when all is well).
+    c.RegisterState("store", [] {
+        const char* mode = "memory";
+        switch (StoredSettings::CurrentMode()) {
+            case StoredSettings::Mode::ReadWrite: mode = "readwrite"; break;
+            case StoredSettings::Mode::ReadOnly: mode = "readonly"; break;
+            case StoredSettings::Mode::Memory: break;
+        }
+        return Json{{"mode", mode}, {"unsaved", StoredSettings::UnsavedCount()},
+                    {"notice", StoredSettings::Notice()}};
+    });
     c.RegisterState("analytics", [] { return Json(Analytics::Recent(50)); });
     c.RegisterState("log", [] { return Json(Debug::Tail(20)); });
 }

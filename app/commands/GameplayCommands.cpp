@@ -39,6 +39,10 @@ void RegisterGameplayCommands(GameApp& app) {
         TrafficStateInfo t = TrafficState();
         return t.present ? Json::parse(t.ToJson(), nullptr, false) : Json(nullptr);
     });
+    c.RegisterState("pedestrians", [] {
+        const std::string j = PedestrianStateJson();
+        return j.empty() ? Json(nullptr) : Json::parse(j, nullptr, false);
+    });
     c.RegisterState("powers", [] {
         auto counts = RewardedPowerHandler::StoredCounts();
         Json j = Json::array();

@@ -1,11 +1,14 @@
 // Console commands that move the player's character, take and leave vehicles, move the vehicle
 // he drives, and put a vehicle next to him; the `player` state section.
+#include <cmath>
+
 #include "app/GameApp.h"
 #include "combat/FireRocket.h"
 #include "core/MGameController.h"
 #include "core/MPooler.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
+#include "platform/physics/Collider.h"
 #include "platform/character/ShootableWeapon.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/lanes/TrafficCarAI.h"
@@ -22,11 +25,15 @@
 
 namespace cr {
 namespace {
+// The city spans about a kilometre; a point a hundred kilometres out is a typo, and past it the
+// physics loses its precision (3.4e38 is a finite float that no body survives).
+constexpr double kFarthest = 100000;
+
 bool Floats(const Console::Args& a, size_t from, size_t count, float* out) {
     if (a.size() != from + count) return false;
     for (size_t i = 0; i < count; ++i) {
         double d;
-        if (!ParseDouble(a[from + i], d)) return false;
+        if (!ParseDouble(a[from + i], d) || std::fabs(d) > kFarthest) return false;
         out[i] = static_cast<float>(d);
     }
     return true;
@@ -52,6 +59,19 @@ std::string TeleportVehicle(const Vec3& ground, const float* yaw) {
         body->SetAngularVelocity({});
     }
     return "";
+}
+// Vehicles stacked on one spot all touch one another, and the physics cost grows with the square
+// of their number (800 on a spot: 50 ms a frame). A spot that already holds a body is refused.
+bool SpotTaken(const Vec3& at, float radius, const Entity* player) {
+    for (Collider* c : Physics::OverlapSphere(at + Vec3{0, 1.f, 0}, radius, Physics::kAllLayers,
+                                              QueryTriggerInteraction::Ignore)) {
+        Rigidbody* body = c->attachedRigidbody();
+        if (!body) continue;  // the ground, buildings
+        const Entity* owner = &body->entity();
+        while (owner && owner != player) owner = owner->node().parent() ? &owner->node().parent()->entity() : nullptr;
+        if (owner != player) return true;
+    }
+    return false;
 }
 // The nearest vehicle in play of a kind the player cannot put down himself: a traffic car or
 // bike on the road, a police car.
@@ -87,7 +107,7 @@ void RegisterPlayerCommands(GameApp& app) {
 
     c.Register("teleport", "teleport X Y Z", [](const Console::Args& a) {
         float v[3];
-        if (!Floats(a, 1, 3, v)) return std::string("expected three numbers");
+        if (!Floats(a, 1, 3, v)) return std::string("expected three numbers, each within 100000 of 0");
         Entity* p = PlayerCommands::FindPlayer();
         if (!p) return std::string("no player in this scene");
         return PlayerCommands::Teleport(p, {v[0], v[1], v[2]}) ? std::string() : std::string("cannot teleport there");
@@ -135,7 +155,7 @@ void RegisterPlayerCommands(GameApp& app) {
     c.Register("teleportcar", "teleportcar X Y Z [YAW]", [](const Console::Args& a) {
         float v[4];
         bool withYaw = a.size() == 5;
-        if (!Floats(a, 1, withYaw ? 4 : 3, v)) return std::string("expected three numbers and an optional yaw");
+        if (!Floats(a, 1, withYaw ? 4 : 3, v)) return std::string("expected three numbers and an optional yaw, each within 100000 of 0");
         return TeleportVehicle({v[0], v[1], v[2]}, withYaw ? &v[3] : nullptr);
     });
     c.Register("give", "give car|bike|motorcycle|tank|armedtank|heli|jet|jetpack", [&w](const Console::Args& a) {
@@ -147,6 +167,8 @@ void RegisterPlayerCommands(GameApp& app) {
         float yaw = n.eulerAngles().y;
         Entity* v = nullptr;
         if (auto flying = ParseFlyingKind(a[1])) {
+            if (SpotTaken(n.position() + n.right() * 6.f, 0.75f, p))
+                return std::string("the spot beside the player holds a vehicle already (move, or take that one)");
             RegisterFlyingTemplates();
             v = MakeFlyingVehicle(w, *flying, n.position() + n.right() * 6.f, yaw);
             // Not one of the craft the spawners counted out of their pool.
@@ -155,6 +177,8 @@ void RegisterPlayerCommands(GameApp& app) {
             GroundVehicleKind ground;
             if (a[1] != "car" && !ParseGroundVehicleKind(a[1], ground))
                 return std::string("expected car, bike, motorcycle, tank, armedtank, heli, jet or jetpack");
+            if (SpotTaken(at, 0.75f, p))
+                return std::string("the spot beside the player holds a vehicle already (move, or take that one)");
             v = MakeDrivableVehicle(w, a[1], at, yaw);
         }
         if (!v) return std::string("cannot place it here");
@@ -208,7 +232,8 @@ void RegisterPlayerCommands(GameApp& app) {
                     {"mode", d->mode},
                     {"vehicle", d->vehicle.empty() ? Json(nullptr) : Json(d->vehicle)},
                     {"figure", figure ? Json(lying ? "lying" : "standing") : Json(nullptr)},
-                    {"gun", gun}};
+                    {"gun", gun},
+                    {"walk", d->walk}};
     });
 }
 

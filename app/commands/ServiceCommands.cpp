@@ -23,14 +23,17 @@ void RegisterServiceCommands(GameApp& app) {
     });
     c.RegisterState("ads", [&w] {
         AdNetwork* net = w.FindSystem<AdNetwork>();
-        if (!net) return Json{{"banner", false}, {"interstitials", 0}, {"rewarded", 0}, {"showing", nullptr}};
+        if (!net) return Json{{"banner", false}, {"interstitials", 0}, {"rewarded", 0}, {"showing", nullptr},
+                                {"closable", false}, {"rewards", 0}};
         Json showing = net->showing() == AdShowing::Interstitial ? Json("interstitial")
                        : net->showing() == AdShowing::Rewarded   ? Json("rewarded")
                                                                  : Json(nullptr);
         return Json{{"banner", net->bannerShown()},
                     {"interstitials", net->interstitialsShown()},
                     {"rewarded", net->rewardedShown()},
-                    {"showing", showing}};
+                    {"showing", showing},
+                    {"closable", net->closable()},
+                    {"rewards", net->rewardsGranted()}};
     });
 }
 

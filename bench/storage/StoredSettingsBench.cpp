@@ -1,5 +1,6 @@
 // What the stored settings cost the frame: a durable write, a read, opening a filled file.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -64,5 +65,22 @@ void BM_OpenFilled(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenFilled)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A write while another process (a second copy of the game) holds the file's write lock: it
+// must come back at once, not after the lock's holder lets go. The value waits in memory.
+void BM_SetIntWhileAnotherProcessHoldsTheLock(benchmark::State& state) {
+    ScratchDir dir;
+    cr::StoredSettings::Open(dir.path);
+    cr::StoredSettings::SetInt("coins", 1);
+    sqlite3* other = nullptr;
+    sqlite3_open((dir.path + "/settings.db").c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(cr::StoredSettings::SetInt("coins", ++n));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    cr::StoredSettings::Close();
+}
+BENCHMARK(BM_SetIntWhileAnotherProcessHoldsTheLock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

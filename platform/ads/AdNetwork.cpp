@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/app/Application.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/log/Debug.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -144,7 +146,12 @@ void AdNetwork::ShowRewarded(const std::string& placement) {
 void AdNetwork::EndShow(bool watched) {
     AdShowing was = showing_;
     showing_ = AdShowing::None;
+    watched_ = false;
     ClosePanel();
+    // The game goes on at the pace and volume it last set before the ad's callbacks run: a
+    // reward may set its own.
+    world_.clock().SetHeld(false);
+    AudioListener::SetHeld(false);
     if (was == AdShowing::Interstitial) {
         Call(listener.interstitialClosed);
     } else if (was == AdShowing::Rewarded) {
@@ -166,12 +173,15 @@ bool AdNetwork::Finish() {
 
 bool AdNetwork::Close() {
     if (showing_ == AdShowing::None) return false;
-    EndShow(showing_ == AdShowing::Interstitial);
+    EndShow(showing_ == AdShowing::Interstitial || watched_);
     return true;
 }
 
 void AdNetwork::OpenPanel(const std::string& title, float seconds) {
     showEndsAt_ = world_.clock().realtimeSinceStartup() + seconds;
+    watched_ = false;
+    world_.clock().SetHeld(true);
+    AudioListener::SetHeld(true);
     Entity* panel = world_.CreateEntity("AdPanel");
     panel->keepOnSceneLoad = true;
     panel->AddComponent<ui::Canvas>()->sortingOrder = 1000;
@@ -184,6 +194,25 @@ void AdNetwork::OpenPanel(const std::string& title, float seconds) {
     t->text = title;
     t->fontSize = 40;
     panel_ = panel;
+}
+
+void AdNetwork::ShowCloseButton() {
+    Entity* p = panel_.get();
+    if (!p || p->node().Find("AdClose")) return;
+    Entity* close = world_.CreateEntity("AdClose", &p->node());
+    auto* rt = close->AddComponent<ui::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {1, 1};
+    rt->anchoredPosition = {-70, -70};
+    rt->sizeDelta = {96, 96};
+    close->AddComponent<ui::Image>()->color = Color{0.85f, 0.85f, 0.9f, 1};
+    Entity* label = world_.CreateEntity("Label", &close->node());
+    label->AddComponent<ui::RectTransform>()->Stretch();
+    auto* t = label->AddComponent<ui::Text>();
+    t->text = "X";
+    t->fontSize = 40;
+    t->color = Color{0.05f, 0.05f, 0.1f, 1};
+    auto* b = close->AddComponent<ui::Button>();
+    b->onClick.Add(close, [this] { EndShow(true); });
 }
 
 void AdNetwork::ClosePanel() {
@@ -203,16 +232,18 @@ void AdNetwork::AfterUpdate() {
         for (auto& p : due) Complete(p);
     }
     if (showing_ == AdShowing::None) return;
-    double left = showEndsAt_ - now;
-    if (left <= 0) {
-        EndShow(true);
-        return;
+    const double left = showEndsAt_ - now;
+    if (left <= 0 && !watched_) {
+        watched_ = true;
+        ShowCloseButton();
     }
+    const bool rewarded = showing_ == AdShowing::Rewarded;
+    std::string line = rewarded ? "REWARDED VIDEO" : "AD";
+    if (!watched_) line += (rewarded ? "  reward in " : "  close in ") + std::to_string(static_cast<int>(std::ceil(left)));
+    else if (rewarded) line += "  reward earned";
     if (Entity* p = panel_.get())
         if (Node* n = p->node().Find("AdCountdown"))
-            if (auto* t = n->entity().GetComponent<ui::Text>())
-                t->text = std::string(showing_ == AdShowing::Rewarded ? "REWARDED VIDEO" : "AD") +
-                          "  closes in " + std::to_string(static_cast<int>(std::ceil(left)));
+            if (auto* t = n->entity().GetComponent<ui::Text>(); t && t->text != line) t->text = line;
 }
 
 void AdNetwork::SceneUnloaded() {}

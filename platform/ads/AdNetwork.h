@@ -3,9 +3,13 @@
 // banners, rectangle banners, interstitials and rewarded videos on the device itself. Loads
 // take `loadLatency` real seconds and succeed when the network fills (the console's
 // `ad fill on|off`) and the device is online. A shown interstitial or rewarded video covers the
-// screen with the "AdPanel" and its countdown; it ends by itself when the countdown runs out
-// (a rewarded video then pays its reward), or early when the player closes it (no reward).
-// The console's `ad finish` watches it to the end at once, `ad close` closes it.
+// screen with the "AdPanel" and its countdown, and the game stands still and silent underneath
+// (the clock and the listener are held; the game's own time scale and volume stay as it sets
+// them and count again when the ad closes). The panel's close button "AdClose" shows once
+// an interstitial's countdown has run out, and at the end of a rewarded video, which has then
+// earned its reward; the ad closes only when the player taps it, as real ones do. A rewarded
+// video closed before its end (`ad close`, the device's back key) pays nothing.
+// The console's `ad finish` watches it to the end and closes it at once, `ad close` closes it.
 // One per world (World::System<AdNetwork>()); callbacks run on the frame loop.
 #include <functional>
 #include <string>
@@ -78,10 +82,12 @@ public:
     void LoadRewarded();
     void ShowRewarded(const std::string& placement = "DefaultRewardedVideo");
 
-    /// The player watches the showing ad to its end / closes it now.
+    /// The player watches the showing ad to its end and closes it / closes it now.
     bool Finish();
     bool Close();
     AdShowing showing() const { return showing_; }
+    /// The showing ad's close button is there (its countdown or video is over).
+    bool closable() const { return showing_ != AdShowing::None && watched_; }
     int interstitialsShown() const { return interstitialsShown_; }
     int rewardedShown() const { return rewardedShown_; }
     int rewardsGranted() const { return rewardsGranted_; }
@@ -98,6 +104,7 @@ private:
     void OpenPanel(const std::string& title, float seconds);
     void ClosePanel();
     void EndShow(bool watched);
+    void ShowCloseButton();
 
     World& world_;
     bool initialized_ = false, consent_ = false, childDirected_ = false;
@@ -108,6 +115,7 @@ private:
     AdShowing showing_ = AdShowing::None;
     std::string placement_;
     double showEndsAt_ = 0;
+    bool watched_ = false;  // the countdown or the video is over: the ad may be closed
     Ref<Entity> panel_;
     int interstitialsShown_ = 0, rewardedShown_ = 0, rewardsGranted_ = 0;
 };

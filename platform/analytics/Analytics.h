@@ -2,6 +2,10 @@
 // The analytics sink: named events with optional parameters, appended as JSON lines to
 // <dataDir>/analytics.jsonl and kept in a short in-memory tail for the console's
 // `state analytics`. Nothing leaves the device. Thread-safe.
+//   {"time":"2027-01-03T01:06:00.123Z","event":"rate_app","rate_app":4}
+// The time is UTC; a parameter that reads as a number is written as one. A file past the size
+// limit is moved to analytics.1.jsonl (replacing the one there) and a new one begun.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +24,9 @@ std::vector<std::string> Recent(size_t count = 50);
 /// How many events named `name` were sent since start (or Clear).
 size_t Count(std::string_view name);
 void Clear();
+inline constexpr size_t kDefaultMaxFileBytes = 1 << 20;
+/// Size at which the file is moved aside (0: the default, 1 MiB).
+void SetMaxFileBytes(size_t bytes);
 }  // namespace Analytics
 
 }  // namespace cr

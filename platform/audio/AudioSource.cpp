@@ -10,11 +10,18 @@
 namespace cr {
 namespace {
 std::atomic<float> gListenerVolume{1.f};
+std::atomic<uint8_t> gListenerHeld{0};
 float Clamp01Safe(float v) { return std::isnan(v) ? 0.f : mathf::Clamp01(v); }
 }  // namespace
 
 float AudioListener::volume() { return gListenerVolume.load(std::memory_order_relaxed); }
 void AudioListener::SetVolume(float v) { gListenerVolume.store(Clamp01Safe(v), std::memory_order_relaxed); }
+void AudioListener::SetHeld(bool held, uint8_t why) {
+    if (held) gListenerHeld.fetch_or(why, std::memory_order_relaxed);
+    else gListenerHeld.fetch_and(uint8_t(~why), std::memory_order_relaxed);
+}
+bool AudioListener::held() { return gListenerHeld.load(std::memory_order_relaxed) != 0; }
+float AudioListener::effectiveVolume() { return held() ? 0.f : volume(); }
 
 void AudioSource::SetVolume(float v) { volume_ = Clamp01Safe(v); }
 void AudioSource::SetPitch(float p) { pitch_ = std::isnan(p) ? 1.f : mathf::Clamp(p, -3.f, 3.f); }

@@ -3,6 +3,7 @@
 // cutting it off) and any number of one-shots on top (PlayOneShot overlaps). Everything it
 // plays is mixed by the world's AudioSystem each frame; playing never blocks the frame.
 // Disabling the source or deactivating its entity stops it; a stopped source keeps its clip.
+#include <cstdint>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -70,9 +71,17 @@ private:
 /// sets it to 0 with the time scale).
 class AudioListener {
 public:
+    /// The game's own global volume (what it last set).
     static float volume();
     /// Clamped to 0..1.
     static void SetVolume(float v);
+    /// Held silent from outside the game (a full-screen ad over it), whatever its volume;
+    /// letting go leaves that volume as the game last set it.
+    /// `why` as the clock's (Clock::Hold): the listener is silent while any reason holds.
+    static void SetHeld(bool held, uint8_t why = 1);
+    static bool held();
+    /// The volume everything is mixed at now: 0 while held.
+    static float effectiveVolume();
 };
 
 }  // namespace cr

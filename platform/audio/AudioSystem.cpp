@@ -57,12 +57,18 @@ bool MixVoice(const AudioClip& clip, double& pos, double step, bool loop, float 
 }
 }  // namespace
 
+void AudioSystem::Heard(const AudioClip& clip, float gain) {
+    if (gain <= 0) return;
+    if (std::find(heard_.begin(), heard_.end(), clip.name()) == heard_.end()) heard_.push_back(clip.name());
+}
+
 void AudioSystem::MixSource(AudioSource& src, size_t frames, int rate, float gain) {
     float g = src.mute ? 0.f : src.volume_ * gain;
     if (src.playing_ && !src.paused_ && src.clip) {
         double step = double(src.clip->frequency()) / rate * src.pitch_;
         bool alive = MixVoice(*src.clip, src.position_, step, src.loop, g, mix_.data(), frames);
         ++lastVoices_;
+        Heard(*src.clip, g);
         if (!alive) {
             src.playing_ = false;
             src.position_ = 0;
@@ -70,6 +76,7 @@ void AudioSystem::MixSource(AudioSource& src, size_t frames, int rate, float gai
     }
     for (auto& v : src.oneShots_) {
         double step = double(v.clip->frequency()) / rate * src.pitch_;
+        Heard(*v.clip, g * v.volumeScale);
         if (!MixVoice(*v.clip, v.position, step, false, g * v.volumeScale, mix_.data(), frames))
             v.clip.reset();
         ++lastVoices_;
@@ -84,7 +91,8 @@ void AudioSystem::AfterLateUpdate() {
     pendingFrames_ -= double(frames);
     mix_.assign(frames * 2, 0.f);
     lastVoices_ = 0;
-    const float gain = AudioListener::volume();
+    heard_.clear();
+    const float gain = AudioListener::effectiveVolume();
     std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
     for (auto& ref : sources_)
         if (AudioSource* s = ref.get()) MixSource(*s, frames, rate, gain);

@@ -4,6 +4,7 @@
 // hands it to its backend. Sources advance by real time, so sound plays on at time scale 0
 // (the game's pause silences it through the global volume instead).
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -11,6 +12,8 @@
 #include "platform/scene/World.h"
 
 namespace cr {
+
+class AudioClip;
 
 class AudioSource;
 
@@ -31,6 +34,9 @@ public:
     const std::vector<float>& lastMix() const { return mix_; }
     /// Clips and one-shots that sounded in the last frame.
     int lastVoiceCount() const { return lastVoices_; }
+    /// Names of the clips heard in the last frame (playing at a volume above 0, one-shots
+    /// included), in mixing order, each once.
+    const std::vector<std::string>& lastHeard() const { return heard_; }
     size_t sourceCount() const { return sources_.size(); }
 
     void AfterLateUpdate() override;
@@ -42,6 +48,7 @@ public:
 
 private:
     void MixSource(AudioSource& s, size_t frames, int rate, float gain);
+    void Heard(const AudioClip& clip, float gain);
 
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
@@ -50,6 +57,7 @@ private:
     double pendingFrames_ = 0;  // fraction of a frame carried to the next mix
     float lastPeak_ = 0;
     int lastVoices_ = 0;
+    std::vector<std::string> heard_;
 };
 
 }  // namespace cr

@@ -250,6 +250,22 @@ const std::vector<Sound>& All() {
                      b.Add(Noise(0.6f, 0.01f, 600, {0.005f, 0.05f, 0.0f, 0.02f}), i / 12.f, r);
                  b.Add(Osc(Wave::Sine, 40, 0, 0.3f, 1.0f, {0.05f, 0, 1, 0.05f}), 0, r);
              }},
+            // The city heard from the pavement: a low roar of traffic with cars swelling past
+            // now and then, and a police siren far off, its wail dulled by the buildings.
+            {"CityHumLoop", 8.0f, true, 0.5f,
+             [](Buffer& b, Rng& r) {
+                 b.Add(Noise(0.5f, 8.0f, 180, {0, 0, 1, 0}), 0, r);
+                 b.Add(Osc(Wave::Saw, 46, 0, 0.12f, 8.0f, {0, 0, 1, 0}, 140), 0, r);
+                 for (int i = 0; i < 5; ++i) {
+                     const float at = i * 1.6f + r.Range(0, 6) * 0.1f;
+                     b.Add(Noise(0.35f, 1.4f, 420 + 60 * r.Range(0, 5), {0.7f, 0.2f, 0.6f, 0.5f}), at, r);
+                 }
+             }},
+            {"DistantSirenLoop", 4.0f, true, 0.35f,
+             [](Buffer& b, Rng& r) {
+                 b.Add(Osc(Wave::Triangle, 620, 880, 0.3f, 1.9f, {0.3f, 0, 1, 0.1f}, 1100), 0, r);
+                 b.Add(Osc(Wave::Triangle, 880, 620, 0.3f, 1.9f, {0.1f, 0, 1, 0.3f}, 1100), 2.0f, r);
+             }},
             {"SirenLoop", 1.0f, true, 0.6f,
              [](Buffer& b, Rng& r) {
                  b.Add(Osc(Wave::Square, 650, 1000, 0.3f, 0.48f, {0.01f, 0, 1, 0.02f}, 2500), 0, r);

@@ -107,17 +107,30 @@ bool CharacterLocomotion::WalkTo(const Vec3& target, bool run, float stopDistanc
         Debug::LogError("character: " + entity().name + " cannot walk to a point that is not finite");
         return false;
     }
+    if (!PlanWalk(target, straightIfOffMesh, false)) return false;
+    walkTarget_ = target;
+    pathRun_ = run;
+    pathStopDistance_ = std::max(0.05f, stopDistance);
+    arrived_ = false;
+    stuckTime_ = 0;
+    detours_ = 0;
+    detourTime_ = 0;
+    walkResult_ = WalkResult::Walking;
+    return true;
+}
+
+bool CharacterLocomotion::PlanWalk(const Vec3& target, bool straightIfOffMesh, bool quiet) {
     Vec3 from = node().position();
     std::vector<Vec3> corners;
     NavMeshHit self, goal;
     bool onMesh = NavMesh::SamplePosition(from, self, 5.f, NavMesh::AllAreas);
     if (onMesh && !NavMesh::SamplePosition(target, goal, 5.f, NavMesh::AllAreas)) {
         if (!straightIfOffMesh) {
-            char where[96];
-            std::snprintf(where, sizeof where, "(%.1f, %.1f, %.1f)", target.x, target.y,
-                          target.z);
-            Debug::LogError(std::string("character: no walkable point within 5 units of ") +
-                            where);
+            if (!quiet) {
+                char where[96];
+                std::snprintf(where, sizeof where, "(%.1f, %.1f, %.1f)", target.x, target.y, target.z);
+                Debug::LogError(std::string("character: no walkable point within 5 units of ") + where);
+            }
             return false;
         }
         onMesh = false;
@@ -137,16 +150,52 @@ bool CharacterLocomotion::WalkTo(const Vec3& target, bool run, float stopDistanc
     }
     path_ = std::move(corners);
     pathIndex_ = 0;
-    pathRun_ = run;
-    pathStopDistance_ = std::max(0.05f, stopDistance);
-    arrived_ = false;
-    stuckTime_ = 0;
     return true;
 }
 
+void CharacterLocomotion::Detour() {
+    stuckTime_ = 0;
+    const Vec3 feet = node().position();
+    // The tries count until the walk gets well past where the first of them began.
+    const float left = HorizontalDistance(feet, walkTarget_);
+    if (detours_ == 0) detourFrom_ = left;
+    if (++detours_ > kMaxDetours) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, " stopped walking to (%.1f, %.1f): the way is blocked at (%.1f, %.1f)",
+                      walkTarget_.x, walkTarget_.z, feet.x, feet.z);
+        Debug::LogWarning("character: " + entity().name + buf);
+        path_.clear();
+        pathIndex_ = 0;
+        detourTime_ = 0;
+        walkResult_ = WalkResult::Blocked;
+        return;
+    }
+    // Aside, a little forward: left first, then right, then farther each second try.
+    Vec3 ahead = pathIndex_ < path_.size() ? Horizontal(path_[pathIndex_] - feet) : node().forward();
+    ahead = Horizontal(ahead).Normalized();
+    if (ahead.SqrLength() < 0.5f) ahead = Horizontal(node().forward()).Normalized();
+    const Vec3 side = Cross(Vec3::Up(), ahead) * (detours_ % 2 == 1 ? -1.f : 1.f);
+    detourDir_ = (side + ahead * 0.25f).Normalized();
+    const float speed = std::max(pathRun_ ? runSpeed : walkSpeed, 0.5f);
+    detourTime_ = (1.f + 1.5f * float((detours_ - 1) / 2)) / speed;  // 1, 2.5, 4 m
+}
+
+const char* CharacterLocomotion::WalkResultName(WalkResult r) {
+    switch (r) {
+        case WalkResult::Walking: return "walking";
+        case WalkResult::Arrived: return "arrived";
+        case WalkResult::Blocked: return "blocked";
+        case WalkResult::Cancelled: return "cancelled";
+        case WalkResult::None: break;
+    }
+    return "none";
+}
+
 void CharacterLocomotion::CancelWalk() {
+    if (!path_.empty()) walkResult_ = WalkResult::Cancelled;
     path_.clear();
     pathIndex_ = 0;
+    detourTime_ = 0;
 }
 
 void CharacterLocomotion::SetPosition(const Vec3& position, bool snapToGround) {
@@ -244,8 +293,11 @@ Vec3 CharacterLocomotion::FollowPath() {
     if (pathIndex_ >= path_.size()) {
         path_.clear();
         arrived_ = true;
+        detourTime_ = 0;
+        walkResult_ = WalkResult::Arrived;
         return {};
     }
+    if (detourTime_ > 0) return detourDir_;
     Vec3 to = Horizontal(path_[pathIndex_] - feet);
     float d = to.Length();
     // Slow down on the last half metre so the stop lands on the point.
@@ -275,14 +327,17 @@ void CharacterLocomotion::FixedUpdate() {
     if (!grounded_) velocity_.y -= gravity * dt;
     Vec3 before = node().position();
     Move(dt);
-    // A walk that makes no headway (pressed against something) skips to the next corner.
+    // A walk that makes no headway (pressed against someone or something) steps aside and then
+    // plans the way again from where that got it.
     if (!path_.empty()) {
+        if (detourTime_ > 0) {
+            detourTime_ -= dt;
+            if (detourTime_ <= 0 && !PlanWalk(walkTarget_, true, true)) path_.clear();
+        }
+        if (detours_ > 0 && HorizontalDistance(node().position(), walkTarget_) < detourFrom_ - 2.f) detours_ = 0;
         float moved = HorizontalDistance(before, node().position());
         stuckTime_ = moved < 0.2f * walkSpeed * dt ? stuckTime_ + dt : 0.f;
-        if (stuckTime_ > kStuckTime) {
-            stuckTime_ = 0;
-            if (++pathIndex_ >= path_.size()) CancelWalk();
-        }
+        if (stuckTime_ > (detourTime_ > 0 ? 0.3f : kStuckTime)) Detour();
     }
 }
 

@@ -62,12 +62,21 @@ public:
     /// Walks along the navigation mesh to `target` (or straight when there is no mesh). False,
     /// with a log line, when no walkable point lies within 5 units of the target; with
     /// `straightIfOffMesh` it walks straight there instead, quietly.
+    /// A walk that makes no headway (someone stands in the way: a walker, an officer, the
+    /// player) steps aside, left then right, farther each second try, and plans the way again
+    /// from there; after kMaxDetours such tries without getting 2 units nearer the target it
+    /// gives up, with a log line, and walkResult() says Blocked.
     bool WalkTo(const Vec3& target, bool run = true, float stopDistance = 0.4f,
                 bool straightIfOffMesh = false);
     void CancelWalk();
     bool isWalking() const { return !path_.empty(); }
     /// The last WalkTo ended at its target (false while walking or after a cancel).
     bool arrived() const { return arrived_; }
+    enum class WalkResult : uint8_t { None, Walking, Arrived, Blocked, Cancelled };
+    WalkResult walkResult() const { return walkResult_; }
+    /// "none", "walking", "arrived", "blocked", "cancelled".
+    static const char* WalkResultName(WalkResult r);
+    static constexpr int kMaxDetours = 6;
 
     /// Teleports (keeps nothing of the old velocity). With snapToGround the feet are put on
     /// the ground found within 2 units above or below `position`.
@@ -113,6 +122,11 @@ private:
     bool SweepSpheres(const Vec3& feet, const Vec3& dir, float dist, float& hitDist,
                       Vec3& hitNormal) const;
     Vec3 FollowPath();
+    /// Fills path_ with the corners to `target`; false when no walkable point is near it
+    /// (and `straightIfOffMesh` is off), with a log line unless `quiet`.
+    bool PlanWalk(const Vec3& target, bool straightIfOffMesh, bool quiet);
+    /// Stuck on the way: steps aside or, after too many tries, gives up.
+    void Detour();
     void TurnToward(const Vec3& dir, float dt);
     void FeedAnimator();
     void OnDied();
@@ -131,6 +145,12 @@ private:
     float pathStopDistance_ = 0.4f;
     bool arrived_ = false;
     float stuckTime_ = 0;
+    Vec3 walkTarget_{};
+    WalkResult walkResult_ = WalkResult::None;
+    int detours_ = 0;         // tries since the walk last got on
+    float detourFrom_ = 0;    // distance left to the target when the first of them began
+    float detourTime_ = 0;    // seconds left of the step aside under way
+    Vec3 detourDir_{};
     struct Skip {
         const CharacterLocomotion* self;
         bool operator()(const Collider* c) const { return self->Passes(c); }

@@ -139,6 +139,8 @@ std::optional<PlayerDescription> Describe(Entity* character) {
         d.health = h->value();
         d.alive = h->IsAlive();
     }
+    if (auto* loco = character->GetComponent<CharacterLocomotion>())
+        d.walk = CharacterLocomotion::WalkResultName(loco->walkResult());
     DriveAbilityBase* ride = DriveAbilities::Current(character);
     d.ride = PhaseName(ride ? ride->phase() : RidePhase::None);
     if (ride && ride->phase() != RidePhase::Approaching) {

@@ -22,6 +22,7 @@ struct PlayerDescription {
     std::string mode = "foot";
     std::string vehicle;  // empty when on foot
     std::string ride;     // "none", "approaching", "entering", "seated", "exiting"
+    std::string walk = "none";  // the last walk order: "walking", "arrived", "blocked", "cancelled"
 };
 
 namespace PlayerCommands {

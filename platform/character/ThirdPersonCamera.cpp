@@ -61,20 +61,28 @@ void ThirdPersonCamera::Follow(float dt) {
     }
     Quat rot = Quat::Euler(pitch_, yaw_, 0);
     Vec3 pivot = ch->node().position() + Vec3::Up() * pivotHeight;
-    Vec3 wanted = pivot + rot * (scoped() ? Vec3{0, 0, scopeForward} : Vec3{shoulderOffset, 0, -distance});
-    Vec3 toWanted = wanted - pivot;
-    float length = toWanted.Length();
-    Vec3 pos = wanted;
-    if (length > 1e-4f) {
-        Vec3 dir = toWanted / length;
-        Node* chNode = &ch->node();
-        auto own = [chNode](const Collider* c) {
-            return c && (&c->node() == chNode || c->node().IsChildOf(chNode));
-        };
+    Node* chNode = &ch->node();
+    auto own = [chNode](const Collider* c) {
+        return c && (&c->node() == chNode || c->node().IsChildOf(chNode));
+    };
+    // The farthest clear point from `from` toward `to`.
+    auto clear = [&](const Vec3& from, const Vec3& to) {
+        Vec3 d = to - from;
+        float length = d.Length();
+        if (length < 1e-4f) return to;
+        Vec3 dir = d / length;
         float hitDist;
         Vec3 normal;
-        if (sweep::Cast(own, pivot, collisionRadius, dir, length, collisionMask, hitDist, normal))
-            pos = pivot + dir * std::max(0.f, hitDist - kWallGap);
+        if (sweep::Cast(own, from, collisionRadius, dir, length, collisionMask, hitDist, normal))
+            return from + dir * std::max(0.f, hitDist - kWallGap);
+        return to;
+    };
+    Vec3 pos;
+    if (scoped()) {
+        pos = clear(pivot, pivot + rot * Vec3{0, 0, scopeForward});
+    } else {
+        Vec3 shoulder = clear(pivot, pivot + rot * Vec3{shoulderOffset, 0, 0});
+        pos = clear(shoulder, shoulder + rot * Vec3{0, 0, -distance});
     }
     node().SetPositionAndRotation(pos, rot);
 }

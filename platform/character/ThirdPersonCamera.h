@@ -1,8 +1,9 @@
 #pragma once
 // The on-foot camera: orbits the character from the "Mouse X" / "Mouse Y" axes, looks over his
 // shoulder from `distance` behind a pivot `pivotHeight` above his feet, and moves in front of
-// walls and buildings between the pivot and its wanted place (a sphere cast of
-// `collisionRadius`). It sits on an entity that also carries a Camera; the character uses this
+// walls and buildings between the pivot and its wanted place (sphere casts of `collisionRadius`,
+// out to the shoulder first and then back, so a wall behind him brings the camera closer but
+// keeps it over the shoulder). It sits on an entity that also carries a Camera; the character uses this
 // entity as his look source.
 //
 // Field of view: eased with a smooth step over `fieldOfViewDamping` seconds toward
@@ -28,9 +29,11 @@ public:
     static bool fieldOfViewSwitch;
 
     Ref<Entity> character;
-    float distance = 4.f;
+    float distance = 4.8f;
     float pivotHeight = 1.6f;
-    float shoulderOffset = 0.4f;   // to the right of the pivot
+    /// To the right of the pivot: far enough that the figure (about 0.3 either side of its
+    /// middle) stays clear of the screen's centre, where the gun aims.
+    float shoulderOffset = 0.8f;
     float lookSpeed = 180.f;       // degrees per second at full axis
     float minPitch = -35.f;
     float maxPitch = 65.f;

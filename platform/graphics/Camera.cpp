@@ -7,6 +7,7 @@
 namespace cr {
 namespace {
 int gWidth = 1280, gHeight = 720, gSleep = -2;
+Screen::SafeInsets gSafe;
 std::vector<Camera*>& Live() {
     static std::vector<Camera*> live;
     return live;
@@ -20,6 +21,16 @@ void SetSize(int w, int h) {
     gWidth = std::max(1, w);
     gHeight = std::max(1, h);
 }
+SafeInsets safeInsets() {
+    SafeInsets s = gSafe;
+    // The screen may have shrunk since the insets were set.
+    s.left = std::clamp(s.left, 0, gWidth * 3 / 8);
+    s.right = std::clamp(s.right, 0, gWidth * 3 / 8);
+    s.bottom = std::clamp(s.bottom, 0, gHeight * 3 / 8);
+    s.top = std::clamp(s.top, 0, gHeight * 3 / 8);
+    return s;
+}
+void SetSafeInsets(SafeInsets insets) { gSafe = insets; }
 int sleepTimeout() { return gSleep; }
 void SetSleepTimeout(int s) { gSleep = s; }
 }  // namespace Screen

@@ -13,6 +13,14 @@ namespace Screen {
 int width();
 int height();
 void SetSize(int w, int h);
+/// The part of the screen clear of a phone's notch and rounded corners, as insets in pixels
+/// from each edge (0 on a desktop). UI canvases lay out inside it.
+struct SafeInsets {
+    int left = 0, right = 0, bottom = 0, top = 0;
+};
+SafeInsets safeInsets();
+/// Insets are clamped so that at least a quarter of each side stays.
+void SetSafeInsets(SafeInsets insets);
 /// Seconds before the phone's screen may sleep; < 0 = never (set by the boot scene).
 int sleepTimeout();
 void SetSleepTimeout(int seconds);

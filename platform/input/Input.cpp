@@ -1,5 +1,6 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log/Debug.h"
@@ -80,6 +81,12 @@ bool InputSystem::GetButton(std::string_view name) const { return Has(held_, nam
 bool InputSystem::GetButtonDown(std::string_view name) const { return Has(down_, name); }
 bool InputSystem::GetButtonUp(std::string_view name) const { return Has(up_, name); }
 
+std::vector<std::string> InputSystem::HeldButtons() const {
+    std::vector<std::string> out(held_.begin(), held_.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 float InputSystem::SourceAxis(InputSource source, std::string_view name) const {
     auto& axes = sources_[static_cast<int>(source)].axes;
     auto it = axes.find(std::string(name));
@@ -90,6 +97,12 @@ bool InputSystem::SourceButton(InputSource source, std::string_view name) const 
 }
 
 namespace Input {
+namespace {
+bool gTouchScreen = true;
+}  // namespace
+bool touchScreen() { return gTouchScreen; }
+void SetTouchScreen(bool present) { gTouchScreen = present; }
+
 InputSystem* System() {
     World* w = World::Current();
     return w ? &w->System<InputSystem>() : nullptr;

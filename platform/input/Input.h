@@ -3,8 +3,9 @@
 //
 // Axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y", ...) run from -1 to 1; buttons
 // ("action", "fire", "jump", "zoom", ...) are held or not. Each feeder writes its own source:
-// the renderer writes Touch (on-screen stick and buttons), Mouse and Keyboard; the console writes
-// Console. Sources merge per name: an axis reads the source value of largest magnitude, a button
+// the renderer writes Touch (on-screen stick and buttons), Mouse, Keyboard and Gamepad (through
+// BoundControls, which the console's `key` and `gamepad` commands also drive); the console
+// writes Console. Sources merge per name: an axis reads the source value of largest magnitude, a button
 // is held while any source holds it.
 //
 // The game sees a snapshot taken at the start of each frame (InputSystem::FrameBegin), so every
@@ -18,13 +19,14 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/scene/World.h"
 
 namespace cr {
 
-enum class InputSource { Touch, Mouse, Keyboard, Console };
-inline constexpr int kInputSourceCount = 4;
+enum class InputSource { Touch, Mouse, Keyboard, Console, Gamepad };
+inline constexpr int kInputSourceCount = 5;
 
 /// The world's input state. Created on first use by any Input:: call (or System<InputSystem>()).
 class InputSystem : public EngineSystem {
@@ -47,6 +49,10 @@ public:
     bool GetButton(std::string_view name) const;
     bool GetButtonDown(std::string_view name) const;
     bool GetButtonUp(std::string_view name) const;
+
+    /// This frame's snapshot: the held buttons (sorted) and the axes away from 0.
+    std::vector<std::string> HeldButtons() const;
+    const std::unordered_map<std::string, float>& Axes() const { return axes_; }
 
     /// The value one source holds now (before merging and latching).
     float SourceAxis(InputSource source, std::string_view name) const;
@@ -77,6 +83,10 @@ void SetButton(InputSource source, std::string_view name, bool held);
 void ClearSource(InputSource source);
 /// The current world's system (created if missing), or null without a world.
 InputSystem* System();
+/// Whether the device has a touch screen: the game tells of the keys where it has none (the
+/// window asks the system; headless runs play a phone's part unless told otherwise).
+bool touchScreen();
+void SetTouchScreen(bool present);
 }  // namespace Input
 
 }  // namespace cr

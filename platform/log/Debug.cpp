@@ -20,6 +20,7 @@ LogState& State() {
     return s;
 }
 std::atomic<bool> gEnabled{true};
+std::atomic<bool> gRequested{false};
 constexpr size_t kTailSize = 200;
 }  // namespace
 
@@ -47,7 +48,16 @@ void Debug::Write(LogLevel level, std::string_view message) {
     for (auto& sink : sinks) sink(level, message);
 }
 
-void Debug::SetEnabled(bool enabled) { gEnabled = enabled; }
+void Debug::SetEnabled(bool enabled) {
+    // Someone at the console asked for the log: the game's own switch leaves it on.
+    if (!enabled && gRequested.load()) return;
+    gEnabled = enabled;
+}
+
+void Debug::SetRequested(bool requested) {
+    gRequested = requested;
+    if (requested) gEnabled = true;
+}
 bool Debug::IsEnabled() { return gEnabled; }
 
 void Debug::SetMirror(bool toStdout) {

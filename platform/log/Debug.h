@@ -23,6 +23,9 @@ public:
     /// the log off a few seconds after start).
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
+    /// The console asked for the log (`log on`): it is on, and stays on whatever the game's
+    /// switch says, until the request is taken back (`log off`).
+    static void SetRequested(bool requested);
 
     /// Mirror every line to standard output (the console's `log on`).
     static void SetMirror(bool toStdout);

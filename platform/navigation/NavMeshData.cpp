@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/log/Debug.h"
@@ -15,6 +16,9 @@
 
 namespace cr {
 namespace {
+
+// A city of a few square kilometres bakes to a few megabytes.
+constexpr unsigned long long kMaxBakedBytes = 256ull << 20;
 
 double SecondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -159,14 +163,19 @@ std::unique_ptr<NavMeshData> NavMeshData::Load(const std::string& path, uint64_t
         if (errno == ENOENT || errno == ENOTDIR) return fail(NavMeshLoadError::Missing, "no such file");
         return fail(NavMeshLoadError::Damaged, std::strerror(errno));
     }
-    std::vector<uint8_t> bytes;
-    bool readOk = std::fseek(f, 0, SEEK_END) == 0;
-    long size = readOk ? std::ftell(f) : -1;
-    if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) readOk = false;
-    if (readOk) {
-        bytes.resize(static_cast<size_t>(size));
-        readOk = size == 0 || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // Judged by what the file is before a byte is read: a directory or a device reports a size
+    // that means nothing, and a giant file would be read whole into memory.
+    struct stat st{};
+    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return fail(NavMeshLoadError::Damaged, "not a regular file");
     }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxBakedBytes) {
+        std::fclose(f);
+        return fail(NavMeshLoadError::Damaged, std::to_string(st.st_size) + " bytes, more than a baked mesh can be");
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    bool readOk = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
     std::fclose(f);
     if (!readOk) return fail(NavMeshLoadError::Damaged, "unreadable");
     auto mesh = FromBytes(std::move(bytes), expectedKey, error, detail);

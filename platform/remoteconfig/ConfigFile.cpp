@@ -87,7 +87,7 @@ bool ParseValues(std::string_view text, RemoteConfig::Values& out, std::string& 
 std::string SerializeValues(const RemoteConfig::Values& values) {
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : values) doc[k] = v;
-    return doc.dump(2) + "\n";
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) {

@@ -58,6 +58,9 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     /// Named messages sent to this entity (or upward from a child). Nobody answering is fine.
     virtual void OnMessage(const Message&) {}
+    /// The application lost or regained the focus (the window went to the background, the
+    /// phone took a call); called on every active and enabled component.
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
 
     // --- Timed tasks ---
     /// Starts a task; it runs at once until its first wait. Refused (with a log line) while the

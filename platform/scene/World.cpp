@@ -258,6 +258,15 @@ std::vector<Entity*> World::FindAllWithTag(std::string_view tag) const {
     return out;
 }
 
+void World::SendApplicationFocus(bool hasFocus) {
+    std::vector<Ref<Component>> listeners;
+    for (Entity* e : Entities())
+        if (!e->destroyed() && e->activeInHierarchy())
+            for (auto& c : e->components()) listeners.emplace_back(c.get());
+    for (auto& ref : listeners)  // one may switch others off or destroy them meanwhile
+        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnApplicationFocus(hasFocus);
+}
+
 std::vector<Entity*> World::Entities() const {
     std::vector<Entity*> out;
     out.reserve(entities_.size());

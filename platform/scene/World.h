@@ -63,6 +63,9 @@ public:
     /// Every entity (roots and children), in creation order; may hold ones being destroyed.
     std::vector<Entity*> Entities() const;
     size_t EntityCount() const { return liveEntities_; }
+    /// Tells every active and enabled component that the application lost or regained the
+    /// focus (the window calls it; so does the console's `focus`).
+    void SendApplicationFocus(bool hasFocus);
 
     /// While building (a template, a scene), callbacks wait until the outermost EndBuild.
     void BeginBuild() { ++buildDepth_; }

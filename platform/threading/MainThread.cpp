@@ -50,9 +50,4 @@ bool Send(World& world, std::function<void()> fn, const std::atomic<bool>* cance
 }
 }  // namespace MainThread
 
-int ProcessorCount() {
-    unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
-}
-
 }  // namespace cr

@@ -9,7 +9,7 @@ int Clock::BeginFrame(float realDt) {
     ++frameCount_;
     unscaledDeltaTime_ = realDt;
     realTime_ += realDt;
-    deltaTime_ = realDt * timeScale_;
+    deltaTime_ = realDt * scale();
     time_ += deltaTime_;
     accumulator_ += deltaTime_;
     int steps = 0;

@@ -15,11 +15,21 @@ public:
     double unscaledTime() const { return realTime_; }
     double realtimeSinceStartup() const { return realTime_; }
     /// Seconds of game time this frame (the fixed step inside a physics step).
-    float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime * timeScale_ : deltaTime_; }
+    float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime * scale() : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float fixedDeltaTime() const { return kFixedDeltaTime; }
+    /// The game's own time scale (what it last set).
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    /// Why the game is held from outside: a full-screen ad over it, the application without
+    /// the focus (headless; a window pauses by itself).
+    enum Hold : uint8_t { kHeldByAd = 1, kHeldByFocus = 2 };
+    /// Held, for any reason: no game time passes, whatever the game's time scale; letting go
+    /// leaves that scale as the game last set it.
+    void SetHeld(bool held, Hold why = kHeldByAd) { held_ = held ? (held_ | why) : (held_ & ~why); }
+    bool held() const { return held_ != 0; }
+    /// The scale game time runs at now: 0 while held.
+    float scale() const { return held_ ? 0.f : timeScale_; }
     uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
@@ -37,6 +47,7 @@ private:
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
     uint64_t frameCount_ = 0;
     bool inFixedStep_ = false;
+    uint8_t held_ = 0;
 };
 
 /// The current world's clock, for game code: Time::time(), Time::deltaTime(), ...

@@ -20,7 +20,9 @@ float Canvas::scaleFactor() const {
 
 Vec2 Canvas::size() const {
     float sf = scaleFactor();
-    return {float(Screen::width()) / sf, float(Screen::height()) / sf};
+    Screen::SafeInsets in = Screen::safeInsets();
+    return {float(Screen::width() - in.left - in.right) / sf,
+            float(Screen::height() - in.bottom - in.top) / sf};
 }
 
 bool Canvas::isRootCanvas() const {

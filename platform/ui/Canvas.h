@@ -24,7 +24,8 @@ public:
 
     /// Screen pixels per canvas unit.
     float scaleFactor() const;
-    /// The canvas's size in canvas units (the screen divided by the scale factor).
+    /// The canvas's size in canvas units: the screen's safe area (Screen::safeInsets) divided by
+    /// the scale factor. The canvas covers the safe area only.
     Vec2 size() const;
     /// True unless another canvas is above it; a nested canvas lays out like any element.
     bool isRootCanvas() const;

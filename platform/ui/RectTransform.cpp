@@ -18,7 +18,8 @@ ElementFrame ScreenFrame() {
 
 ElementFrame CanvasFrame(const Canvas& canvas) {
     float sf = canvas.scaleFactor();
-    return {Rect{{0, 0}, canvas.size()}, ScreenMapping{{0, 0}, {sf, sf}}};
+    Screen::SafeInsets in = Screen::safeInsets();
+    return {Rect{{0, 0}, canvas.size()}, ScreenMapping{{float(in.left), float(in.bottom)}, {sf, sf}}};
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/Entity.h"
@@ -65,6 +66,15 @@ float CarCamera::currentHeight() const {
     return height;
 }
 
+Quat CarCamera::ViewFrom(const Vec3& pos, const Vec3& look) const {
+    Quat at = Quat::LookRotation(look - pos);
+    const Camera* cam = entity().GetComponent<Camera>();
+    float halfFov = 0.5f * (cam ? cam->fieldOfView : 60.f) * kDeg2Rad;
+    // A point at screen height s (0 bottom, 1 top) is tan(half fov) * (2s - 1) off the centre.
+    float raise = std::atan(std::tan(halfFov) * (1.f - 2.f * mathf::Clamp01(carScreenHeight))) * kRad2Deg;
+    return at * Quat::Euler(-raise, 0, 0);
+}
+
 void CarCamera::SnapToTarget() {
     CarController* car = target_.get();
     if (!car) return;
@@ -75,7 +85,7 @@ void CarCamera::SnapToTarget() {
     Quat yaw = Quat::Euler(0, heading(), 0);
     Vec3 pos = cn.position() - yaw * Vec3::Forward() * currentDistance() + Vec3::Up() * currentHeight();
     Vec3 look = cn.position() + Vec3::Up() * lookHeight;
-    node().SetPositionAndRotation(pos, Quat::LookRotation(look - pos));
+    node().SetPositionAndRotation(pos, ViewFrom(pos, look));
     placed_ = true;
 }
 
@@ -109,7 +119,7 @@ void CarCamera::LateUpdate() {
     Vec3 goal = cn.position() - yaw * Vec3::Forward() * currentDistance() + Vec3::Up() * currentHeight();
     Vec3 pos = camera_rig::SmoothDamp(node().position(), goal, velocity_, positionSmoothTime, dt);
     Vec3 look = cn.position() + Vec3::Up() * lookHeight;
-    node().SetPositionAndRotation(pos, Quat::LookRotation(look - pos));
+    node().SetPositionAndRotation(pos, ViewFrom(pos, look));
 }
 
 }  // namespace cr

@@ -36,6 +36,9 @@ public:
     float distance = 6.5f;
     float height = 2.2f;
     float lookHeight = 1.f;
+    /// Where the car sits on the screen, as a share of the screen's height from the bottom: the
+    /// view is raised above the car so that the road ahead gets the upper two thirds.
+    float carScreenHeight = 1.f / 3.f;
     /// Third-person auto-focus: fit distance and height to the target car's size.
     bool autoFocus = true;
     float positionSmoothTime = 0.12f;
@@ -59,6 +62,8 @@ public:
 
     /// Puts the camera at its goal at once.
     void SnapToTarget();
+    /// The view from `pos` that shows the point `look` at `carScreenHeight` of the screen.
+    Quat ViewFrom(const Vec3& pos, const Vec3& look) const;
 
     void LateUpdate() override;
 

@@ -73,7 +73,7 @@ std::string CityInfo::ToJson() const {
     for (const Vec3& p : startPoints) j["startPoints"].push_back({p.x, p.y, p.z});
     j["dealers"] = nlohmann::json::object();
     for (const auto& [name, p] : dealers) j["dealers"][name] = {p.x, p.y, p.z};
-    return j.dump();
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 Vec3 City::FirstStartOnGround() const {

@@ -24,12 +24,12 @@ MeshRenderer* Mesh(Entity& e, MeshKind kind, const Vec3& size, const Color& colo
     return e.AddComponent<MeshRenderer>(kind, size, color);
 }
 
-Figure BuildFigure(Entity& root, const Color& body, const Color& skin) {
+Figure BuildFigure(Entity& root, const BodyLook& look) {
     Figure f;
     f.figure = Child(root, "Figure", {});
-    Mesh(*f.figure, MeshKind::Capsule, {0.6f, kHeight, 0.6f}, body)->center = {0, kHeight / 2, 0};
-    f.head = Child(*f.figure, "Head", {0, 1.95f, 0});
-    Mesh(*f.head, MeshKind::Sphere, {0.36f, 0.36f, 0.36f}, skin);
+    const BodyParts parts = BuildBody(*f.figure, look);
+    f.head = parts.head;
+    f.pose = AddFigurePose(root, parts, look.scale);
     return f;
 }
 
@@ -50,11 +50,13 @@ NavMeshAgent* AddWalkingAgent(Entity& root, float speed, float stoppingDistance)
     return agent;
 }
 
-HeldGun BuildHeldGun(Entity& figure, const std::string& name, const Vec3& at, const Vec3& size,
+HeldGun BuildHeldGun(const Figure& figure, const std::string& name, const Vec3& at, const Vec3& size,
                      float muzzleAhead, float flashSize) {
-    Entity* gun = Child(figure, name, at);
+    Entity* gun = Child(*figure.figure, name, at);
     Mesh(*gun, MeshKind::Box, size, kGunMetal);
+    if (figure.pose) figure.pose->held.push_back(gun);
     HeldGun g;
+    g.gun = gun;
     g.muzzle = Child(*gun, "ShootPoint", {0, 0, muzzleAhead});
     g.flash = Child(*g.muzzle, "MuzzleFlash", {0, 0, 0.05f});
     Mesh(*g.flash, MeshKind::Sphere, {flashSize, flashSize, flashSize}, kFlash);

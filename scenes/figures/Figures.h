@@ -1,10 +1,11 @@
 #pragma once
 // The parts the gang, the officers and the police share when they build a person on foot: a
-// capsule figure with a head, the body's collider and walking agent, a gun held in front of the
-// chest with its muzzle and flash, eyes that see all round, and the body laid down on death.
+// figure of head, torso, arms and legs posed by its FigurePose, the body's collider and walking
+// agent, a gun held in front of the chest with its muzzle and flash, eyes that see all round,
+// and the body laid down on death.
 //
-//   Figure f = BuildFigure(root, kJacket, kSkin);
-//   HeldGun gun = BuildHeldGun(*f.figure, "Rifle", {0, 1.35f, 0.45f}, {0.1f, 0.16f, 0.7f}, 0.4f, 0.2f);
+//   Figure f = BuildFigure(root, look);
+//   HeldGun gun = BuildHeldGun(f, "Rifle", {0, 1.35f, 0.45f}, {0.1f, 0.16f, 0.7f}, 0.4f, 0.2f);
 //   AddBodyCollider(root);
 //   NavMeshAgent* agent = AddWalkingAgent(root, 1.5f, 0.5f);
 //   ...
@@ -18,6 +19,8 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/scene/Entity.h"
+#include "scenes/figures/Body.h"
+#include "scenes/figures/FigurePose.h"
 
 namespace cr {
 
@@ -30,12 +33,13 @@ Entity* Child(Entity& parent, const std::string& name, const Vec3& local);
 MeshRenderer* Mesh(Entity& e, MeshKind kind, const Vec3& size, const Color& color);
 
 struct Figure {
-    Entity* figure = nullptr;  // "Figure": the body, 1.8 units tall, standing on the root's origin
+    Entity* figure = nullptr;  // "Figure": the body, standing on the root's origin
     Entity* head = nullptr;    // "Head" under it, its centre 1.95 above the feet
+    FigurePose* pose = nullptr;  // on the root
 };
-/// The body and head; hats, caps and guns go under them. Lying the "Figure" down lays the whole
-/// person down, while the root keeps its collider and agent upright.
-Figure BuildFigure(Entity& root, const Color& body, const Color& skin);
+/// The body and its pose; hats, caps and guns go under the figure or the head. Lying the
+/// "Figure" down lays the whole person down, while the root keeps its collider and agent upright.
+Figure BuildFigure(Entity& root, const BodyLook& look);
 
 /// The standing person's capsule collider: radius 0.35, 1.8 tall, from the feet up.
 CapsuleCollider* AddBodyCollider(Entity& root);
@@ -43,12 +47,14 @@ CapsuleCollider* AddBodyCollider(Entity& root);
 NavMeshAgent* AddWalkingAgent(Entity& root, float speed, float stoppingDistance);
 
 struct HeldGun {
+    Entity* gun = nullptr;
     Entity* muzzle = nullptr;  // "ShootPoint": shots leave here along its forward axis
     Entity* flash = nullptr;   // "MuzzleFlash" in front of it, hidden until a shot
 };
 /// A gun `name` at `at` under the figure, held level on the centre line so that a shot leaves
-/// along the person's facing; the muzzle `muzzleAhead` in front of the gun's centre.
-HeldGun BuildHeldGun(Entity& figure, const std::string& name, const Vec3& at, const Vec3& size,
+/// along the person's facing; the muzzle `muzzleAhead` in front of the gun's centre. The
+/// figure's hands hold it.
+HeldGun BuildHeldGun(const Figure& figure, const std::string& name, const Vec3& at, const Vec3& size,
                      float muzzleAhead, float flashSize);
 
 /// Points a shooter (the gang's MEnemyAI, the police officer's MPoliceMan) at its gun, its

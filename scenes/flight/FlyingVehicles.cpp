@@ -41,6 +41,15 @@ Entity* Part(Entity& parent, const char* name, const Vec3& local, MeshKind mesh,
     return e;
 }
 
+constexpr Color kGlass{0.1f, 0.14f, 0.2f, 1};
+
+// One more shape on a part, for looks only.
+MeshRenderer* Look(Entity& part, MeshKind mesh, const Vec3& size, const Vec3& center, const Color& color) {
+    auto* m = part.AddComponent<MeshRenderer>(mesh, size, color);
+    m->center = center;
+    return m;
+}
+
 // The engine sound: the craft's first child, off until the craft is flown.
 AudioSource* Engine(Entity& root, const char* clip) {
     Entity* e = Child(root, "Engine", {});
@@ -103,11 +112,24 @@ void BuildHelicopter(Entity& root) {
     boom->AddComponent<BoxCollider>()->SetSize({0.4f, 0.4f, 3.8f});
     Part(root, "SkidLeft", {-0.9f, 0.1f, 0}, MeshKind::Box, {0.1f, 0.1f, 3.2f}, dark);
     Part(root, "SkidRight", {0.9f, 0.1f, 0}, MeshKind::Box, {0.1f, 0.1f, 3.2f}, dark);
+    // Looks only: the glass nose and side windows, the skids' struts, the rotor mast, the tail's
+    // fin and stabiliser.
+    Look(*hull, MeshKind::Sphere, {2.f, 1.6f, 2.f}, {0, 0.05f, 1.55f}, kGlass);
+    Look(*hull, MeshKind::Box, {2.24f, 0.7f, 1.6f}, {0, 0.35f, 0.6f}, kGlass);
+    Look(*hull, MeshKind::Cylinder, {0.3f, 0.5f, 0.3f}, {0, 1.1f, 0}, dark);
+    for (float x : {-0.9f, 0.9f})
+        for (float z : {-0.9f, 0.9f}) Look(*hull, MeshKind::Box, {0.08f, 0.8f, 0.08f}, {x, -0.83f, z}, dark);
+    Look(*boom, MeshKind::Box, {0.1f, 1.1f, 0.8f}, {0, 0.55f, -1.6f}, body);
+    Look(*boom, MeshKind::Box, {1.6f, 0.08f, 0.5f}, {0, 0, -1.3f}, body);
     // Rotors turn about their own z axis: the main rotor's points up, the tail rotor's sideways.
     Entity* mainRotor = Part(root, "MainRotor", {0, 2.4f, 0}, MeshKind::Box, {8.f, 0.5f, 0.06f}, dark,
                              Quat::Euler(-90, 0, 0));
     Entity* tailRotor = Part(root, "TailRotor", {0.3f, 1.7f, -5.4f}, MeshKind::Box, {1.4f, 0.15f, 0.04f},
                              dark, Quat::Euler(0, 90, 0));
+    // The second blade of each rotor, across the first, and the main rotor's hub.
+    Look(*mainRotor, MeshKind::Box, {8.f, 0.5f, 0.06f}, {}, dark)->rotation = Quat::Euler(0, 0, 90);
+    Look(*mainRotor, MeshKind::Cylinder, {0.5f, 0.25f, 0.5f}, {}, dark)->rotation = Quat::Euler(90, 0, 0);
+    Look(*tailRotor, MeshKind::Box, {1.4f, 0.15f, 0.04f}, {}, dark)->rotation = Quat::Euler(0, 0, 90);
     Entity* blade = Part(root, "RotorBlur", {0, 2.45f, 0}, MeshKind::Cylinder, {8.f, 0.02f, 8.f},
                          Color{0.2f, 0.2f, 0.2f, 0.25f});
     blade->SetActive(false);
@@ -156,6 +178,12 @@ void BuildJet(Entity& root) {
     Entity* wings = Part(root, "Wings", {0, 1.1f, -0.5f}, MeshKind::Box, {7.f, 0.15f, 2.4f}, body);
     wings->AddComponent<BoxCollider>()->SetSize({7.f, 0.15f, 2.4f});
     Part(root, "Fin", {0, 2.2f, -3.8f}, MeshKind::Box, {0.12f, 1.6f, 1.4f}, body);
+    // Looks only: the nose cone, the cockpit's canopy, the tailplane and the engine's nozzle.
+    const Color dark{0.22f, 0.23f, 0.25f, 1};
+    Look(*fuselage, MeshKind::Sphere, {1.3f, 1.3f, 2.6f}, {0, 0, 4.4f}, dark);
+    Look(*fuselage, MeshKind::Sphere, {0.9f, 0.85f, 2.4f}, {0, 0.7f, 2.1f}, kGlass);
+    Look(*fuselage, MeshKind::Box, {3.f, 0.1f, 1.1f}, {0, 0, -3.9f}, body);
+    Look(*fuselage, MeshKind::Cylinder, {1.1f, 0.7f, 1.1f}, {0, 0, -4.7f}, dark)->rotation = Quat::Euler(90, 0, 0);
     Entity* seat = Child(root, "Seat", {0, 1.5f, 2.f});
     Child(*seat, "RiderPose", {});
     EntryPoint(root, 4.f);

@@ -21,6 +21,7 @@ namespace {
 constexpr Color kJacket{0.45f, 0.05f, 0.08f, 1};
 constexpr Color kSkin{0.72f, 0.55f, 0.42f, 1};
 constexpr Color kBandana{0.08f, 0.08f, 0.08f, 1};
+constexpr Color kTrousers{0.14f, 0.14f, 0.16f, 1};
 
 std::shared_ptr<const AnimatorController> GangAnimator() {
     static std::shared_ptr<const AnimatorController> shared = [] {
@@ -87,12 +88,21 @@ private:
 
 void BuildGangMember(Entity& root) {
     root.tag = "Enemy";
-    const Figure f = BuildFigure(root, kJacket, kSkin);
+    BodyLook look;
+    look.skin = look.hands = kSkin;
+    look.shirt = look.sleeves = kJacket;
+    look.longSleeves = true;
+    look.trousers = kTrousers;
+    look.shoes = kBandana;
+    look.hairStyle = Hair::Bald;
+    look.width = 1.12f;
+    const Figure f = BuildFigure(root, look);
     Entity* band = Child(*f.head, "Bandana", {0, 0.1f, 0});
-    Mesh(*band, MeshKind::Cylinder, {0.38f, 0.08f, 0.38f}, kBandana);
+    Mesh(*band, MeshKind::Cylinder, {0.33f, 0.1f, 0.33f}, kBandana);
+    Mesh(*band, MeshKind::Box, {0.08f, 0.06f, 0.16f}, kBandana)->center = {0.05f, -0.02f, -0.2f};
     // The rifle is held level on the centre line, so a shot leaves along his facing and meets
     // the player he turns to. The muzzle stands clear of his own capsule.
-    const HeldGun gun = BuildHeldGun(*f.figure, "Rifle", {0, 1.35f, 0.45f}, {0.1f, 0.16f, 0.7f}, 0.4f, 0.2f);
+    const HeldGun gun = BuildHeldGun(f, "Rifle", {0, 1.35f, 0.45f}, {0.1f, 0.16f, 0.7f}, 0.4f, 0.2f);
 
     AddBodyCollider(root);
     auto* agent = AddWalkingAgent(root, kGangWalkSpeed, 0.5f);

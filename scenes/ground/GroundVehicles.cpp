@@ -25,6 +25,8 @@
 #include "platform/vehicle/CarWheel.h"
 #include "platform/vehicle/VehicleFactory.h"
 #include "scenes/city/City.h"
+#include "scenes/figures/FigurePose.h"
+#include "scenes/vehicles/CarModels.h"
 #include "scenes/vehicles/VehicleLooks.h"
 #include "scenes/vehicles/VehicleScene.h"
 #include "traffic/MBikeTrafficDriver.h"
@@ -77,11 +79,18 @@ Node* Seat(Entity& v) {
 // --- Bikes ---
 
 void BuildBikeRider(Entity& root) {
-    root.AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.55f, 1.2f, 0.55f}, Color{0.15f, 0.15f, 0.18f, 1})
-        ->center = {0, 0.6f, 0};
-    Entity* helmet = root.world().CreateEntity("Helmet", &root.node());
-    helmet->node().SetLocalPosition({0, 1.35f, 0});
-    helmet->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.4f, 0.4f, 0.4f}, Color{0.9f, 0.75f, 0.1f, 1});
+    // In leathers and a yellow helmet, astride the seat (his root is 0.6 below its top).
+    BodyLook look;
+    look.shirt = look.sleeves = look.trousers = {0.15f, 0.15f, 0.18f, 1};
+    look.longSleeves = true;
+    look.hands = look.shoes = {0.08f, 0.08f, 0.08f, 1};
+    look.hair = {0.9f, 0.75f, 0.1f, 1};
+    look.hairStyle = Hair::Helmet;
+    Entity* figure = root.world().CreateEntity("Figure", &root.node());
+    FigurePose* pose = AddFigurePose(root, BuildBody(*figure, look), look.scale);
+    pose->seatedDrop = 0.6f;
+    pose->seatedThigh = -45;
+    pose->seatedShin = 70;
     NavMeshAgent* agent = AddSeatedDriverBody(root);
     auto* rider = root.AddComponent<MBikeTrafficDriver>();
     rider->agent = agent;
@@ -165,6 +174,12 @@ TankHud FindOrMakeTankHud(World& w) {
     MGameController* gc = MGameController::Instance;
     if (!gc) gc = w.FindObjectOfType<MGameController>(true);
     Entity* panel = gc ? gc->carController.get() : nullptr;
+    // While the scene is still being built the controller has not come to life yet: the
+    // driving panel is found by name (without it the buttons were left outside the HUD, never
+    // drawn).
+    if (!panel)
+        for (Entity* e : w.Entities())
+            if (e && !e->destroyed() && e->name == "CarControls") panel = e;
     TankHud hud;
     if (panel)
         if (Node* brake = panel->node().Find("BrakeButton")) hud.brake = &brake->entity();
@@ -208,6 +223,28 @@ Source* AddTankParts(Entity& tank) {
             roadWheels.emplace_back(&wheel->node());
         }
     Entity* trackEntity = Child(tank, "Track", {0, wheelY, 0});
+    // The treads over and under the road wheels, and the mudguard above them.
+    const Color tread{0.09f, 0.09f, 0.08f, 1};
+    auto shape = [trackEntity](MeshKind kind, const Vec3& size, const Color& color) {
+        return trackEntity->AddComponent<MeshRenderer>(kind, size, color);
+    };
+    for (int side = -1; side <= 1; side += 2) {
+        const float x = side * (body.x * 0.5f + 0.05f);
+        for (float y : {0.47f, -0.47f})
+            shape(MeshKind::Box, {0.36f, 0.07f, body.z * 0.72f}, tread)->center = {x, y, 0};
+        for (float end : {-1.f, 1.f})
+            shape(MeshKind::Cylinder, {0.96f, 0.36f, 0.96f}, tread)->center = {x, 0, end * body.z * 0.36f};
+        shape(MeshKind::Box, {0.5f, 0.06f, body.z * 0.96f}, steel)->center = {x, 0.56f, 0};
+    }
+    for (MeshRenderer* m : trackEntity->GetComponents<MeshRenderer>())
+        if (m->kind == MeshKind::Cylinder) m->rotation = Quat::Euler(0, 0, 90);
+    // The hull's deck in place of the factory's cabin, low enough for the turret to show.
+    if (Node* cabin = tank.node().Find("Cabin"))
+        if (auto* deck = cabin->entity().GetComponent<MeshRenderer>()) {
+            cabin->SetLocalPosition({0, body.y * 0.5f + 0.12f, 0});
+            deck->size = {body.x * 0.9f, 0.25f, body.z * 0.8f};
+            deck->color = steel;
+        }
     auto* track = trackEntity->AddComponent<TrackRenderer>();
     track->materials.resize(2);  // the hull's paint, then the tread
 
@@ -272,8 +309,14 @@ Color LookOf(GroundVehicleKind kind) {
 // Builds the vehicle's parts on `v` (a bare vehicle from the factory), inside a build.
 void AddParts(Entity& v, GroundVehicleKind kind) {
     switch (kind) {
-        case GroundVehicleKind::Bike: AddBikeSource<MotobikeDriveSource>(v, false); break;
-        case GroundVehicleKind::Motorcycle: AddBikeSource<MotorcycleDriveSource>(v, false); break;
+        case GroundVehicleKind::Bike:
+            DressBike(v, false);
+            AddBikeSource<MotobikeDriveSource>(v, false);
+            break;
+        case GroundVehicleKind::Motorcycle:
+            DressBike(v, true);
+            AddBikeSource<MotorcycleDriveSource>(v, false);
+            break;
         case GroundVehicleKind::Tank: AddTankParts<TankDriveSource>(v); break;
         case GroundVehicleKind::ArmedTank: AddTankParts<ArmedTankDriveSource>(v); break;
     }

@@ -20,6 +20,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/figures/Body.h"
+#include "scenes/openworld/HelpOverlay.h"
 #include "scenes/openworld/UiKit.h"
 #include "services/AdManager.h"
 
@@ -41,15 +43,9 @@ std::function<void()> Call(C* c, void (C::*op)()) {
 }
 
 // A showroom figure on the turntable in front of the menu camera.
-Entity* Figure(World& w, Node* parent, const std::string& name, Color body, Color legs) {
+Entity* Figure(World& w, Node* parent, const std::string& name) {
     Entity* e = w.CreateEntity(name, parent);
-    e->AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.6f, 1.8f, 0.6f}, body)->center = {0, 0.9f, 0};
-    Entity* head = w.CreateEntity("Head", &e->node());
-    head->node().SetLocalPosition({0, 1.95f, 0});
-    head->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.36f, 0.36f, 0.36f}, Color{0.96f, 0.8f, 0.66f, 1});
-    Entity* l = w.CreateEntity("Legs", &e->node());
-    l->node().SetLocalPosition({0, 0.4f, 0});
-    l->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{0.5f, 0.8f, 0.35f}, legs);
+    BuildBody(*e, PlayerLook(name));
     return e;
 }
 
@@ -85,7 +81,7 @@ void BuildSettings(Node* root) {
     auto* settings = panel->AddComponent<settingpanel>();
     static const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
     for (int i = 0; i < 3; ++i) {
-        ui::Button* b = MakeButton(p, "Quality" + std::to_string(i), kCenter, {-180.f + 180 * i, 40}, {160, 70},
+        ui::Button* b = MakeButton(p, "Quality" + std::to_string(i), kCenter, {-180.f + 180 * i, 40}, {160, 80},
                                    kQuality[i], nullptr);
         Ref<settingpanel> sp(settings);
         b->onClick.Add(&b->entity(), [sp, i] {
@@ -96,37 +92,38 @@ void BuildSettings(Node* root) {
         tick->entity().SetActive(false);
         settings->ticks.push_back(&tick->entity());
     }
-    MakeText(p, "VolumeLabel", kCenter, {-220, -70}, {160, 40}, "VOLUME", 22);
-    Entity* slider = MakePanel(p, "VolumeSlider", kCenter, {60, -70}, {360, 30}, false);
-    MakeImage(&slider->node(), "Back", kStretch, {}, {}, Color{0.2f, 0.2f, 0.25f, 1});
-    ui::Image* fill = MakeImage(&slider->node(), "Fill", kStretch, {}, {}, kAccent);
+    MakeText(p, "VolumeLabel", kCenter, {-220, -70}, {160, 40}, "VOLUME", 26);
+    // A finger-high slider drawn as a thin track across its middle.
+    Entity* slider = MakePanel(p, "VolumeSlider", kCenter, {60, -70}, {360, 80}, false);
+    MakeImage(&slider->node(), "Back", kStretch, {}, {0, -50}, Color{0.2f, 0.2f, 0.25f, 1});
+    ui::Image* fill = MakeImage(&slider->node(), "Fill", kStretch, {}, {0, -50}, kAccent);
     auto* s = slider->AddComponent<ui::Slider>();
     s->fillRect = fill->GetComponent<ui::RectTransform>();
     // The slider shows the stored volume, so opening the panel keeps what the player chose.
     s->SetValueWithoutNotify(StoredSettings::GetFloat("volume", 1));
     s->onValueChanged.Add(settings, &settingpanel::volumesetting);
     settings->voulmeslider = s;
-    MakeButton(p, "Close", kCenter, {0, -160}, {200, 60}, "CLOSE", Open(panel, false));
+    MakeButton(p, "Close", kCenter, {0, -160}, {200, 80}, "CLOSE", Open(panel, false));
 }
 
 void BuildCoins(Node* root) {
-    Entity* bar = MakePanel(root, "Coins", kTopLeft, {170, -50}, {300, 60}, false);
+    Entity* bar = MakePanel(root, "Coins", kTopLeft, {170, -55}, {300, 80}, false);
     MakeImage(&bar->node(), "Back", kStretch, {}, {}, kPanel);
     auto* coins = bar->AddComponent<coinsmanger>();
-    coins->coin = MakeText(&bar->node(), "Balance", kStretch, {-30, 0}, {-60, 0}, "", 28, Color{1, 0.85f, 0.3f, 1});
+    coins->coin = MakeText(&bar->node(), "Balance", kStretch, {-45, 0}, {-90, 0}, "", 28, Color{1, 0.85f, 0.3f, 1});
 
     Entity* offer = Popup(root, "RewardedPanel", "FREE COINS", {560, 320});
-    MakeText(&offer->node(), "Offer", kCenter, {0, 10}, {500, 50}, "Watch a video for 500$", 24);
-    MakeButton(&offer->node(), "WatchAd", kCenter, {-110, -90}, {200, 64}, "WATCH", Call(coins, &coinsmanger::watchad),
+    MakeText(&offer->node(), "Offer", kCenter, {0, 10}, {500, 50}, "Watch a video for 500$", 26);
+    MakeButton(&offer->node(), "WatchAd", kCenter, {-110, -90}, {200, 80}, "WATCH", Call(coins, &coinsmanger::watchad),
                kGreen);
-    MakeButton(&offer->node(), "Close", kCenter, {110, -90}, {200, 64}, "NO THANKS", Open(offer, false));
+    MakeButton(&offer->node(), "Close", kCenter, {110, -90}, {200, 80}, "NO THANKS", Open(offer, false));
     coins->REWARDEDPANEL = offer;
 
     Entity* done = Popup(root, "CoinsAdded", "+500$", {440, 260});
-    MakeButton(&done->node(), "Close", kCenter, {0, -60}, {200, 64}, "GREAT", Open(done, false));
+    MakeButton(&done->node(), "Close", kCenter, {0, -60}, {200, 80}, "GREAT", Open(done, false));
     coins->PLAYERS = done;
 
-    ui::Button* more = MakeButton(&bar->node(), "CoinsButton", {{1, 0.5f}, {1, 0.5f}}, {-30, 0}, {50, 50}, "+",
+    ui::Button* more = MakeButton(&bar->node(), "CoinsButton", {{1, 0.5f}, {1, 0.5f}}, {-40, 0}, {80, 80}, "+",
                                   Open(offer, true), kGreen);
     more->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.15f;
 }
@@ -137,8 +134,8 @@ void BuildExitDialog(Node* root) {
     group->alpha = 0;
     auto* exit = d->AddComponent<ExitDialog>();
     exit->cg = group;
-    MakeButton(&d->node(), "YesButton", kCenter, {-110, -70}, {180, 64}, "YES", Call(exit, &ExitDialog::YesButton));
-    MakeButton(&d->node(), "NoButton", kCenter, {110, -70}, {180, 64}, "NO", Call(exit, &ExitDialog::NoButton), kGreen);
+    MakeButton(&d->node(), "YesButton", kCenter, {-110, -70}, {180, 80}, "YES", Call(exit, &ExitDialog::YesButton));
+    MakeButton(&d->node(), "NoButton", kCenter, {110, -70}, {180, 80}, "NO", Call(exit, &ExitDialog::NoButton), kGreen);
 }
 }  // namespace
 
@@ -159,8 +156,8 @@ void BuildMainMenu(World& w) {
     musicSource->playOnAwake = true;
 
     Entity* showroom = w.CreateEntity("Showroom");
-    Entity* tommy = Figure(w, &showroom->node(), "Tommy", {0.93f, 0.55f, 0.2f, 1}, {0.2f, 0.25f, 0.45f, 1});
-    Entity* spider = Figure(w, &showroom->node(), "RopeHero", {0.2f, 0.6f, 0.95f, 1}, {0.85f, 0.1f, 0.1f, 1});
+    Entity* tommy = Figure(w, &showroom->node(), "Tommy");
+    Entity* spider = Figure(w, &showroom->node(), "RopeHero");
     spider->SetActive(false);
 
     Entity* menuEntity = w.CreateEntity("MainMenu");
@@ -182,31 +179,32 @@ void BuildMainMenu(World& w) {
     ui::Button* select = MakeButton(c, "SelectCharacter", kBottom, {0, 70}, {260, 80}, "SELECT",
                                     Call(menu, &MMainMenu::playerSelectfun), kAccent);
     select->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.08f;
-    MakeButton(c, "Character_Tommy", kBottomLeft, {150, 160}, {220, 70}, "TOMMY", Call(menu, &MMainMenu::EnableBigTommy));
-    MakeButton(c, "Character_Megan", kBottomLeft, {150, 70}, {220, 70}, "MEGAN", Call(menu, &MMainMenu::EnableBigMegan));
+    MakeButton(c, "Character_Tommy", kBottomLeft, {150, 165}, {220, 80}, "TOMMY", Call(menu, &MMainMenu::EnableBigTommy));
+    MakeButton(c, "Character_Megan", kBottomLeft, {150, 70}, {220, 80}, "MEGAN", Call(menu, &MMainMenu::EnableBigMegan));
     static const char* kBarNames[] = {"POWER", "SPEED", "ARMOUR"};
     for (int i = 0; i < 3; ++i) {
-        MakeText(c, std::string("BarLabel") + std::to_string(i), kBottomRight, {-380, 200.f - 40 * i}, {120, 30},
-                 kBarNames[i], 18);
-        MakeImage(c, "BarBack" + std::to_string(i), kBottomRight, {-170, 200.f - 40 * i}, {240, 18},
+        const float y = 232.f - 44 * i;
+        MakeText(c, std::string("BarLabel") + std::to_string(i), kBottomRight, {-385, y}, {130, 36},
+                 kBarNames[i], 26);
+        MakeImage(c, "BarBack" + std::to_string(i), kBottomRight, {-170, y}, {240, 18},
                   Color{0.2f, 0.2f, 0.25f, 1});
-        ui::Image* bar = MakeImage(c, "Bar" + std::to_string(i), kBottomRight, {-290, 200.f - 40 * i}, {240, 18}, kAccent);
+        ui::Image* bar = MakeImage(c, "Bar" + std::to_string(i), kBottomRight, {-290, y}, {240, 18}, kAccent);
         auto* rt = bar->GetComponent<ui::RectTransform>();
         rt->pivot = {0, 0.5f};  // grows from its left end
         bar->node().SetLocalScale({MMainMenu::kTommyBars[i], 1, 1});
         menu->myslider.push_back(bar);
     }
-    MakeButton(c, "RateUs", kTopRight, {-90, -140}, {150, 56}, "RATE US", Call(menu, &MMainMenu::RateUS));
-    MakeButton(c, "MoreApps", kTopRight, {-90, -205}, {150, 56}, "MORE", Call(menu, &MMainMenu::MoreApps));
-    MakeButton(c, "PrivacyPolicy", kTopRight, {-90, -270}, {150, 56}, "PRIVACY", Call(menu, &MMainMenu::PrivacyPolicy));
+    MakeButton(c, "RateUs", kTopRight, {-100, -145}, {170, 80}, "RATE US", Call(menu, &MMainMenu::RateUS));
+    MakeButton(c, "MoreApps", kTopRight, {-100, -235}, {170, 80}, "MORE", Call(menu, &MMainMenu::MoreApps));
+    MakeButton(c, "PrivacyPolicy", kTopRight, {-100, -325}, {170, 80}, "PRIVACY", Call(menu, &MMainMenu::PrivacyPolicy));
 
     // The large view of one character with its own select button.
     Entity* big = MakePanel(root, "BigCharacterPanel");
     menu->bigCharacterPanel = big->GetComponent<ui::CanvasGroup>();
     auto bigView = [&](const std::string& name, const std::string& label, Color color, void (MMainMenu::*pick)()) {
         Entity* v = MakePanel(&big->node(), "Big" + name, kStretch, {}, {}, false);
-        MakeImage(&v->node(), "Portrait", kCenter, {0, 40}, {300, 460}, color);
-        MakeText(&v->node(), "Name", kCenter, {0, 300}, {400, 60}, label, 40);
+        MakeImage(&v->node(), "Portrait", kCenter, {0, 30}, {280, 400}, color);
+        MakeText(&v->node(), "Name", kTop, {0, -60}, {400, 60}, label, 40);
         MakeButton(&v->node(), "Select" + name, kBottom, {0, 70}, {260, 80}, "SELECT", Call(menu, pick), kAccent);
         v->SetActive(false);
         return v;
@@ -231,19 +229,21 @@ void BuildMainMenu(World& w) {
     ui::Button* play = MakeButton(&modes->node(), "PlayButton", kBottom, {0, 90}, {300, 90}, "PLAY",
                                   Call(menu, &MMainMenu::StartGame), kAccent);
     play->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.1f;
-    MakeButton(&modes->node(), "GoBack", kTopLeft, {110, -60}, {180, 60}, "< BACK", Call(menu, &MMainMenu::GoBack));
-    MakeButton(&modes->node(), "BackToCharacter", kTopLeft, {310, -60}, {180, 60}, "CHARACTER",
+    // Under the balance and the settings bar, which stay on top of every screen.
+    MakeButton(&modes->node(), "GoBack", kTopLeft, {110, -150}, {180, 80}, "< BACK", Call(menu, &MMainMenu::GoBack));
+    MakeButton(&modes->node(), "BackToCharacter", kTopLeft, {310, -150}, {200, 80}, "CHARACTER",
                Call(ms, &ModeSelection::GoBackToBigCharacter));
-    MakeButton(&modes->node(), "Close", kTopRight, {-60, -60}, {70, 60}, "X", Call(ms, &ModeSelection::LetsGoBack));
+    MakeButton(&modes->node(), "Close", kTopRight, {-60, -150}, {90, 80}, "X", Call(ms, &ModeSelection::LetsGoBack));
     modes->SetActive(false);
     menu->modeSelection = modes;
 
     // Always on top of the screens: the balance, the settings and quit buttons, and their popups.
     BuildCoins(root);
-    MakeButton(root, "SettingsButton", kTopRight, {-60, -50}, {70, 60}, "SET", OpenChild(root, "SettingsPanel"));
-    MakeButton(root, "QuitButton", kTopRight, {-140, -50}, {70, 60}, "QUIT", OpenChild(root, "ExitDialog"));
+    MakeButton(root, "SettingsButton", kTopRight, {-60, -55}, {90, 80}, "SET", OpenChild(root, "SettingsPanel"));
+    MakeButton(root, "QuitButton", kTopRight, {-160, -55}, {90, 80}, "QUIT", OpenChild(root, "ExitDialog"));
     BuildSettings(root);
     BuildExitDialog(root);
+    BuildHelpOverlay(w);
 }
 
 }  // namespace cr

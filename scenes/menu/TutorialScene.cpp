@@ -1,11 +1,11 @@
 #include "scenes/menu/MenuScenes.h"
 
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "frontend/MTutorial.h"
 #include "frontend/UiAnimations.h"
+#include "platform/input/Input.h"
 #include "platform/log/Debug.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
@@ -19,21 +19,40 @@ namespace cr {
 using namespace uikit;
 
 namespace {
-constexpr Color kHintColor{0.05f, 0.05f, 0.08f, 0.8f};
+// Nearly opaque: a new hint covers the one before it.
+constexpr Color kHintColor{0.05f, 0.05f, 0.08f, 0.95f};
 constexpr Color kAccent{0.95f, 0.6f, 0.1f, 0.9f};
 
-// One step of the tutorial: a line of advice and the HUD buttons it brings up.
+// One step of the tutorial: a line of advice (for a touch screen, and for keys and a mouse) and
+// the HUD buttons it brings up.
 struct Step {
     const char* name;
     const char* text;
+    const char* keysText;
     std::vector<const char*> buttons;  // under the HUD's on-foot "PlayerControls"
 };
 const Step kSteps[] = {
-    {"Hint_Move", "Drag on the left of the screen to walk, on the right to look around", {}},
-    {"Hint_Jump", "JUMP leaps over fences and cars", {"JumpButton"}},
-    {"Hint_Gun", "GUN picks the next weapon", {"GunButton"}},
-    {"Hint_Fire", "Hold FIRE to shoot", {"FireButton"}},
-    {"Hint_Vehicles", "Walk up to any vehicle and tap ENTER to take it", {}},
+    {"Hint_Move", "Drag on the left of the screen to walk, on the right to look around",
+     "W A S D (or the arrows) walk, the mouse looks around", {}},
+    {"Hint_Jump", "JUMP leaps over fences and cars", "SPACE leaps over fences and cars", {"JumpButton"}},
+    {"Hint_Gun", "GUN picks the next weapon", "Q or TAB picks the next weapon", {"GunButton"}},
+    {"Hint_Fire", "Hold FIRE to shoot", "Hold the left mouse button (or F) to shoot", {"FireButton"}},
+    {"Hint_Vehicles", "Walk up to any vehicle and tap ENTER to take it",
+     "Walk up to any vehicle and press E to take it (F1 shows every key)", {}},
+};
+
+// A line that tells of the screen's buttons on a touch screen and of the keys elsewhere.
+class DeviceHint : public Component {
+public:
+    Ref<ui::Text> text;
+    std::string touch, keys;
+    void OnEnable() override { Show(); }
+    void Update() override { Show(); }
+
+private:
+    void Show() {
+        if (ui::Text* t = text.get()) t->text = Input::touchScreen() ? touch : keys;
+    }
 };
 // Seconds before the first hint, then between hints (the finish button comes last).
 constexpr float kFirstDelay = 2;
@@ -57,15 +76,17 @@ void BuildTutorial(World& w) {
     tutorial->delay = kFirstDelay;
     tutorial->delays = kDelays;
 
-    // The hints pile up in the bottom-left corner, the first one highest, under the REWARDS
-    // button and clear of the minimap and the health bar; they take no touches, so the stick
-    // still works under them.
-    constexpr float kHintStep = 54;
-    float y = 44 + kHintStep * float(std::size(kSteps) - 1);
+    // Every hint comes up in one place under the wanted stars, over the one before it. They
+    // take no touches, so the stick and the buttons still work under them.
     for (const Step& step : kSteps) {
-        Entity* hint = MakePanel(root, step.name, kBottomLeft, {230, y}, {420, 48}, false);
+        Entity* hint = MakePanel(root, step.name, kTop, {0, -270}, {660, 96}, false);
         MakeImage(&hint->node(), "Back", kStretch, {}, {}, kHintColor)->raycastTarget = false;
-        MakeText(&hint->node(), "Text", kStretch, {}, {-20, 0}, step.text, 16)->raycastTarget = false;
+        ui::Text* text = MakeText(&hint->node(), "Text", kStretch, {}, {-30, 0}, step.text, 26);
+        text->raycastTarget = false;
+        auto* device = hint->AddComponent<DeviceHint>();
+        device->text = text;
+        device->touch = step.text;
+        device->keys = step.keysText;
         auto* reveal = hint->AddComponent<TutorialEnabled>();
         for (const char* b : step.buttons)
             if (Node* n = controls ? controls->Find(b) : nullptr) {
@@ -74,11 +95,9 @@ void BuildTutorial(World& w) {
             }
         hint->SetActive(false);
         tutorial->controls.push_back(hint);
-        y -= kHintStep;
     }
 
-    // In the empty band under the stars and the clock, clear of the buttons along the bottom.
-    Entity* finish = MakePanel(root, "Finish", kTop, {0, -205}, {300, 80}, false);
+    Entity* finish = MakePanel(root, "Finish", kCenter, {0, -60}, {320, 90}, false);
     ui::Button* done = MakeButton(&finish->node(), "FinishTutorial", kStretch, {}, {}, "LET'S PLAY", [ref = Ref<MTutorial>(tutorial)] {
         if (MTutorial* t = ref.get()) t->StartGame();
     }, kAccent);
@@ -93,8 +112,8 @@ void BuildTutorial(World& w) {
     auto* glow = title->entity().AddComponent<MAlphaAnimation>();
     glow->rect = title->GetComponent<ui::RectTransform>();
     glow->to = 0.4f;
-    MakeText(&welcome->node(), "Text", kCenter, {0, 0}, {560, 60}, "A few tips and the streets are yours", 22);
-    ui::Button* start = MakeButton(&welcome->node(), "StartTutorial", kBottom, {0, 60}, {240, 70}, "START",
+    MakeText(&welcome->node(), "Text", kCenter, {0, 32}, {560, 60}, "A few tips and the streets are yours", 26);
+    ui::Button* start = MakeButton(&welcome->node(), "StartTutorial", kBottom, {0, 60}, {240, 80}, "START",
                                    nullptr, kAccent);
     start->onClick.Add(&start->entity(), [tref = Ref<MTutorial>(tutorial), wref = Ref<Entity>(welcome)] {
         if (MTutorial* t = tref.get()) t->StartTutorial();

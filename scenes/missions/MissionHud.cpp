@@ -24,7 +24,7 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Color kShade{0, 0, 0, 0.6f};
 constexpr Color kButton{0.1f, 0.1f, 0.1f, 0.75f};
 constexpr Color kGold{1, 0.85f, 0.2f, 1};
-constexpr Vec2 kButtonSize{260, 64};
+constexpr Vec2 kButtonSize{260, 80};
 
 Entity* Element(Node* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
     Entity* e = parent->entity().world().CreateEntity(name, parent);
@@ -53,7 +53,7 @@ void Button(Node* parent, const std::string& name, Vec2 pos, const std::string& 
     e->AddComponent<ui::Button>()->onClick.Add(e, std::move(fn));
     auto* t = Element(&e->node(), "Label", {0, 0}, {1, 1}, {}, {})->AddComponent<ui::Text>();
     t->text = label;
-    t->fontSize = 22;
+    t->fontSize = 26;
 }
 
 /// A full-screen dialog panel, faded by its own group (starting transparent), closed.
@@ -62,7 +62,10 @@ Entity* DialogPanel(Node* canvas, const std::string& name, const std::string& ti
     d->AddComponent<ui::CanvasGroup>()->alpha = 0;
     auto* shade = Element(&d->node(), "Shade", {0, 0}, {1, 1}, {}, {})->AddComponent<ui::Image>();
     shade->color = kShade;
-    Label(&d->node(), "Title", {0, 160}, {800, 80}, title, 52);
+    // At the top, above the wanted stars that show through the shade.
+    auto* t = Element(&d->node(), "Title", {0.5f, 1}, {0.5f, 1}, {0, -90}, {800, 80})->AddComponent<ui::Text>();
+    t->text = title;
+    t->fontSize = 52;
     return d;
 }
 
@@ -97,10 +100,10 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     auto* passedGroup = passedTitle->AddComponent<ui::CanvasGroup>();
     passedGroup->alpha = 0;
     passedGroup->blocksRaycasts = false;  // play goes on under the banner
-    Label(&passedTitle->node(), "Title", {0, 120}, {900, 90}, "MISSION PASSED", 60, kGold);
+    Label(&passedTitle->node(), "Title", {0, 20}, {900, 90}, "MISSION PASSED", 60, kGold);
     auto* banner = passed->AddComponent<MMissionPassed>();
     banner->missionPassedText = passedGroup;
-    banner->rewardText = Label(&passed->node(), "RewardText", {0, 30}, {400, 60}, "", 40, kGold);
+    banner->rewardText = Label(&passed->node(), "RewardText", {0, -60}, {400, 60}, "", 40, kGold);
     passed->SetActive(false);
     gc.missionCompleteDialog = passed;
 
@@ -138,14 +141,20 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     OpButton(pauseDialog, "Restart", {-140, -50}, "RESTART", &MPauseDialog::Restart);
     OpButton(pauseDialog, "CloseDialog", {140, -50}, "END MISSION", &MPauseDialog::CloseDialog);
     OpButton(pauseDialog, "GoHome", {0, -140}, "MENU", &MPauseDialog::GoHome);
+    // The keys' help, for a player at a keyboard.
+    Button(&pause->node(), "Keys", {0, -230}, "KEYS (F1)", [dialog = Ref<Entity>(pause)] {
+        if (Entity* d = dialog.get())
+            for (Entity* e : d->world().Entities())
+                if (e && !e->destroyed() && e->name == "HelpOverlay") e->SetActive(true);
+    });
     pause->SetActive(false);
     Ref<Entity> pauseRef(pause);
-    Entity* pauseButton = Element(hudCanvas, "PauseButton", {0, 1}, {0, 1}, {60, -50}, {80, 70});
+    Entity* pauseButton = Element(hudCanvas, "PauseButton", {0, 1}, {0, 1}, {60, -55}, {80, 80});
     pauseButton->AddComponent<ui::Image>()->color = kButton;
     pauseButton->AddComponent<ui::Button>()->onClick.Add(pauseButton, [pauseRef] {
         if (Entity* p = pauseRef.get()) p->SetActive(true);
     });
-    Label(&pauseButton->node(), "Label", {}, {80, 70}, "II", 30);
+    Label(&pauseButton->node(), "Label", {}, {80, 80}, "II", 30);
 
     // Dialogs cover the HUD drawn before them; the dealers' fade stays on top of all.
     if (Node* blend = hudCanvas->Find("BlendImage")) blend->SetAsLastSibling();

@@ -206,7 +206,7 @@ std::string MissionStateJson(World& w) {
                     {"killed", MGameManager::Instance().GangsterKilledCount},
                     {"toKill", MGameManager::Instance().TotalGangsterToKill},
                     {"at", targetsAt}};
-    return j.dump();
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 WaypointPath* RiseAndFlyCameraPath(World& w, Entity& mission, const Vec3& from, const Vec3& to, float height) {

@@ -29,6 +29,7 @@ namespace {
 constexpr Color kSuit{0.42f, 0.44f, 0.48f, 1};
 constexpr Color kSkin{0.9f, 0.74f, 0.6f, 1};
 constexpr Color kHat{0.1f, 0.1f, 0.12f, 1};
+constexpr Color kTie{0.6f, 0.1f, 0.12f, 1};
 constexpr Color kMark{0.95f, 0.15f, 0.15f, 1};
 constexpr float kEyeHeight = 1.6f;
 // The cut-scene camera flies this high over the streets.
@@ -107,7 +108,15 @@ private:
 
 void BuildOfficerTarget(Entity& root, bool standWatch) {
     root.tag = "Enemy";
-    const Figure f = BuildFigure(root, kSuit, kSkin);
+    BodyLook look;
+    look.skin = look.hands = kSkin;
+    look.shirt = look.sleeves = look.trousers = kSuit;
+    look.longSleeves = true;
+    look.shoes = kHat;
+    look.hair = {0.3f, 0.25f, 0.2f, 1};
+    const Figure f = BuildFigure(root, look);
+    Entity* tie = Child(*f.figure, "Tie", {0, 1.5f, 0.14f});
+    Mesh(*tie, MeshKind::Box, {0.08f, 0.3f, 0.02f}, kTie);
     Entity* hat = Child(*f.head, "Hat", {0, 0.16f, 0});
     Mesh(*hat, MeshKind::Cylinder, {0.46f, 0.12f, 0.46f}, kHat);
 

@@ -13,33 +13,40 @@
 #include "platform/character/ShootableWeapon.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/scene/World.h"
+#include "scenes/figures/FigurePose.h"
 
 namespace cr {
 namespace {
 
-struct Look {
-    const char* name;
-    Color body;
-    Color legs;
-};
-// Capsule people in three colours.
-constexpr Look kLooks[] = {
-    {"Tommy", {0.93f, 0.55f, 0.2f, 1}, {0.2f, 0.25f, 0.45f, 1}},
-    {"Megan", {0.85f, 0.25f, 0.55f, 1}, {0.15f, 0.15f, 0.18f, 1}},
-    {"RopeHero", {0.2f, 0.6f, 0.95f, 1}, {0.85f, 0.1f, 0.1f, 1}},
-};
+constexpr const char* kCharacters[] = {"Tommy", "Megan", "RopeHero"};
 
-// A figure without physics: the seated driver and the jetpack rider.
-// A seated figure sits down into the seat (the node it is put at is the seat's top), so that a
-// car's roof covers his head.
-constexpr float kSeatedSink = 0.6f;
+constexpr Color kRope{0.78f, 0.66f, 0.4f, 1};
+// A seated figure sits down into the seat (the node it is put at is the seat's top) with his
+// head this high above it, so that a car's roof covers it.
+constexpr float kSeatedHeadHeight = -0.1f;
 
-void BuildFigure(Entity& root, const Look& look, bool seated) {
-    auto* body = root.AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.6f, seated ? 1.2f : 1.8f, 0.6f}, look.body);
-    body->center = {0, seated ? 0.6f - kSeatedSink : 0.9f, 0};
-    Entity* head = root.world().CreateEntity("Head", &root.node());
-    head->node().SetLocalPosition({0, seated ? 1.35f - kSeatedSink : 1.95f, 0});
-    head->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.36f, 0.36f, 0.36f}, Color{0.96f, 0.8f, 0.66f, 1});
+enum class FigureUse { Player, Seated, Carried };
+
+// The character's figure under a "Figure" child of `root`, posed by a FigurePose on the root.
+FigurePose* BuildFigure(Entity& root, const char* name, FigureUse use) {
+    const BodyLook look = PlayerLook(name);
+    Entity* figure = root.world().CreateEntity("Figure", &root.node());
+    const BodyParts parts = BuildBody(*figure, look);
+    if (std::string_view(name) == "RopeHero") {
+        // His rope, slung from the shoulder across the chest and the back.
+        Entity* rope = root.world().CreateEntity("Rope", &parts.torso->node());
+        rope->node().SetLocalPositionAndRotation(Vec3{0, 0.4f, 0} * look.scale, Quat::Euler(0, 0, 38));
+        for (float z : {0.15f, -0.15f})
+            rope->AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.08f, 0.78f, 0.08f} * look.scale, kRope)
+                ->center = Vec3{0, 0, z} * look.scale;
+    }
+    FigurePose* pose = AddFigurePose(root, parts, look.scale);
+    if (use == FigureUse::Seated) {
+        pose->alwaysSeated = true;
+        pose->seatedDrop = 1.95f * look.scale - kSeatedHeadHeight;
+    }
+    pose->walks = use != FigureUse::Carried;
+    return pose;
 }
 
 Entity* Gun(Entity& hands, const std::string& name, float damage, float rate, float range, int magazine,
@@ -87,12 +94,13 @@ private:
     }
 };
 
-void BuildPlayer(Entity& root, const Look& look) {
+void BuildPlayer(Entity& root, const char* name) {
     root.tag = "Player";
-    Entity* figure = root.world().CreateEntity("Figure", &root.node());
-    BuildFigure(*figure, look, false);
-    Entity* legs = root.world().CreateEntity("Legs", &figure->node());
-    legs->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{0.5f, 0.7f, 0.35f}, look.legs)->center = {0, 0.35f, 0};
+    FigurePose* pose = BuildFigure(root, name, FigureUse::Player);
+    // PlayerBody lays him face down at once when he dies; the pose lays out his limbs.
+    pose->turnsFigure = false;
+    pose->fallPitch = 90;
+    Entity* figure = &pose->figure->entity();
 
     auto* loco = root.AddComponent<CharacterLocomotion>();
     loco->useInput = true;
@@ -107,6 +115,7 @@ void BuildPlayer(Entity& root, const Look& look) {
     Entity* sniper = Gun(hands, "Sniper", 100, 0.8f, 400, 5, Color{0.1f, 0.2f, 0.12f, 1}, {0.1f, 0.14f, 1.2f});
     // Its scope: zooming with it looks through the sniper field of view, the model hidden.
     sniper->AddComponent<MSniperRifle>()->sniperRenderer = sniper->GetComponent<MeshRenderer>();
+    pose->held = {pistol, rifle, sniper};
     sets->itemSets = {
         {"Fists", {}},
         {"Pistol", {pistol}},
@@ -132,14 +141,14 @@ void BuildPlayer(Entity& root, const Look& look) {
 
 void RegisterCharacterTemplates() {
     if (TemplateStore::Find("Tommy")) return;
-    for (const Look& look : kLooks) {
-        std::string n = look.name;
-        TemplateStore::Register(n, [look](Entity& root) { BuildPlayer(root, look); });
-        TemplateStore::Register(n + "CarDriver", [look](Entity& root) {
-            BuildFigure(root, look, true);
+    for (const char* name : kCharacters) {
+        std::string n = name;
+        TemplateStore::Register(n, [name](Entity& root) { BuildPlayer(root, name); });
+        TemplateStore::Register(n + "CarDriver", [name](Entity& root) {
+            BuildFigure(root, name, FigureUse::Seated);
             root.SetActive(false);  // the drive sources show it while the player drives
         });
-        TemplateStore::Register(n + "JetDriver", [look](Entity& root) { BuildFigure(root, look, false); });
+        TemplateStore::Register(n + "JetDriver", [name](Entity& root) { BuildFigure(root, name, FigureUse::Carried); });
     }
 }
 

@@ -29,7 +29,7 @@ constexpr Color kGunIdle{0.8f, 0.8f, 0.8f, 1};
 Entity* Dialog(Node* canvas, const std::string& name, const std::string& title) {
     Entity* d = MakePanel(canvas, name, kStretch);
     MakeImage(&d->node(), "Shade", kStretch, {}, {}, Color{0, 0, 0, 0.55f});
-    MakeText(&d->node(), "Title", kCenter, {0, 120}, {800, 80}, title, 48);
+    MakeText(&d->node(), "Title", kTop, {0, -90}, {800, 80}, title, 48);
     d->SetActive(false);
     return d;
 }
@@ -73,8 +73,9 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     int startGun = MGameManager::Instance().GunNumber;
     int startIcon = startGun >= 1 && startGun <= 4 ? startGun : 0;
     for (int i = 0; i < 5; ++i) {
-        ui::Text* icon = MakeText(f, "GunIcon" + std::to_string(i), kTopRight, {-90, -135}, {140, 30},
-                                  kGuns[i], 18, kGunIdle);
+        ui::Text* icon = MakeText(f, "GunIcon" + std::to_string(i), kTopRight, {-250, -70}, {160, 40},
+                                  kGuns[i], 26, kGunIdle);
+        icon->alignment = ui::TextAnchor::MiddleRight;
         icon->entity().SetActive(i == startIcon);
         gc.gunsicon.emplace_back(&icon->entity());
     }
@@ -86,11 +87,11 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     Node* c = &car->node();
     gc.carbikeexitbtn = &MakeButton(c, "ExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT",
                                     TapInput("action"))->entity();
-    MakeButton(c, "HornButton", kBottomRight, {-300, 110}, {110, 110}, "HORN", [gcRef] {
+    MakeButton(c, "HornButton", kBottomRight, {-300, 100}, {110, 110}, "HORN", [gcRef] {
         if (auto* g = gcRef.get()) g->PlayCarHorn();
     });
     // Nitro and the brake work while held, as their keys do: a tap alone would last a frame.
-    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-110, 280}, {120, 120}, "NITRO", nullptr)->entity();
+    gc.boostButton = &MakeButton(c, "BoostButton", kBottomRight, {-300, 245}, {110, 110}, "NITRO", nullptr)->entity();
     gc.boostButton->AddComponent<ui::HoldInput>()->button = "boost";
     gc.boostButton->SetActive(false);
     MakeButton(c, "BrakeButton", kBottomRight, {-110, 110}, {150, 150}, "BRAKE", nullptr)
@@ -104,11 +105,11 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     Entity* drone = MakePanel(controlsRoot, "DroneControls");
     hud.droneControls = drone;
     gc.droneControls = drone;
-    Entity* slider = MakePanel(&drone->node(), "AltitudeSlider", kBottomRight, {-80, 260}, {60, 300}, false);
+    Entity* slider = MakePanel(&drone->node(), "AltitudeSlider", kBottomRight, {-85, 250}, {80, 280}, false);
     // Seen as a track and a fill up to the value (the slider keeps the fill's anchors on it).
     MakeImage(&slider->node(), "Track", kStretch, {}, {}, kPanelColor, "button");
     ui::Image* level = MakeImage(&slider->node(), "Fill", kStretch, {}, {}, Color{0.3f, 0.7f, 1, 0.8f}, "button");
-    MakeText(&slider->node(), "Label", kTop, {0, 22}, {120, 30}, "ALTITUDE", 16, Color::White());
+    MakeText(&slider->node(), "Label", kTop, {-20, 24}, {150, 34}, "ALTITUDE", 26, Color::White());
     auto* altitude = slider->AddComponent<ui::Slider>();
     altitude->direction = ui::Slider::Direction::BottomToTop;
     altitude->fillRect = level->entity().GetComponent<ui::RectTransform>();
@@ -116,9 +117,9 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     MakeButton(&drone->node(), "FlyExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT", TapInput("action"));
     drone->SetActive(false);
 
-    // The radio panel, shown while a car, bike or tank is driven: a compact row of pictures on
-    // the left, under the health bar, clear of the stars and the clock at the top.
-    Entity* radio = MakePanel(root, "Radio", kTopLeft, {190, -262}, {336, 56});
+    // The radio panel, shown while a car, bike or tank is driven: on the left under the health
+    // bar, clear of the stars in the top band and of the mission clock under them.
+    Entity* radio = MakePanel(root, "Radio", kTopLeft, {310, -290}, {550, 96});
     hud.radio = radio;
     gc.radio = radio;
     MakeImage(&radio->node(), "Back", kStretch, {}, {}, kPanelColor);
@@ -130,18 +131,17 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
             if (auto* m = r.get()) (m->*op)();
         };
     };
-    const Vec2 kRadioKey{50, 48};
-    MakeButton(rn, "RadioPrevious", kCenter, {-140, 0}, kRadioKey, "<<", call(&MRadio::PreviousSong));
-    MakeButton(rn, "RadioPause", kCenter, {-84, 0}, kRadioKey, "||", call(&MRadio::PauseOrResume));
+    MakeButton(rn, "RadioPrevious", kCenter, {-225, 0}, {80, 80}, "<<", call(&MRadio::PreviousSong));
+    MakeButton(rn, "RadioPause", kCenter, {-135, 0}, {80, 80}, "||", call(&MRadio::PauseOrResume));
     mradio->ResumePauseImage = rn->Find("RadioPause")->entity().GetComponent<ui::Image>();
-    MakeButton(rn, "RadioNext", kCenter, {-28, 0}, kRadioKey, ">>", call(&MRadio::NextSong));
-    MakeButton(rn, "RadioVolumeDown", kCenter, {28, 0}, kRadioKey, "-", call(&MRadio::VolumeDown));
-    MakeButton(rn, "RadioVolumeUp", kCenter, {84, 0}, kRadioKey, "+", call(&MRadio::VolumeUp));
-    MakeButton(rn, "RadioClose", kCenter, {140, 0}, kRadioKey, "X", call(&MRadio::CloseRadio));
+    MakeButton(rn, "RadioNext", kCenter, {-45, 0}, {80, 80}, ">>", call(&MRadio::NextSong));
+    MakeButton(rn, "RadioVolumeDown", kCenter, {45, 0}, {80, 80}, "-", call(&MRadio::VolumeDown));
+    MakeButton(rn, "RadioVolumeUp", kCenter, {135, 0}, {80, 80}, "+", call(&MRadio::VolumeUp));
+    MakeButton(rn, "RadioClose", kCenter, {225, 0}, {80, 80}, "X", call(&MRadio::CloseRadio));
     radio->SetActive(false);
 
     // The busted bar: fills while the police bust the player.
-    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -132}, {400, 22}, false);
+    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -174}, {400, 24}, false);
     MakeImage(&busted->node(), "Back", kStretch, {}, {}, Color{0, 0, 0, 0.6f});
     ui::Image* fill = MakeImage(&busted->node(), "Fill", kStretch, {}, {}, Color{0.2f, 0.4f, 1, 1});
     fill->type = ui::ImageType::Filled;
@@ -151,7 +151,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.bustedObj = busted;
 
     // Mission clock and statement box.
-    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -94}, {200, 46}, "00:00", 36);
+    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -134}, {200, 44}, "00:00", 36);
     auto* timer = clock->entity().AddComponent<MTimer>();
     timer->mission_time_text = clock;
     auto* beep = clock->entity().AddComponent<AudioSource>();
@@ -163,8 +163,8 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
 
     Entity* statement = MakePanel(root, "DialogPanel", kBottom, {0, 120}, {900, 140});
     MakeImage(&statement->node(), "Back", kStretch, {}, {}, kPanelColor);
-    gc.dialogText = MakeText(&statement->node(), "DialogText", kStretch, {}, {}, "", 24);
-    gc.skipButton = MakeButton(&statement->node(), "SkipButton", kBottomRight, {-70, 30}, {120, 50}, "SKIP", nullptr);
+    gc.dialogText = MakeText(&statement->node(), "DialogText", kStretch, {-70, 0}, {-180, -20}, "", 26);
+    gc.skipButton = MakeButton(&statement->node(), "SkipButton", kBottomRight, {-75, 50}, {130, 80}, "SKIP", nullptr);
     gc.dialogPanel = statement;
     statement->SetActive(false);
 

@@ -107,7 +107,7 @@ void AddButtonIcon(Entity& button, const std::string& icon, bool keepWord) {
             place(label->entity(), {0.16f, 0}, {1, 1});
         } else {
             place(label->entity(), {0, 0.02f}, {1, 0.34f});
-            if (auto* t = label->entity().GetComponent<ui::Text>()) t->fontSize = std::min(t->fontSize, 15);
+            if (auto* t = label->entity().GetComponent<ui::Text>()) t->fontSize = std::min(t->fontSize, 26);
         }
     } else if (label) {
         label->entity().SetActive(false);
@@ -125,19 +125,22 @@ void DecorateOpenWorldHud(MGameController& gc, Node* canvas) {
     DecorateTree(*canvas);
     // The gun's name takes the place of the word GUN under the button's picture, instead of
     // hanging below the button where the power buttons come up on a wide screen.
+    // The names move into the button (they are its words now, drawn with it).
     if (Node* gun = canvas->Find("GameplayControls/PlayerControls/GunButton")) {
-        if (Node* word = gun->Find("Label")) word->entity().SetActive(false);
-        auto* frame = gun->entity().GetComponent<ui::RectTransform>();
+        Node* word = gun->Find("Label");
+        const int size = word && word->entity().GetComponent<ui::Text>() ? word->entity().GetComponent<ui::Text>()->fontSize : 26;
+        if (word) word->entity().SetActive(false);
         for (const Ref<Entity>& icon : gc.gunsicon) {
             Entity* e = icon.get();
             auto* rt = e ? e->GetComponent<ui::RectTransform>() : nullptr;
             auto* text = e ? e->GetComponent<ui::Text>() : nullptr;
-            if (!rt || !text || !frame) continue;
-            rt->anchorMin = frame->anchorMin;
-            rt->anchorMax = frame->anchorMax;
-            rt->anchoredPosition = frame->anchoredPosition + Vec2{0, -frame->sizeDelta.y * 0.34f};
-            rt->sizeDelta = {frame->sizeDelta.x, frame->sizeDelta.y * 0.3f};
-            text->fontSize = 15;
+            if (!rt || !text) continue;
+            e->node().SetParent(gun, false);
+            rt->anchorMin = {0, 0.02f};
+            rt->anchorMax = {1, 0.34f};
+            rt->anchoredPosition = {};
+            rt->sizeDelta = {};
+            text->fontSize = size;
             text->color = Color::White();
             text->raycastTarget = false;  // a finger on the name presses the button under it
         }
@@ -154,7 +157,7 @@ void DecorateOpenWorldHud(MGameController& gc, Node* canvas) {
         height->raycastTarget = false;
         // Over the track, under the dive's fill.
         if (Node* track = s->Find("Track")) height->node().SetSiblingIndex(track->GetSiblingIndex() + 1);
-        ui::Text* value = MakeText(s, "Value", kBottom, {0, -22}, {120, 30}, "0 m", 18);
+        ui::Text* value = MakeText(s, "Value", kBottom, {0, -24}, {120, 34}, "0 m", 26);
         value->raycastTarget = false;
         auto* gauge = slider->AddComponent<AltitudeGauge>();
         gauge->gameController = gcRef;

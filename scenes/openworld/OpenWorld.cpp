@@ -26,6 +26,8 @@
 #include "scenes/Scenes.h"
 #include "scenes/city/City.h"
 #include "scenes/openworld/Characters.h"
+#include "scenes/openworld/CityAmbience.h"
+#include "scenes/openworld/HelpOverlay.h"
 #include "scenes/openworld/Hud.h"
 #include "scenes/openworld/HudLooks.h"
 #include "scenes/openworld/StatusHud.h"
@@ -201,7 +203,12 @@ void BuildOpenWorld(World& w) {
     gc->EquipWeapon_Obj = gcEntity->AddComponent<EquipWeapon>();
 
     OpenWorldHud hud = BuildOpenWorldHud(w, *gc);
+    // The city's own sound, the radio's background: it gives way while the radio plays.
+    Entity* ambience = BuildCityAmbience(w);
+    if (Entity* radio = hud.radio)
+        if (auto* mradio = radio->GetComponent<MRadio>()) mradio->bgmusic = ambience;
     BuildMissionHud(w, *gc, &hud.canvas->node());
+    BuildHelpOverlay(w);
     BuildPowers(w, *gc, &hud.canvas->node());
     // Each mission kind puts its (inactive) mission entities in the list of the dealer offering it.
     DealerMissionLists missions;
@@ -228,10 +235,12 @@ void BuildOpenWorld(World& w) {
     if (city) {
         TrafficSceneOptions traffic;
         traffic.controller = gc;
-        BuildTrafficSpawner(w, *city, traffic);
+        MTSTrafficSpawner* cars = BuildTrafficSpawner(w, *city, traffic);
         // Parked cars, helicopters and jetpacks on the spawn points near the player, and the
         // governor that trims view distance and traffic on a slow device.
-        BuildVehicleSpawners(w, *gc, city);
+        VehicleSpawnerOptions spawners;
+        spawners.traffic = cars;
+        BuildVehicleSpawners(w, *gc, city, spawners);
         // The pooled craft are armed as the parked ones are.
         for (const NodeRef& pool : {gc->heliPool, gc->jetPackCarPool})
             if (pool)

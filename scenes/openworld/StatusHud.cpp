@@ -228,14 +228,14 @@ StatusHud BuildStatusHud(World&, MGameController& gc, Node* canvas) {
     arrow->entity().SetActive(false);
 
     // The bar under the minimap, with a heart before it and the number in it.
-    Entity* bar = MakePanel(canvas, "HealthBar", kTopLeft, {215, -210}, {160, 20}, false);
+    Entity* bar = MakePanel(canvas, "HealthBar", kTopLeft, {215, -210}, {170, 32}, false);
     Node* b = &bar->node();
     Picture(b, "Heart", {{0, 0.5f}, {0, 0.5f}}, {-16, 0}, {24, 24}, Color{0.95f, 0.15f, 0.2f, 1}, "heart");
     Picture(b, "Back", kStretch, {}, {4, 4}, Color{0, 0, 0, 0.65f}, "");
     ui::Image* fill = Picture(b, "Fill", kStretch, {}, {}, Color{0.2f, 0.85f, 0.25f, 1}, "");
     fill->type = ui::ImageType::Filled;
     ui::Image* glow = Picture(b, "Glow", kStretch, {}, {6, 6}, Color{1, 1, 1, 0}, "");
-    ui::Text* value = MakeText(b, "Value", kStretch, {}, {}, "100", 15);
+    ui::Text* value = MakeText(b, "Value", kStretch, {}, {}, "100", 26);
     value->raycastTarget = false;
     s.healthBar = bar;
 

@@ -64,7 +64,7 @@ ui::Button* MakeButton(Node* parent, const std::string& name, Anchor a, Vec2 pos
     auto* b = e->AddComponent<ui::Button>();
     if (onClick) b->onClick.Add(e, std::move(onClick));
     if (!label.empty())
-        MakeText(&e->node(), "Label", kStretch, {}, {}, label, 18, Color::White());
+        MakeText(&e->node(), "Label", kStretch, {}, {}, label, 26, Color::White());
     return b;
 }
 

@@ -21,7 +21,7 @@ void ZoomButtonVisibility::Update() {
 }
 
 void BuildZoomButton(Node* panel) {
-    ui::Button* zoom = MakeButton(panel, "ZoomButton", kBottomRight, {-420, 110}, {110, 110}, "ZOOM", nullptr);
+    ui::Button* zoom = MakeButton(panel, "ZoomButton", kBottomRight, {-110, 280}, {120, 120}, "ZOOM", nullptr);
     zoom->entity().AddComponent<ui::HoldInput>()->button = "zoom";
     zoom->entity().SetActive(false);
     // The keeper sits on the panel, so it runs while the button itself is hidden.

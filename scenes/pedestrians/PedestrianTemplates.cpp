@@ -14,6 +14,7 @@
 #include "platform/scene/World.h"
 #include "police/CivilianKillReporter.h"
 #include "police/RunOver.h"
+#include "scenes/figures/FigurePose.h"
 #include "scenes/pedestrians/Pedestrians.h"
 #include "scenes/pedestrians/PedestrianReactions.h"
 #include "traffic/PedestrianController.h"
@@ -24,20 +25,21 @@ namespace {
 
 struct WalkerLook {
     const char* name;
-    Color clothes;
     bool male;
     float height;
     int frequency;
 };
 
 constexpr WalkerLook kWalkers[] = {
-    {kPedestrianTemplate, {0.35f, 0.4f, 0.55f, 1}, true, 1.8f, 16},
-    {kFemalePedestrianTemplate, {0.7f, 0.3f, 0.35f, 1}, false, 1.7f, 14},
+    {kPedestrianTemplate, true, 1.8f, 16},
+    {kFemalePedestrianTemplate, false, 1.7f, 14},
 };
 
 // Walking 1.4 units a second: the lanes cap it, and the controller turns throttle into speed.
 constexpr float kWalkSpeed = 1.4f;
 constexpr float kWalkerDepth = 0.6f;
+// The top of a figure's head at scale 1: a walker's head reaches the top of his collider.
+constexpr float kHeadTopAtScaleOne = 2.13f;
 // After dying a walker lies a while, then goes back to the spawner's pool.
 constexpr float kBodyStaysFor = 4.f;
 
@@ -83,12 +85,13 @@ void BuildWalker(Entity& root, const WalkerLook& look) {
     World& w = root.world();
     root.tag = look.name;
     const float h = look.height;
-    root.AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.55f, h - 0.3f, 0.55f}, look.clothes)
-        ->center = {0, (h - 0.3f) / 2, 0};
-    Entity* head = w.CreateEntity("Head", &root.node());
-    head->node().SetLocalPosition({0, h - 0.15f, 0});
-    head->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.32f, 0.32f, 0.32f},
-                                     Color{0.93f, 0.76f, 0.62f, 1});
+    // Every walker built gets the next look of the palette: the crowd is varied, and the same
+    // from run to run (the game's random numbers are not drawn for looks).
+    static uint32_t walkersBuilt = 0;
+    BodyLook figureLook = PedestrianLook(walkersBuilt++, look.male);
+    figureLook.scale *= h / kHeadTopAtScaleOne;
+    Entity* figure = w.CreateEntity("Figure", &root.node());
+    AddFigurePose(root, BuildBody(*figure, figureLook), figureLook.scale);
 
     auto* capsule = root.AddComponent<CapsuleCollider>();
     capsule->SetRadius(0.3f);

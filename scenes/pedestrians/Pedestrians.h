@@ -28,7 +28,9 @@ struct PedestrianSceneOptions {
     int amount = 30;
     /// Loose props put along the sidewalks (cones and bins), spread over the whole city.
     int props = 40;
-    bool disableMultiThreading = false;
+    /// The walkers' spawner runs on the main thread: the city's one worker thread belongs to
+    /// the traffic, and thirty walkers' steering and a 251-point lane scan a frame are cheap.
+    bool disableMultiThreading = true;
 };
 
 struct PedestrianScene {

@@ -28,6 +28,7 @@
 #include "police/MPoliceMan.h"
 #include "scenes/figures/Figures.h"
 #include "scenes/police/PoliceScene.h"
+#include "scenes/vehicles/CarModels.h"
 #include "vehicles/CarDriveSource.h"
 
 namespace cr {
@@ -41,6 +42,9 @@ constexpr Color kRed{1, 0.1f, 0.1f, 1};
 constexpr Color kBlue{0.15f, 0.35f, 1, 1};
 constexpr Color kUniform{0.1f, 0.14f, 0.35f, 1};
 constexpr Color kSkin{0.96f, 0.8f, 0.66f, 1};
+constexpr Color kShirt{0.35f, 0.5f, 0.75f, 1};
+constexpr Color kBoots{0.05f, 0.05f, 0.06f, 1};
+constexpr Color kBadge{0.95f, 0.8f, 0.25f, 1};
 
 // --- The car: a city car a little quicker than traffic ---
 constexpr Vec3 kBody{1.8f, 1.2f, 4.4f};
@@ -105,8 +109,9 @@ private:
 };
 
 // Where a seated officer's figure sits, from the node of the car he is seated on (the body's
-// centre): in the driver's seat, sunk into it. Standing, the figure is back on his feet.
-constexpr Vec3 kSeatedFigure{-0.39f, -0.95f, 0.1f};
+// centre): in the driver's seat, sunk into it so that the roof covers his head. Standing, the
+// figure is back on his feet.
+constexpr Vec3 kSeatedFigure{-0.39f, -1.5f, 0.1f};
 
 class OfficerSeatPose : public Component {
 public:
@@ -175,11 +180,6 @@ CarController* BuildCarBody(Entity& root) {
     rb->SetCenterOfMass({0, std::min(kWheelRadius * 0.8f, rootHeight) - rootHeight, 0});
     root.AddComponent<BoxCollider>()->SetSize(kBody);
     Mesh(root, MeshKind::Box, kBody, kBodyWhite);
-    const Vec3 cab{kBody.x * 0.85f, kBody.y * 0.6f, kBody.z * 0.45f};
-    Entity* cabin = Child(root, "Cabin", {0, kBody.y * 0.5f + cab.y * 0.5f, -kBody.z * 0.05f});
-    Mesh(*cabin, MeshKind::Box, cab, kPoliceBlue);
-    Entity* stripe = Child(root, "Stripe", {0, 0.05f, 0});
-    Mesh(*stripe, MeshKind::Box, {kBody.x + 0.02f, 0.25f, kBody.z * 0.7f}, kPoliceBlue);
 
     struct Place {
         const char* name;
@@ -227,9 +227,11 @@ CarController* BuildCarBody(Entity& root) {
     return car;
 }
 
+// The white body with its glass cabin and lights, once the wheels are on; the roof's height.
+float DressPoliceCar(Entity& root) { return DressCar(root, CarStyle::Police).roof; }
+
 // Lights and siren on the roof, shown while the car chases.
-Entity* BuildLightBar(Entity& root) {
-    const float roof = kBody.y * 0.5f + kBody.y * 0.6f;
+Entity* BuildLightBar(Entity& root, float roof) {
     Entity* parts = Child(root, "PoliceObjects", {0, roof + 0.08f, -kBody.z * 0.05f});
     Mesh(*parts, MeshKind::Box, {1.2f, 0.12f, 0.3f}, Color{0.2f, 0.2f, 0.22f, 1});
     Entity* red = Child(*parts, "RedLight", {-0.35f, 0.1f, 0});
@@ -247,6 +249,7 @@ Entity* BuildLightBar(Entity& root) {
 
 void BuildPoliceCar(Entity& root) {
     CarController* car = BuildCarBody(root);
+    const float roof = DressPoliceCar(root);
     // On the minimap, blinking red and blue.
     auto* mark = root.AddComponent<MinimapMarker>();
     mark->icon = "police";
@@ -259,12 +262,12 @@ void BuildPoliceCar(Entity& root) {
     Entity* officerOut = Child(root, "OfficerSpawnPoint", {-kBody.x * 0.5f - 1.2f, -kClearance - kBody.y * 0.5f, 0.8f});
 
     // Doors, hinged at their front edge.
-    Entity* leftHinge = Child(root, "DoorLeft", {-kBody.x * 0.5f, 0.1f, 0.75f});
-    Entity* rightHinge = Child(root, "DoorRight", {kBody.x * 0.5f, 0.1f, 0.75f});
-    Mesh(*leftHinge, MeshKind::Box, {0.06f, 0.7f, 1.1f}, kPoliceBlue)->center = {-0.03f, 0, -0.55f};
-    Mesh(*rightHinge, MeshKind::Box, {0.06f, 0.7f, 1.1f}, kPoliceBlue)->center = {0.03f, 0, -0.55f};
+    Entity* leftHinge = Child(root, "DoorLeft", {-kBody.x * 0.47f, -0.15f, 0.75f});
+    Entity* rightHinge = Child(root, "DoorRight", {kBody.x * 0.47f, -0.15f, 0.75f});
+    Mesh(*leftHinge, MeshKind::Box, {0.06f, 0.5f, 1.1f}, kPoliceBlue)->center = {-0.03f, 0, -0.55f};
+    Mesh(*rightHinge, MeshKind::Box, {0.06f, 0.5f, 1.1f}, kPoliceBlue)->center = {0.03f, 0, -0.55f};
 
-    Entity* lights = BuildLightBar(root);
+    Entity* lights = BuildLightBar(root, roof);
 
     auto* ai = root.AddComponent<AIDriver>();
     ai->SetEnabled(false);  // the chase switches it on
@@ -304,12 +307,24 @@ void BuildPoliceCar(Entity& root) {
 
 void BuildOfficer(Entity& root) {
     root.tag = "Enemy";
-    const Figure f = BuildFigure(root, kUniform, kSkin);
-    Entity* cap = Child(*f.figure, "Cap", {0, 2.1f, 0.04f});
-    Mesh(*cap, MeshKind::Cylinder, {0.4f, 0.1f, 0.4f}, kUniform);
+    BodyLook look;
+    look.skin = look.hands = kSkin;
+    look.shirt = look.sleeves = kShirt;
+    look.trousers = kUniform;
+    look.shoes = kBoots;
+    look.hair = kBoots;
+    look.width = 1.08f;
+    const Figure f = BuildFigure(root, look);
+    // The peaked cap with its badge, and the badge on the chest.
+    Entity* cap = Child(*f.head, "Cap", {0, 0.14f, 0});
+    Mesh(*cap, MeshKind::Cylinder, {0.36f, 0.12f, 0.36f}, kUniform);
+    Mesh(*cap, MeshKind::Box, {0.3f, 0.03f, 0.14f}, kBoots)->center = {0, -0.05f, 0.18f};
+    Mesh(*cap, MeshKind::Box, {0.07f, 0.06f, 0.02f}, kBadge)->center = {0, 0, 0.18f};
+    Entity* badge = Child(*f.figure, "Badge", {0.12f, 1.52f, 0.14f});
+    Mesh(*badge, MeshKind::Box, {0.07f, 0.08f, 0.02f}, kBadge);
     // Held in both hands in front of the chest: shots leave on his centre line, along his
     // facing, so they meet a target he faces.
-    const HeldGun gun = BuildHeldGun(*f.figure, "Pistol", {0, 1.3f, 0.45f}, {0.12f, 0.18f, 0.4f}, 0.3f, 0.18f);
+    const HeldGun gun = BuildHeldGun(f, "Pistol", {0, 1.3f, 0.45f}, {0.12f, 0.18f, 0.4f}, 0.3f, 0.18f);
 
     AddBodyCollider(root)->SetEnabled(false);  // on once he is out of the car
     auto* agent = AddWalkingAgent(root, kOfficerWalkSpeed, 1);

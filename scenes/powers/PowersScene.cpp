@@ -36,6 +36,9 @@ Entity* Element(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, Ve
     return e;
 }
 
+/// Makes an element fill its parent (a dialog over whatever screen shape).
+void Stretch(Entity* e) { e->GetComponent<ui::RectTransform>()->Stretch(); }
+
 ui::Text* Label(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                 const std::string& text, int fontSize) {
     auto* t = Element(parent, name, anchor, pos, size)->AddComponent<ui::Text>();
@@ -52,12 +55,13 @@ ui::Button* Button(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos,
     img->color = color;
     img->sprite = "button";
     auto* b = e->AddComponent<ui::Button>();
-    Label(&e->node(), "Label", {0.5f, 0.5f}, {}, size, text, 18);
+    Label(&e->node(), "Label", {0.5f, 0.5f}, {}, size, text, 26);
     return b;
 }
 
 constexpr Vec2 kRightMiddle{1, 0.5f};
 constexpr Vec2 kCenter{0.5f, 0.5f};
+constexpr Vec2 kBottomMiddle{0.5f, 0};
 constexpr Color kPowerColors[3] = {{0.9f, 0.55f, 0.1f, 0.8f}, {0.2f, 0.55f, 0.95f, 0.8f}, {0.7f, 0.2f, 0.9f, 0.8f}};
 const char* const kPowerLabels[3] = {"BLAST", "SPIRIT", "ULTI"};
 
@@ -173,24 +177,25 @@ void WireController(World& w, MGameController& gc, const AvatarParts& a0, const 
 // ------------------------------------------------------------------ the power panel
 
 RewardedPowerHandler* BuildPowerPanel(World& w, MGameController& gc, Node* controls, Entity*& panelOut) {
-    Entity* panel = Element(controls, "Powers", kRightMiddle, {-80, 40}, {120, 320});
+    // A row at the bottom's middle, between the stick's side and the fire buttons' column.
+    Entity* panel = Element(controls, "Powers", kBottomMiddle, {0, 70}, {340, 100});
     panel->AddComponent<ui::CanvasGroup>();
     panelOut = panel;
     auto* handler = panel->AddComponent<RewardedPowerHandler>();
     handler->ButtonCallMGameController = &gc.entity();
     Ref<RewardedPowerHandler> ref(handler);
     for (int i = 0; i < 3; ++i) {
-        ui::Button* b = Button(&panel->node(), "Power" + std::to_string(i), kCenter, {0, 110.f - 105.f * i},
-                               {100, 95}, kPowerLabels[i], kPowerColors[i]);
+        ui::Button* b = Button(&panel->node(), "Power" + std::to_string(i), kCenter, {-115.f + 115.f * i, 0},
+                               {105, 95}, kPowerLabels[i], kPowerColors[i]);
         b->onClick.Add(&b->entity(), [ref, i] {
             if (auto* h = ref.get()) h->ShowRewardedAd(i);
         });
         ButtonPowerup p;
         p.PowerUpB = b;
-        p.Count = Label(&b->entity().node(), "Count", {1, 1}, {-14, -14}, {30, 24}, "", 16);
-        Entity* badge = Element(&b->entity().node(), "Ads", {0, 1}, {16, -14}, {34, 22});
+        p.Count = Label(&b->entity().node(), "Count", {1, 1}, {-14, -16}, {30, 26}, "", 26);
+        Entity* badge = Element(&b->entity().node(), "Ads", {0, 1}, {22, -16}, {44, 30});
         badge->AddComponent<ui::Image>()->color = {0.9f, 0.1f, 0.1f, 1};
-        Label(&badge->node(), "Label", kCenter, {}, {34, 22}, "AD", 14);
+        Label(&badge->node(), "Label", kCenter, {}, {44, 30}, "AD", 26);
         badge->SetActive(false);
         p.Ads = badge;
         p.inputHoldTime = 2.5f;
@@ -242,10 +247,13 @@ std::vector<Ref<Entity>> DropVehicles(World& w, Node* holder, Drop kind, int cou
 MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const PowersOptions& o,
                                   Entity*& dialogOut) {
     Entity* d = Element(canvas, "CheatsDialog", kCenter, {}, {1280, 720});
+    Stretch(d);
     d->AddComponent<ui::CanvasGroup>();
     dialogOut = d;
-    Element(&d->node(), "Shade", kCenter, {}, {1280, 720})->AddComponent<ui::Image>()->color = {0, 0, 0, 0.6f};
-    Label(&d->node(), "Title", kCenter, {0, 200}, {800, 70}, "WATCH A VIDEO FOR A REWARD", 40);
+    Entity* shade = Element(&d->node(), "Shade", kCenter, {}, {1280, 720});
+    Stretch(shade);
+    shade->AddComponent<ui::Image>()->color = {0, 0, 0, 0.6f};
+    Label(&d->node(), "Title", {0.5f, 1}, {0, -90}, {700, 70}, "WATCH A VIDEO FOR A REWARD", 34);
     auto* cheats = d->AddComponent<MyCheatsSystem>();
     cheats->cheatdialouge = d;
     Ref<MyCheatsSystem> ref(cheats);
@@ -257,14 +265,14 @@ MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const 
             if (auto* c = ref.get()) c->watchad(i);
         });
     }
-    ui::Button* close = Button(&d->node(), "CloseDialog", kCenter, {0, -170}, {200, 70}, "CLOSE", {0.5f, 0.1f, 0.1f, 0.9f});
+    ui::Button* close = Button(&d->node(), "CloseDialog", kCenter, {0, -170}, {200, 80}, "CLOSE", {0.5f, 0.1f, 0.1f, 0.9f});
     close->onClick.Add(&close->entity(), [ref] {
         if (auto* c = ref.get()) c->CloseCheatDialog();
     });
     d->SetActive(false);
 
     Ref<Entity> dialog(d);
-    ui::Button* open = Button(controls, "CheatsButton", {0, 0.5f}, {80, 40}, {120, 70}, "REWARDS",
+    ui::Button* open = Button(controls, "CheatsButton", {0, 0.5f}, {80, 40}, {130, 80}, "REWARDS",
                               {0.1f, 0.5f, 0.2f, 0.8f});
     open->onClick.Add(&open->entity(), [dialog] {
         if (Entity* e = dialog.get()) e->SetActive(true);

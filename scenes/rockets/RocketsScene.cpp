@@ -198,7 +198,7 @@ ui::Button* CraftRocketButton(World& w, MGameController& gc) {
     lr->sizeDelta = {0, 0};
     auto* text = label->AddComponent<ui::Text>();
     text->text = "ROCKET";
-    text->fontSize = 15;
+    text->fontSize = 26;
     text->color = Color::White();
     auto* button = e->AddComponent<ui::Button>();
     e->SetActive(false);  // shown by the launcher of the craft being flown

@@ -73,7 +73,10 @@ VehicleSpawners BuildVehicleSpawners(World& w, MGameController& gc, City* city,
 
     auto* perf = e->AddComponent<GameplayPerformance>();
     for (Camera* c : w.FindObjectsOfType<Camera>(true)) perf->allCamera.emplace_back(c);
-    perf->trafficSpawner = options.traffic ? options.traffic : w.FindObjectOfType<MTSTrafficSpawner>();
+    // The scene is still being built, switched off: a search must include inactive entities.
+    MTSTrafficSpawner* traffic = options.traffic ? options.traffic : gc.trafficSpawner.get();
+    if (!traffic) traffic = w.FindObjectOfType<MTSTrafficSpawner>(true);
+    perf->trafficSpawner = traffic;
 
     out.cars = cars;
     out.helis = helis;

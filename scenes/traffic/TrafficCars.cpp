@@ -11,6 +11,7 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarWheel.h"
 #include "platform/vehicle/VehicleFactory.h"
+#include "scenes/vehicles/CarModels.h"
 
 namespace cr {
 
@@ -19,6 +20,7 @@ namespace {
 struct TrafficModel {
     const char* name;
     VehicleKind kind;
+    CarStyle style;  // a car's look
     Vec3 body;  // zero: the kind's own size
     Color color;
     VehicleType type;
@@ -28,11 +30,11 @@ struct TrafficModel {
 
 // 42 slots in the walk, so a pool of 50 ends it with a few random picks.
 const TrafficModel kModels[] = {
-    {"TrafficSedan", VehicleKind::Car, {1.8f, 1.2f, 4.2f}, {0.75f, 0.12f, 0.1f, 1}, VehicleType::Car, 11.f, 12},
-    {"TrafficHatchback", VehicleKind::Car, {1.7f, 1.3f, 3.6f}, {0.15f, 0.3f, 0.75f, 1}, VehicleType::Car, 10.f, 10},
-    {"TrafficTaxi", VehicleKind::Car, {1.8f, 1.25f, 4.5f}, {0.95f, 0.78f, 0.1f, 1}, VehicleType::Car, 12.f, 8},
-    {"TrafficVan", VehicleKind::Car, {2.f, 1.9f, 5.2f}, {0.9f, 0.9f, 0.88f, 1}, VehicleType::Car, 9.f, 6},
-    {"TrafficBike", VehicleKind::Bike, {}, {0.1f, 0.55f, 0.25f, 1}, VehicleType::Bike, 12.f, 6},
+    {"TrafficSedan", VehicleKind::Car, CarStyle::Sedan, {1.8f, 1.2f, 4.2f}, {0.75f, 0.12f, 0.1f, 1}, VehicleType::Car, 11.f, 12},
+    {"TrafficHatchback", VehicleKind::Car, CarStyle::Hatchback, {1.7f, 1.3f, 3.6f}, {0.15f, 0.3f, 0.75f, 1}, VehicleType::Car, 10.f, 10},
+    {"TrafficTaxi", VehicleKind::Car, CarStyle::Taxi, {1.8f, 1.25f, 4.5f}, {0.95f, 0.78f, 0.1f, 1}, VehicleType::Car, 12.f, 8},
+    {"TrafficVan", VehicleKind::Car, CarStyle::Van, {2.f, 1.9f, 5.2f}, {0.9f, 0.9f, 0.88f, 1}, VehicleType::Car, 9.f, 6},
+    {"TrafficBike", VehicleKind::Bike, CarStyle::Sedan, {}, {0.1f, 0.55f, 0.25f, 1}, VehicleType::Bike, 12.f, 6},
 };
 
 void BuildTrafficVehicle(Entity& root, const TrafficModel& model) {
@@ -49,6 +51,8 @@ void BuildTrafficVehicle(Entity& root, const TrafficModel& model) {
     params.color = model.color;
     params.layer = kTrafficVehicleLayer;
     Entity* body = BuildVehicle(w, model.kind, params);
+    if (model.kind == VehicleKind::Car) DressCar(*body, model.style);
+    if (model.kind == VehicleKind::Bike) DressBike(*body, false);
     body->tag = "TrafficCar";
     PutVehicleBodyUnder(root, *body, "TrafficCar", kTrafficVehicleLayer);
 

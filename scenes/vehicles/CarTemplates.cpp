@@ -11,6 +11,7 @@
 #include "platform/scene/World.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleFactory.h"
+#include "scenes/vehicles/CarModels.h"
 #include "scenes/vehicles/VehicleLooks.h"
 #include "scenes/vehicles/VehicleScene.h"
 #include "traffic/TrafficPauseOnPlayer.h"
@@ -55,11 +56,11 @@ Entity* Child(Entity& parent, const char* name, const Vec3& localPosition) {
 Animator* AddDoor(Entity& car, const BodyShape& body) {
     Entity* hinge =
         Child(car, "DoorHinge",
-              body.center + Vec3{-body.size.x * 0.5f - 0.03f, 0.05f, body.size.z * 0.12f});
+              body.center + Vec3{-body.size.x * 0.47f - 0.03f, -body.size.y * 0.12f, body.size.z * 0.12f});
     Entity* door = Child(*hinge, "Door", {0, 0, -body.size.z * 0.15f});
     Color c{body.color.r * 0.8f, body.color.g * 0.8f, body.color.b * 0.8f, 1};
     door->AddComponent<MeshRenderer>(MeshKind::Box,
-                                     Vec3{0.06f, body.size.y * 0.6f, body.size.z * 0.3f}, c);
+                                     Vec3{0.06f, body.size.y * 0.45f, body.size.z * 0.3f}, c);
     car.AddComponent<CarDoorPose>()->hinge = hinge;
     return car.AddComponent<Animator>(CarDoorController());
 }
@@ -163,6 +164,7 @@ Entity* BuildPlayerCar(World& w, const PlayerCarParams& params) {
     v.layer = kLeftCarLayer;
     w.BeginBuild();
     Entity* car = BuildVehicle(w, VehicleKind::Car, v);
+    DressCar(*car, CarStyle::Sports);
     car->tag = "TrafficCar";
     const BodyShape body = ShapeOf(*car);
 

@@ -8,6 +8,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/World.h"
+#include "scenes/figures/FigurePose.h"
 #include "scenes/vehicles/VehicleLooks.h"
 #include "scenes/vehicles/VehicleScene.h"
 #include "traffic/MTrafficDriver.h"
@@ -16,6 +17,10 @@
 namespace cr {
 
 namespace {
+
+// A seated driver's head collider, above his root, and where his drawn head is: under the roof.
+constexpr float kSeatedHeadHeight = 1.35f;
+constexpr float kDrawnHeadHeight = 0.5f;
 
 struct DriverLook {
     const char* name;
@@ -30,19 +35,22 @@ constexpr DriverLook kDrivers[] = {
     {kPoliceDriverTemplate, {0.12f, 0.2f, 0.55f, 1}, {0.05f, 0.05f, 0.08f, 1}, true},
 };
 
-// A capsule person the size of a seated figure. Seated, nothing of him touches anything: his
-// colliders, capsule and navigation agent are off and he has no body, so the car carries him.
+// A person who sits down into the seat (his root is 0.6 below its top) and stands up to run
+// when he is thrown out. Seated, nothing of him touches anything: his colliders, capsule and
+// navigation agent are off and he has no body, so the car carries him. The head's collider
+// stays where a seated head is.
 void BuildDriver(Entity& root, const DriverLook& look) {
     World& w = root.world();
-    root.AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.6f, 1.2f, 0.6f}, look.shirt)
-        ->center = {0, 0.6f, 0};
+    static uint32_t driversBuilt = 0;
+    BodyLook body = PedestrianLook(driversBuilt++ * 7 + 3, look.male);
+    body.shirt = body.sleeves = look.shirt;
+    body.hair = look.hair;
+    body.skirt = false;
+    Entity* figure = w.CreateEntity("Figure", &root.node());
+    FigurePose* pose = AddFigurePose(root, BuildBody(*figure, body), body.scale);
+    pose->seatedDrop = 1.95f * body.scale - kDrawnHeadHeight;
     Entity* head = w.CreateEntity("Head", &root.node());
-    head->node().SetLocalPosition({0, 1.35f, 0});
-    head->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.36f, 0.36f, 0.36f},
-                                     Color{0.96f, 0.8f, 0.66f, 1});
-    Entity* hair = w.CreateEntity("Hair", &head->node());
-    hair->node().SetLocalPosition({0, 0.1f, -0.03f});
-    hair->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.38f, 0.22f, 0.38f}, look.hair);
+    head->node().SetLocalPosition({0, kSeatedHeadHeight, 0});
     auto* headCollider = head->AddComponent<SphereCollider>();
     headCollider->SetRadius(0.18f);
     headCollider->SetEnabled(false);

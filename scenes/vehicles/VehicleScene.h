@@ -61,7 +61,7 @@ struct PlayerCarParams {
     std::string name = "PlayerCar";
     Vec3 position{};  // on the ground
     float yaw = 0;
-    Color color{0.1f, 0.1f, 0.12f, 1};
+    Color color{0.8f, 0.08f, 0.1f, 1};  // racing red, to stand out in the traffic
     bool useNOS = true;
 };
 /// A parked player car with its CarDriveSource, idle collider, door and pooler.

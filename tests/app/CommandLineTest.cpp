@@ -1,6 +1,8 @@
 // The game driven as a player or a script would: the cityrush binary, headless, with a
 // temporary data directory.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -151,12 +153,145 @@ TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
     Outcome r = Game("--demo --seconds 150");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("demo: 10 of 10 stages"), std::string::npos) << r.out;
-    // One status line a second: game time, simulated speed, mode, vehicle and the chase.
-    EXPECT_NE(r.out.find("demo  150.0s"), std::string::npos) << r.out;
+    // One status line a second: game time, simulated speed, mode, vehicle and the chase. The
+    // game stands still under the interstitial that comes at 90 s, until the demo closes it.
+    double last = -1;
+    for (const std::string& line : r.lines)
+        if (line.rfind("demo  ", 0) == 0) std::sscanf(line.c_str(), "demo %lfs", &last);
+    EXPECT_GE(last, 140.0) << r.out;
+    EXPECT_LE(last, 150.0) << r.out;
     EXPECT_NE(r.out.find("car  PoliceCar"), std::string::npos) << r.out;
 
     Outcome shortRun = Game("--demo --seconds 3");
     EXPECT_EQ(shortRun.code, 1);
     EXPECT_NE(shortRun.out.find("demo: 1 of 10 stages; missing: walk to a traffic car, take it"), std::string::npos)
         << shortRun.out;
+}
+
+// Bytes that are no UTF-8 reach `state` through a stored setting; the value persists, so every
+// later run on that data folder prints it too. Each prints a JSON line (ReadOutput fails a test
+// on a state line that is not JSON) and the run goes on.
+TEST_F(CommandLine, BytesThatAreNoTextPrintInTheStateAndTheGameGoesOn) {
+    fs::create_directories(dir);
+    const std::string script = dir + "/bytes.txt";
+    {
+        std::ofstream f(script, std::ios::binary);
+        f << "settings set name \"a\xe2\x82\"\nsettings set \"k\xff\" 5\nstate settings\n";
+    }
+    Outcome w = Game("--scene OpenWorld --exec " + script);
+    EXPECT_EQ(w.code, 0) << w.out;
+    Outcome r = Game("--scene OpenWorld -e \"state settings; state\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    EXPECT_EQ(r.states[0]["settings"]["name"], "a\xef\xbf\xbd") << "the broken character prints as U+FFFD";
+    EXPECT_EQ(r.states[0]["settings"]["k\xef\xbf\xbd"], 5);
+}
+
+TEST_F(CommandLine, CommandLineInputsThatCannotBeUsedAreRefused) {
+    fs::create_directories(dir + "/a-folder");
+    for (const std::string& script : {std::string("/dev/zero"), dir + "/a-folder"}) {
+        SCOPED_TRACE(script);
+        Outcome r = Game("--scene OpenWorld --exec " + script);
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_NE(r.out.find("error: --exec: cannot read \"" + script + "\""), std::string::npos) << r.out;
+    }
+    // An empty folder name would mean the player's own save folder (here a stand-in for it).
+    const std::string home = dir + "/home";
+    const std::string cmd = "XDG_DATA_HOME=" + home + " HOME=" + home + " " + CITYRUSH_BIN +
+                            " --headless --data-dir '' --scene OpenWorld -e 'settings set coins 1' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("error: --data-dir:"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(home + "/cityrush")) << "nothing written to the player's folder";
+}
+
+TEST_F(CommandLine, PointsFarOutsideTheWorldAreRefused) {
+    Outcome r = Play("teleport 3.4e38 0 0; give car; enter; wait 3; teleportcar 1e308 0 0; teleportcar 0 0 -1e6; state player");
+    EXPECT_NE(r.out.find("error: teleport: expected three numbers, each within 100000 of 0"), std::string::npos) << r.out;
+    EXPECT_EQ(r.Sections("player").size(), 1u);
+    size_t refusals = 0;
+    for (const auto& line : r.lines) refusals += line.rfind("error: teleportcar:", 0) == 0;
+    EXPECT_EQ(refusals, 2u) << r.out;
+}
+
+// Another copy of the game (here a bare connection) holds the settings file's write lock: a
+// write is refused at once, said so on the console, and --strict ends the run with 2.
+TEST_F(CommandLine, AWriteTheFileRefusesIsAnErrorOnTheConsole) {
+    expectedErrors = {"settings: could not save \"coins\" (database is locked)", "changes were never saved and are lost"};
+    ASSERT_EQ(Game("--scene OpenWorld -e \"settings set coins 5000\"").code, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/settings.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Outcome r = Game("--scene OpenWorld -e \"state coins; settings set coins 7; state store\"");
+    Outcome strict = Game("--strict --scene OpenWorld -e \"settings set coins 8; state scene\"");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_NE(r.out.find("{\"coins\":5000}"), std::string::npos) << "reading is never blocked: " << r.out;
+    EXPECT_NE(r.out.find("error: settings: not saved (database is locked)"), std::string::npos) << r.out;
+    auto store = r.Sections("store");
+    ASSERT_EQ(store.size(), 1u) << r.out;
+    EXPECT_EQ(store[0]["mode"], "readwrite");
+    EXPECT_EQ(store[0]["unsaved"], 1);
+    EXPECT_NE(store[0]["notice"].get<std::string>(), "");
+    EXPECT_EQ(strict.code, 2) << strict.out;
+    EXPECT_EQ(strict.out.find("\"scene\""), std::string::npos) << strict.out;
+}
+
+// A data folder the game may not write (a full or read-only disk at launch): the player's
+// progress is read as it is, and a write says it is not saved.
+TEST_F(CommandLine, AReadOnlyDataFolderIsReadNotReplacedByDefaults) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv to act as another user";
+    ASSERT_EQ(Game("--scene OpenWorld -e \"settings set coins 5000\"").code, 0);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    const std::string cmd = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(CITYRUSH_BIN) +
+                            " --headless --data-dir " + dir +
+                            " --scene OpenWorld -e 'state coins; settings set coins 5100; state store' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    Outcome r;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    pclose(p);
+    cr::test::ReadOutput(r);
+    EXPECT_NE(r.out.find("{\"coins\":5000}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: settings: not saved"), std::string::npos) << r.out;
+    auto store = r.Sections("store");
+    ASSERT_EQ(store.size(), 1u) << r.out;
+    EXPECT_EQ(store[0]["mode"], "readonly");
+    EXPECT_EQ(store[0]["unsaved"], 1);
+}
+
+// A city map with a fault leaves the world empty: its errors come out on the console (and end a
+// strict run), not only in the in-game log.
+TEST_F(CommandLine, ABrokenCityMapSaysWhatIsWrongOnTheConsole) {
+    const std::string data = dir + "/data";
+    fs::create_directories(data);
+    std::ofstream(data + "/city.map") << "name Broken\ntile 20\ngrid\n==#\n=\nend\nstart 1 1\n";
+    const std::string cmd = "CITYRUSH_DATA=" + data + " " + std::string(CITYRUSH_BIN) + " --headless --data-dir " +
+                            dir + " --strict --scene OpenWorld -e 'state scene' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("error: map: city: " + data + "/city.map:5:2: "), std::string::npos) << out;
+}
+
+// Vehicles put on one spot all touch one another and their cost grows with the square of their
+// number: a spot that holds one already is refused, a free one a few steps on is not.
+TEST_F(CommandLine, GivingAVehicleOnASpotThatHoldsOneIsRefused) {
+    Outcome r = Play("wait 1; give car; give car; give car; give jetpack; give jetpack; teleport 70 0 -110; give car");
+    EXPECT_EQ(r.code, 0) << r.out;
+    size_t refused = 0;
+    for (const auto& line : r.lines) refused += line.rfind("error: give: the spot beside the player holds a vehicle", 0) == 0;
+    EXPECT_EQ(refused, 3u) << r.out;
+    EXPECT_EQ(r.out.find("error: teleport"), std::string::npos) << r.out;
 }

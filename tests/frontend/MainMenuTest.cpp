@@ -149,7 +149,10 @@ TEST_F(MainMenuTest, EveryOpeningOfTheModePanelReplaysTheSlideFromTheSamePlaces)
     Run(1.0f);
     EXPECT_EQ(Rect("TutorialButton")->anchoredPosition, tutorialHome);
     EXPECT_EQ(Rect("CareerButton")->anchoredPosition, careerHome);
-    EXPECT_TRUE(Active("BigCharacterPanel"));
+    // Picked from the carousel, there is no large view to close back to: the carousel comes
+    // back (an empty large view had no button to go on with).
+    EXPECT_FALSE(Active("BigCharacterPanel"));
+    EXPECT_TRUE(Active("CharacterSelection"));
 }
 
 TEST_F(MainMenuTest, GoingBackShowsTheCarouselCharacterLastSwitchedTo) {

@@ -160,6 +160,9 @@ TEST_F(TutorialSceneTest, TheGunLabelNamesTheGunInHandRoundTheWholeCycle) {
     for (int press = 0; press <= 6; ++press) {
         if (press > 0) {
             Press("GunButton");
+            // Each change asks for a rewarded video, which holds the game while it shows: the
+            // player closes it.
+            net().Close();
             Run(0.5f);
         }
         std::string shown;

@@ -128,6 +128,9 @@ TEST_F(DialogsTest, DeathKeepsTheClockRunningAndAVideoRevives) {
     EXPECT_EQ(AudioListener::volume(), 0.f);
     EXPECT_TRUE(net().interstitialsShown() > interstitials || net().showing() == AdShowing::Interstitial);
     net().Close();
+    // The interstitial held the game while it showed; closed, the dead dialog's own pace is back.
+    EXPECT_EQ(world->clock().scale(), 1.f);
+    EXPECT_EQ(AudioListener::effectiveVolume(), 0.f);
     Run(2);
     EXPECT_EQ(Clock(), "00:56") << "the mission clock kept going";
 

@@ -104,5 +104,10 @@ TEST_F(AdManagerTest, CountdownAsksForOneInterstitialAndLeavesTimeRunning) {
     Run(2);
     EXPECT_FALSE(dialog->activeSelf());
     EXPECT_EQ(net().interstitialsShown(), 1);
+    // The dialog leaves the time scale at 1; the ad holds the game meanwhile, and once it
+    // closes the game runs at that scale.
     EXPECT_FLOAT_EQ(world.clock().timeScale(), 1);
+    EXPECT_FLOAT_EQ(world.clock().scale(), 0);
+    ASSERT_TRUE(net().Close());
+    EXPECT_FLOAT_EQ(world.clock().scale(), 1);
 }

@@ -2,11 +2,13 @@
 
 #include <DetourCommon.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
 #include "platform/navigation/internal/Hash.h"
 #include "platform/navigation/internal/SettingsFields.h"
+#include "platform/navigation/internal/TileCheck.h"
 
 namespace cr::nav {
 namespace {
@@ -14,6 +16,11 @@ namespace {
 constexpr char kMagic[8] = {'C', 'R', 'N', 'A', 'V', 'M', 'S', 'H'};
 constexpr uint32_t kLayerRecord = 1;
 constexpr uint32_t kMeshRecord = 2;
+// Far beyond any city we bake (a few hundred tiles), well inside what Detour can address.
+constexpr int32_t kMaxTilesAcross = 1024;
+constexpr int32_t kMaxTiles = 1 << 16;
+// A city sits within a few kilometres of the origin; Detour's float arithmetic fails far out.
+constexpr float kFarthest = 1e6f;
 
 struct alignas(16) FileHeader {
     char magic[8];
@@ -54,10 +61,13 @@ uint64_t HeaderChecksum(const FileHeader& h) {
 }
 
 size_t MeshTileBytes(const dtMeshHeader* h) {
-    if (h->vertCount < 0 || h->polyCount < 0 || h->maxLinkCount < 0 || h->detailMeshCount < 0 ||
-        h->detailVertCount < 0 || h->detailTriCount < 0 || h->bvNodeCount < 0 ||
-        h->offMeshConCount < 0)
-        return 0;
+    // Detour adds these sizes up in int: counts past a million would overflow it (and no tile of
+    // ours comes near: a tile holds at most 65536 polygons).
+    constexpr int kMaxCount = 1 << 20;
+    const int counts[] = {h->vertCount, h->polyCount, h->maxLinkCount, h->detailMeshCount,
+                          h->detailVertCount, h->detailTriCount, h->bvNodeCount, h->offMeshConCount};
+    for (int n : counts)
+        if (n < 0 || n > kMaxCount) return 0;
     return dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(sizeof(float) * 3 * h->vertCount) +
            dtAlign4(sizeof(dtPoly) * h->polyCount) + dtAlign4(sizeof(dtLink) * h->maxLinkCount) +
            dtAlign4(sizeof(dtPolyDetail) * h->detailMeshCount) +
@@ -144,6 +154,30 @@ std::vector<uint8_t> Serialize(const NavMeshData::Impl& m) {
     return out;
 }
 
+std::vector<RecordSpan> Records(const std::vector<uint8_t>& file) {
+    std::vector<RecordSpan> out;
+    size_t at = sizeof(FileHeader);
+    while (at + sizeof(RecordHeader) <= file.size()) {
+        RecordHeader r;
+        std::memcpy(&r, file.data() + at, sizeof r);
+        at += sizeof r;
+        if (r.bytes > file.size() - at) break;
+        out.push_back({r.kind, at, r.bytes});
+        at += Align16(r.bytes);
+    }
+    return out;
+}
+
+void Reseal(std::vector<uint8_t>& file) {
+    if (file.size() < sizeof(FileHeader)) return;
+    FileHeader h;
+    std::memcpy(&h, file.data(), sizeof h);
+    h.payloadBytes = file.size() - sizeof(FileHeader);
+    h.payloadChecksum = Hash64(file.data() + sizeof(FileHeader), h.payloadBytes);
+    h.headerChecksum = HeaderChecksum(h);
+    std::memcpy(file.data(), &h, sizeof h);
+}
+
 bool Deserialize(std::vector<uint8_t> bytes, uint64_t expectedKey, NavMeshData::Impl& m,
                  NavMeshLoadError& error, std::string& detail) {
     auto damaged = [&](std::string why) {
@@ -172,6 +206,17 @@ bool Deserialize(std::vector<uint8_t> bytes, uint64_t expectedKey, NavMeshData::
                        std::to_string(sizeof(FileHeader) + h.payloadBytes));
     if (Hash64(bytes.data() + sizeof(FileHeader), h.payloadBytes) != h.payloadChecksum)
         return damaged("payload checksum mismatch");
+    // The layout sizes what Detour allocates and divides by: bounded and finite, or refused.
+    const float layoutFloats[] = {h.navOrig[0], h.navOrig[1], h.navOrig[2], h.cacheOrig[0],
+                                  h.cacheOrig[1], h.cacheOrig[2]};
+    for (float f : layoutFloats)
+        if (!(std::fabs(f) <= kFarthest)) return damaged("a layout that is not numbers");
+    const float positive[] = {h.tileWidth, h.tileHeight, h.cs, h.ch};
+    for (float f : positive)
+        if (!(f > 0) || !(f <= kFarthest)) return damaged("a layout that is not numbers");
+    if (h.tilesX > kMaxTilesAcross || h.tilesZ > kMaxTilesAcross || h.navMaxTiles > kMaxTiles ||
+        h.cacheMaxTiles > kMaxTiles || h.navMaxPolys <= 0 || h.navMaxPolys > (1 << 16))
+        return damaged("a layout too large");
     if (h.tilesX <= 0 || h.tilesZ <= 0 || h.navMaxTiles <= 0 || h.cacheMaxTiles <= 0 ||
         h.layerCount > static_cast<uint32_t>(h.cacheMaxTiles) ||
         h.meshTileCount > static_cast<uint32_t>(h.navMaxTiles))
@@ -220,6 +265,8 @@ bool Deserialize(std::vector<uint8_t> bytes, uint64_t expectedKey, NavMeshData::
                 lh->tx < 0 || lh->tx >= h.tilesX || lh->ty < 0 || lh->ty >= h.tilesZ ||
                 lh->width == 0 || lh->height == 0)
                 return damaged("a bad carving layer header");
+            if (std::string why = CheckCarvingLayer(data, size, m.compressor); !why.empty())
+                return damaged(why);
             if (dtStatusFailed(m.tileCache->addTile(data, size, 0, nullptr)))
                 return damaged("a carving layer was refused");
             ++layers;
@@ -230,6 +277,8 @@ bool Deserialize(std::vector<uint8_t> bytes, uint64_t expectedKey, NavMeshData::
                 mh->x < 0 || mh->x >= h.tilesX || mh->y < 0 || mh->y >= h.tilesZ ||
                 mh->polyCount > h.navMaxPolys || MeshTileBytes(mh) != r.bytes)
                 return damaged("a bad mesh tile header");
+            if (std::string why = CheckMeshTile(data, r.bytes, h.navMaxPolys); !why.empty())
+                return damaged(why);
             if (dtStatusFailed(m.mesh->addTile(data, size, 0, 0, nullptr)))
                 return damaged("a mesh tile was refused");
             ++meshes;

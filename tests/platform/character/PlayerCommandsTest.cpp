@@ -50,6 +50,40 @@ TEST_F(PlayerCommandsTest, WalkToGoesAroundTheBuildingOnTheMesh) {
     EXPECT_TRUE(log.Contains("character: no walkable point within 5 units"));
 }
 
+// Someone stands still dead on the line of the walk (an officer, a walker the player leans on):
+// the walk steps round him and arrives. Someone standing on the goal itself, too wide to reach
+// round, makes the walk give up and say so.
+TEST_F(PlayerCommandsTest, WalkToStepsRoundSomeoneInTheWayOrSaysWhyItStopped) {
+    NavMeshBuildInput input;
+    input.AddRect(-20, -20, 20, 20, 0, NavArea::Walkable);
+    NavMeshSettings settings;
+    settings.maxThreads = 1;
+    ASSERT_TRUE(world.System<NavigationSystem>().LoadOrBuild(input, settings, ""));
+    struct Case {
+        Vec3 standing, size;
+        bool arrives;
+    };
+    for (const Case& c : {Case{{0, 0, 6}, {0.6f, 1.8f, 0.6f}, true}, Case{{0, 0, 12}, {5, 1.8f, 5}, false}}) {
+        SCOPED_TRACE(c.arrives ? "in the way" : "on the goal");
+        ASSERT_TRUE(PlayerCommands::Teleport(player, {0, 0, 0}));
+        Entity* someone = world.CreateEntity("Officer");
+        someone->node().SetPosition(c.standing + Vec3{0, c.size.y / 2, 0});
+        someone->AddComponent<BoxCollider>()->SetSize(c.size);
+        LogCapture log;
+        ASSERT_TRUE(PlayerCommands::WalkTo(player, 0, 12));
+        EXPECT_EQ(loco->walkResult(), CharacterLocomotion::WalkResult::Walking);
+        ASSERT_TRUE(RunUntil([&] { return !loco->isWalking(); }, 30));
+        if (c.arrives) {
+            EXPECT_EQ(loco->walkResult(), CharacterLocomotion::WalkResult::Arrived);
+            EXPECT_LT(Distance(player->node().position(), {0, 0, 12}), 0.5f);
+        } else {
+            EXPECT_EQ(loco->walkResult(), CharacterLocomotion::WalkResult::Blocked);
+            EXPECT_TRUE(log.Contains("stopped walking to (0.0, 12.0): the way is blocked at")) << (log.Lines().empty() ? std::string() : log.Lines().back());
+        }
+        world.DestroyImmediate(someone);
+    }
+}
+
 TEST_F(PlayerCommandsTest, TeleportAndFaceMoveTheCameraAlong) {
     Entity* camEntity = world.CreateEntity("PlayerCamera");
     auto* tpc = camEntity->AddComponent<ThirdPersonCamera>();

@@ -5,12 +5,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <functional>
 
 #include "NavTestWorld.h"
 #include "platform/log/Debug.h"
 #include "platform/navigation/NavMeshInputFile.h"
+#include "platform/navigation/internal/CacheFile.h"
+
+#include <DetourCommon.h>
 
 using namespace cr;
 using namespace cr::test;
@@ -221,6 +226,135 @@ TEST_F(NavCache, DamagedGeometryFileGetsOneLine) {
     LogCapture log;
     EXPECT_FALSE(BakeNavMesh(dir.File("missing.navgeo"), path));
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(NavCache, SomethingElseInPlaceOfTheFileIsRebuiltWithoutReadingIt) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> place;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a directory", [](const std::string& p) { std::filesystem::create_directories(p); }, "not a regular file"},
+        // Sparse: it takes no disk, yet reading it whole would take 100 GB of memory.
+        {"a 100 GB file", [](const std::string& p) {
+             WriteFile(p, {1});
+             std::filesystem::resize_file(p, 100ull << 30);
+         }, "more than a baked mesh can be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string at = dir.File(std::string("cache-") + c.what);
+        c.place(at);
+        NavMeshLoadError error;
+        std::string detail;
+        EXPECT_EQ(NavMeshData::Load(at, 0, &error, &detail), nullptr);
+        EXPECT_EQ(error, NavMeshLoadError::Damaged);
+        EXPECT_NE(detail.find(c.says), std::string::npos) << detail;
+        LogCapture log;
+        NavMeshSource source;
+        EXPECT_NE(NavMeshData::LoadOrBuild(input, settings, at, &source), nullptr);
+        EXPECT_EQ(source, NavMeshSource::BuiltDamaged);
+    }
+}
+
+// A file written by someone else passes its checksums (they are no secret); what it holds is
+// checked before Detour trusts a single index of it.
+TEST_F(NavCache, CraftedTilesBehindGoodChecksumsAreRefused) {
+    auto built = NavMeshData::Build(input, settings);
+    ASSERT_NE(built, nullptr);
+    const std::vector<uint8_t> good = built->ToBytes();
+    const auto records = nav::Records(good);
+    size_t mesh = 0, layer = 0;
+    for (const auto& r : records) {
+        if (r.kind == 2 && !mesh) mesh = r.offset;
+        if (r.kind == 1 && !layer) layer = r.offset;
+    }
+    ASSERT_TRUE(mesh && layer);
+    const auto& h = *reinterpret_cast<const dtMeshHeader*>(good.data() + mesh);
+    ASSERT_GT(h.polyCount, 0);
+    ASSERT_GT(h.bvNodeCount, 0);
+    const size_t verts = mesh + dtAlign4(sizeof(dtMeshHeader));
+    const size_t polys = verts + dtAlign4(12 * h.vertCount);
+    const size_t details = polys + dtAlign4(sizeof(dtPoly) * h.polyCount) + dtAlign4(sizeof(dtLink) * h.maxLinkCount);
+    const size_t detailTris = details + dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) +
+                              dtAlign4(12 * h.detailVertCount);
+    const size_t tree = detailTris + dtAlign4(4 * h.detailTriCount);
+    auto poly = [&](std::vector<uint8_t>& b) { return reinterpret_cast<dtPoly*>(b.data() + polys); };
+    const int polyCount = h.polyCount;
+
+    // A carving layer whose every cell says its neighbours are walkable, the border's too.
+    auto connectedPastBorder = [&](std::vector<uint8_t>& b) {
+        const auto& lh = *reinterpret_cast<const dtTileCacheLayerHeader*>(b.data() + layer);
+        const int cells = lh.width * lh.height;
+        std::vector<uint8_t> grid(static_cast<size_t>(cells) * 3, 0);
+        std::fill(grid.begin() + 2 * cells, grid.end(), 0x0f);
+        nav::PackBitsCompressor pack;
+        std::vector<uint8_t> packed(static_cast<size_t>(pack.maxCompressedSize(static_cast<int>(grid.size()))));
+        int n = 0;
+        ASSERT_FALSE(dtStatusFailed(pack.compress(grid.data(), static_cast<int>(grid.size()), packed.data(),
+                                                  static_cast<int>(packed.size()), &n)));
+        // The file again with this record replaced: the header, then every record as it was.
+        std::vector<uint8_t> out(b.begin(), b.begin() + static_cast<long>(records.front().offset - 16));
+        for (const auto& r : nav::Records(b)) {
+            std::vector<uint8_t> data(b.begin() + static_cast<long>(r.offset), b.begin() + static_cast<long>(r.offset + r.bytes));
+            if (r.offset == layer) {
+                data.resize(static_cast<size_t>(dtAlign4(sizeof(dtTileCacheLayerHeader))));
+                data.insert(data.end(), packed.begin(), packed.begin() + n);
+            }
+            const uint32_t head[4] = {r.kind, static_cast<uint32_t>(data.size()), 0, 0};
+            out.insert(out.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head + 4));
+            out.insert(out.end(), data.begin(), data.end());
+            out.resize((out.size() + 15) & ~size_t(15), 0);
+        }
+        b = std::move(out);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> craft;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a corner past the vertices", [&](auto& b) { poly(b)[0].verts[0] = 0xfff0; }, "corner past the vertices"},
+        {"a neighbour past the polygons", [&](auto& b) { poly(b)[0].neis[0] = static_cast<unsigned short>(polyCount + 9); }, "neighbour past"},
+        {"too many corners", [&](auto& b) { poly(b)[0].vertCount = 200; }, "corners"},
+        {"a vertex that is no number", [&](auto& b) {
+             float nan = std::numeric_limits<float>::quiet_NaN();
+             std::memcpy(b.data() + verts, &nan, sizeof nan);
+         }, "not a number"},
+        {"a detail triangle past its vertices", [&](auto& b) { b[detailTris] = 250; }, "detail triangle"},
+        {"a detail mesh whose base wraps round", [&](auto& b) {
+             reinterpret_cast<dtPolyDetail*>(b.data() + details)[0].vertBase = 0xffffffffu;
+             reinterpret_cast<dtPolyDetail*>(b.data() + details)[0].vertCount = 2;
+         }, "detail mesh past"},
+        {"a vertex a world away", [&](auto& b) {
+             const float far = 1e30f;
+             std::memcpy(b.data() + verts, &far, sizeof far);
+         }, "not a number"},
+        {"counts that overflow Detour's sums", [&](auto& b) {
+             auto& head = *reinterpret_cast<dtMeshHeader*>(b.data() + mesh);
+             head.detailTriCount = 0x70000000;
+             head.bvNodeCount = 0x58000000;
+         }, "bad mesh tile header"},
+        {"a tree leaf past the polygons", [&](auto& b) {
+             reinterpret_cast<dtBVNode*>(b.data() + tree)[0].i = polyCount + 100;
+         }, "tree leaf"},
+        {"a carving layer connected past its border", connectedPastBorder, "past its border"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bytes = good;
+        c.craft(bytes);
+        nav::Reseal(bytes);
+        NavMeshLoadError error = NavMeshLoadError::None;
+        std::string detail;
+        EXPECT_EQ(NavMeshData::FromBytes(bytes, 0, &error, &detail), nullptr);
+        EXPECT_EQ(error, NavMeshLoadError::Damaged);
+        EXPECT_NE(detail.find(c.says), std::string::npos) << detail;
+    }
+    auto resealed = good;
+    nav::Reseal(resealed);
+    EXPECT_NE(NavMeshData::FromBytes(resealed, 0), nullptr) << "an untouched file still loads";
 }
 
 #ifdef CITYRUSH_NAVBAKE

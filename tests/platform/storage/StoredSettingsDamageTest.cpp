@@ -1,4 +1,6 @@
-// A damaged settings file is set aside with one log line and the game starts on defaults.
+// A damaged settings file is set aside with one log line; what can still be read of it, and the
+// last known good backup, come back, and the game starts on defaults only when neither has
+// anything.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -51,13 +53,14 @@ std::vector<std::string> DamagedFiles(const std::string& dir) {
 struct Damage {
     const char* what;
     std::function<void(const std::string& dir)> make;
+    bool keepsKeys;  // a good file came before the damage: its backup brings every key back
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
 
 class DamagedSettingsFile : public ::testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedSettingsFile, IsMovedAsideWithOneLineAndDefaultsAreRead) {
+TEST_P(DamagedSettingsFile, IsMovedAsideWithOneLineAndWhatCanBeReadIsKept) {
     test::TempDir dir;
     const std::string db = dir / "settings.db";
     GetParam().make(dir.path());
@@ -68,7 +71,12 @@ TEST_P(DamagedSettingsFile, IsMovedAsideWithOneLineAndDefaultsAreRead) {
     ASSERT_EQ(log.Lines().size(), 1u) << (log.Lines().empty() ? "" : log.Lines()[0]);
     EXPECT_TRUE(log.Contains("settings: "));
     EXPECT_TRUE(log.Contains("damaged"));
-    EXPECT_FALSE(StoredSettings::HasKey("key1"));
+    if (GetParam().keepsKeys) {
+        for (int n = 0; n < 200; ++n)
+            ASSERT_EQ(StoredSettings::GetString("key" + std::to_string(n)), std::string(100, char('a' + n % 26))) << n;
+    } else {
+        EXPECT_FALSE(StoredSettings::HasKey("key1"));
+    }
     EXPECT_EQ(StoredSettings::GetInt("coins", 1000), 1000);
 
     auto moved = DamagedFiles(dir.path());
@@ -90,8 +98,8 @@ TEST_P(DamagedSettingsFile, IsMovedAsideWithOneLineAndDefaultsAreRead) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedSettingsFile,
     ::testing::Values(
-        Damage{"garbage", [](const std::string& dir) { WriteFile(dir + "/settings.db", Garbage(8192, 1)); }},
-        Damage{"directory", [](const std::string& dir) { fs::create_directory(dir + "/settings.db"); }},
+        Damage{"garbage", [](const std::string& dir) { WriteFile(dir + "/settings.db", Garbage(8192, 1)); }, false},
+        Damage{"directory", [](const std::string& dir) { fs::create_directory(dir + "/settings.db"); }, false},
         Damage{"corruptPage",
                [](const std::string& dir) {
                    WriteGoodFile(dir);
@@ -99,19 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
                    ASSERT_GT(bytes.size(), 4u * 4096);
                    bytes.replace(2 * 4096, 4096, Garbage(4096, 7));
                    WriteFile(dir + "/settings.db", bytes);
-               }},
+               }, true},
         Damage{"truncated",
                [](const std::string& dir) {
                    WriteGoodFile(dir);
                    fs::resize_file(dir + "/settings.db", fs::file_size(dir + "/settings.db") / 2);
-               }},
+               }, true},
         Damage{"foreignTable",
                [](const std::string& dir) {
                    sqlite3* db = nullptr;
                    ASSERT_EQ(sqlite3_open((dir + "/settings.db").c_str(), &db), SQLITE_OK);
                    sqlite3_exec(db, "CREATE TABLE settings(name TEXT, data BLOB)", nullptr, nullptr, nullptr);
                    sqlite3_close(db);
-               }}),
+               }, false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(DamagedSettingsFileCompanions, LogAndSharedMemoryGoAsideWithTheFileAndNamesNeverClash) {

@@ -130,9 +130,9 @@ TEST(StoredSettingsProcesses, TwoProcessesWritingOneDirectoryKeepEveryWrite) {
                 StoredSettings::SetInt("p" + std::to_string(who) + "/" + std::to_string(n), n);
                 StoredSettings::SetInt("shared", who);
             }
-            bool saved = StoredSettings::UnsavedCount() == 0;
-            StoredSettings::Close();
-            return saved ? 0 : 2;
+            // A write that found the other's lock taken waits in memory (no frame waits for a
+            // lock); the close saves it, waiting for the lock as long as it takes.
+            return StoredSettings::Close() ? 0 : 2;
         });
     };
     pid_t a = writer(1), b = writer(2);
@@ -211,16 +211,21 @@ TEST(StoredSettingsProcesses, AWriteThatCannotGetTheLockIsKeptForTheSessionAndSa
     LogCapture log;
     ASSERT_TRUE(StoredSettings::Open(dir.path()));  // reading is never blocked by a writer
     EXPECT_EQ(StoredSettings::GetInt("coins"), 1000);
-    StoredSettings::SetInt("coins", 900);
-    EXPECT_EQ(log.Count("settings: "), 1u);
+    EXPECT_FALSE(StoredSettings::SetInt("coins", 900)) << "the caller is told it is not saved";
+    EXPECT_NE(StoredSettings::LastError().find("locked"), std::string::npos) << StoredSettings::LastError();
+    EXPECT_FALSE(StoredSettings::Notice().empty());
+    EXPECT_FALSE(StoredSettings::SetInt("ticks", 1));
+    EXPECT_EQ(log.Count("settings: "), 1u) << "one line while it goes on failing";
     EXPECT_TRUE(log.Contains("\"coins\""));
     EXPECT_EQ(StoredSettings::GetInt("coins"), 900) << "kept for the session";
-    EXPECT_EQ(StoredSettings::UnsavedCount(), 1u);
+    EXPECT_EQ(StoredSettings::UnsavedCount(), 2u);
 
     release.CloseWrite();
     EXPECT_EQ(Join(holder), 0);
-    StoredSettings::SetInt("ticks", 2);  // the next write saves the waiting one as well
+    EXPECT_TRUE(StoredSettings::SetInt("ticks", 2));  // the next write saves the waiting one as well
     EXPECT_EQ(StoredSettings::UnsavedCount(), 0u);
+    EXPECT_EQ(StoredSettings::LastError(), "");
+    EXPECT_EQ(StoredSettings::Notice(), "");
     EXPECT_EQ(log.Count("settings: "), 1u);
     StoredSettings::Close();
     StoredSettings::SetBusyTimeout(1000);

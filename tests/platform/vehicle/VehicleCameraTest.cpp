@@ -39,9 +39,11 @@ TEST(CarCamera, SitsBehindTheCarAndFollowsItRoundACorner) {
     rig.Offset(car, behind, above);
     EXPECT_NEAR(behind, rig.cam->distance, 0.3f);
     EXPECT_NEAR(above, rig.cam->height, 0.3f);
-    // Looking at the car.
-    Vec3 toCar = (car->node().position() - rig.camEntity->node().position()).Normalized();
-    EXPECT_GT(Dot(toCar, rig.camEntity->node().forward()), 0.97f);
+    // The car in the middle of the lower third, the road ahead above it.
+    Vec3 seen = rig.camEntity->GetComponent<Camera>()->WorldToScreenPoint(car->node().position() +
+                                                                          Vec3::Up() * rig.cam->lookHeight);
+    EXPECT_NEAR(seen.x / float(Screen::width()), 0.5f, 0.03f);
+    EXPECT_NEAR(seen.y / float(Screen::height()), rig.cam->carScreenHeight, 0.03f);
 
     rig.Stick(0.6f, 1);
     rig.Step(3.f);

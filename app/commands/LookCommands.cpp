@@ -1,0 +1,62 @@
+// The `looks` state section: how the player's figure is posed and how the wheels of the vehicle
+// he drives are turned, read off the drawn parts' nodes.
+#include <cmath>
+
+#include "app/GameApp.h"
+#include "platform/character/DriveAbility.h"
+#include "platform/character/PlayerCommands.h"
+#include "platform/scene/World.h"
+#include "platform/vehicle/CarWheel.h"
+#include "scenes/figures/FigurePose.h"
+#include "scenes/vehicles/CarModels.h"
+
+namespace cr {
+namespace {
+
+Json Point(const Vec3& p) { return Json{Rounded(p.x, 2), Rounded(p.y, 2), Rounded(p.z, 2)}; }
+
+Json FigureLooks(Entity& player) {
+    FigurePose* pose = player.GetComponent<FigurePose>();
+    if (!pose) return nullptr;
+    return Json{{"pose", pose->shown() ? FigurePose::PoseName(pose->pose()) : "hidden"},
+                {"lying", Rounded(pose->lying(), 2)},
+                {"head", pose->head ? Point(pose->head->position()) : Json(nullptr)},
+                {"feet", {Point(pose->Foot(true)), Point(pose->Foot(false))}},
+                {"hands", {Point(pose->Hand(true)), Point(pose->Hand(false))}}};
+}
+
+// A wheel's turn about its axle and its steering angle, in degrees, in the vehicle's frame.
+Json WheelLooks(Entity& vehicle, CarWheel& wheel) {
+    Entity* model = wheel.wheelModel.get();
+    if (!model) return nullptr;
+    const Quat rel = vehicle.node().rotation().Inverse() * model->node().rotation();
+    const Vec3 axle = rel * Vec3::Right(), up = rel * Vec3::Up();
+    const float steer = std::atan2(-axle.z, axle.x) * kRad2Deg;
+    // The up vector turned back by the steering, then read round the axle.
+    const Vec3 flat = Quat::Euler(0, -steer, 0) * up;
+    const float spin = std::atan2(flat.z, flat.y) * kRad2Deg;
+    return Json{{"name", wheel.entity().name}, {"spin", Rounded(spin, 1)}, {"steer", Rounded(steer, 1)}};
+}
+
+Json VehicleLooks(Entity& vehicle) {
+    Json wheels = Json::array();
+    for (CarWheel* w : vehicle.GetComponentsInChildren<CarWheel>(true))
+        if (Json j = WheelLooks(vehicle, *w); !j.is_null()) wheels.push_back(std::move(j));
+    Json j{{"name", vehicle.name}, {"wheels", std::move(wheels)}};
+    if (BrakeLights* b = vehicle.GetComponentInChildren<BrakeLights>()) j["brakeLights"] = b->lit();
+    return j;
+}
+
+}  // namespace
+
+void RegisterLookCommands(GameApp& app) {
+    app.console().RegisterState("looks", [] {
+        Entity* p = PlayerCommands::FindPlayer();
+        if (!p) return Json(nullptr);
+        DriveAbilityBase* ride = DriveAbilities::Current(p);
+        Entity* vehicle = ride && ride->isSeated() ? ride->vehicle() : nullptr;
+        return Json{{"player", FigureLooks(*p)}, {"vehicle", vehicle ? VehicleLooks(*vehicle) : Json(nullptr)}};
+    });
+}
+
+}  // namespace cr

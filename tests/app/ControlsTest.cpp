@@ -1,0 +1,241 @@
+// The game at a keyboard, a mouse and a game controller, and on every screen shape, in the
+// assembled scenes: each key and controller button reaches what it names through the same table
+// the window uses (`key`, `gamepad`), the mouse walks by dragging, every screen passes the
+// layout check at every size, and the cameras stay out of the city's walls and trees.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/ConsoleRun.h"
+
+namespace {
+using cr::test::Has;
+using cr::test::Outcome;
+using Controls = cr::test::ConsoleTest;
+
+// The screens to check, each at every size: 16:9, 800x480, 4:3, 19.5:9 and a notched 19.5:9
+// phone with its notch and rounded corners on both long sides.
+std::string AtEverySize() {
+    std::string s;
+    for (const char* size : {"1280 720", "800 480", "1024 768", "1560 720", "2340 1080 132 132 0 0"})
+        s += std::string("screen ") + size + "; layout check; ";
+    return s + "screen 1280 720; ";
+}
+
+// Every "layout:" line that is not an all-clear, and the number of all-clears.
+void ExpectLaidOutWell(const Outcome& r, int checks) {
+    int ok = 0;
+    for (const std::string& line : r.lines) {
+        if (line.rfind("layout: ok at ", 0) == 0) ++ok;
+        else if (line.rfind("layout: ", 0) == 0 || line.rfind("error: layout", 0) == 0) ADD_FAILURE() << line;
+    }
+    EXPECT_EQ(ok, checks * 5) << r.out;
+}
+
+TEST_F(Controls, EveryScreenOfTheOpenWorldIsLaidOutForFingersAtEverySize) {
+    const std::string all = AtEverySize();
+    Outcome r = Play("wait 1; " + all + "tap CheatsButton; wait 0.5; " + all + "tap CheatsDialog/CloseDialog; "
+                     "wait 0.3; tap PauseButton; wait 0.5; " + all + "tap PauseDialog/Keys; " + all +
+                     "key Escape down; key Escape up; tap PauseDialog/ResumeGam; wait 0.3; cheat kills 3; "
+                     "wait 11; " + all + "give car; enter; wait 4; " + all +
+                     // `enter` takes the nearest vehicle: each new one is given far from the last.
+                     "exit; wait 3; teleport 70 0 -200; give armedtank; enter; wait 5; " + all +
+                     "exit; wait 3; teleport 150 0 -130; give heli; enter; wait 5; " + all +
+                     "exit; wait 4; teleport 68.66 0 31.04; give jetpack; enter; wait 5; " + all +
+                     "state ui; exit; wait 3; teleport 30 0 -108; wait 4.5; " + all + "tap SkipButton; wait 1; " +
+                     all + "state ui");
+    ASSERT_EQ(r.code, 0) << r.out;
+    ExpectLaidOutWell(r, 11);
+    std::vector<nlohmann::json> ui = r.Sections("ui");
+    ASSERT_EQ(ui.size(), 2u) << r.out;
+    EXPECT_TRUE(Has(ui[0], "DroneControls")) << "the jetpack's controls were checked: " << r.out;
+    EXPECT_TRUE(Has(ui[1], "Timer")) << "a mission's clock was checked: " << r.out;
+}
+
+TEST_F(Controls, TheMenuAndTheTutorialAreLaidOutForFingersAtEverySize) {
+    const std::string all = AtEverySize();
+    Outcome menu = Game("--scene MainMenu -e \"wait 1; " + all + "tap SettingsButton; wait 0.5; " + all +
+                        "tap SettingsPanel/Close; tap QuitButton; wait 1; " + all + "tap ExitDialog/NoButton; "
+                        "wait 1; tap CoinsButton; wait 0.5; " + all + "tap RewardedPanel/Close; "
+                        "tap Character_Tommy; wait 1; " + all + "tap SelectTommy; wait 1.5; ad close; wait 1; " +
+                        all + "key F1 down; " + all + "\"");
+    ASSERT_EQ(menu.code, 0) << menu.out;
+    ExpectLaidOutWell(menu, 7);
+    Outcome tutorial = Game("--scene Tutorial -e \"wait 1; " + all + "tap StartTutorial; wait 8; " + all +
+                            "wait 20; " + all + "\"");
+    ASSERT_EQ(tutorial.code, 0) << tutorial.out;
+    ExpectLaidOutWell(tutorial, 3);
+}
+
+TEST_F(Controls, TheLayoutCheckFindsWhatIsWrongAndTheCommandLineSizesTheScreen) {
+    // At 800x480 from the command line, then a screen whose safe area is a narrow strip.
+    Outcome r = Game("--width 800 --height 480 --scene OpenWorld -e \"wait 1; layout check; screen 200 100; "
+                     "screen 1280 720 -5 0 0 0; layout check; screen 1280 720 400 400 0 0; layout check\"");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("layout: ok at 800x480"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: screen: bad number \"-5\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: screen: the screen is at least 320x240"), std::string::npos) << r.out;
+    // Insets that leave the HUD a narrow strip of the screen pile its buttons on each other.
+    EXPECT_NE(r.out.find("error: layout: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("layout: PlayerControls/JumpButton is covered by Powers/Power1"), std::string::npos) << r.out;
+}
+
+// One row: a key (or controller button), and what it must reach.
+struct Reach {
+    const char* key;
+    const char* button = nullptr;  // an input button held while it is down
+    const char* axis = nullptr;    // an input axis...
+    float value = 0;               // ...at this value
+    const char* hud = nullptr;     // a HUD button it presses, as a finger would
+    const char* after = "";        // what the test does next (a new gun is offered by a video)
+};
+
+// Presses each row's key, reads `state input` while it is held, lets go and gives the HUD a
+// moment to come back (the sniper's zoom hides it). HUD rows press once.
+std::string PressEach(const std::vector<Reach>& rows, const std::string& how) {
+    std::string s;
+    for (const Reach& r : rows)
+        s += how + " " + r.key + " down; frames 2; state input; " + how + " " + r.key + " up; wait 0.4; " +
+             r.after + "; ";
+    return s;
+}
+
+void ExpectReached(const std::vector<Reach>& rows, const std::vector<nlohmann::json>& states, const Outcome& out) {
+    ASSERT_EQ(states.size(), rows.size()) << out.out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Reach& r = rows[i];
+        const nlohmann::json& s = states[i];
+        SCOPED_TRACE(r.key);
+        if (r.button) {
+            EXPECT_TRUE(Has(s["buttons"], r.button)) << s.dump();
+        }
+        if (r.axis) {
+            EXPECT_NEAR(s["axes"].value(r.axis, 0.0), r.value, 1e-3) << s.dump();
+        }
+        if (r.hud) {
+            ASSERT_FALSE(s["pressed"].empty()) << s.dump();
+            EXPECT_EQ(s["pressed"].back(), r.hud) << s.dump();
+        }
+    }
+}
+
+TEST_F(Controls, EveryKeyReachesTheActionItNames) {
+    const std::vector<Reach> foot = {
+        {"W", nullptr, "Vertical", 1},     {"Up", nullptr, "Vertical", 1},       {"S", nullptr, "Vertical", -1},
+        {"Down", nullptr, "Vertical", -1}, {"A", nullptr, "Horizontal", -1},     {"Left", nullptr, "Horizontal", -1},
+        {"D", nullptr, "Horizontal", 1},   {"Right", nullptr, "Horizontal", 1},  {"Space", "jump"},
+        {"E", "action"},                   {"F", "fire"},                        {"Z", "zoom"},
+        {"LeftShift", "boost"},            {"RightShift", "boost"},              {"Q", nullptr, nullptr, 0, "GunButton", "ad close; wait 0.5"},
+        {"Tab", nullptr, nullptr, 0, "GunButton", "ad close; wait 0.5"}, {"1", nullptr, nullptr, 0, "Power0"},
+        {"2", nullptr, nullptr, 0, "Power1"},       {"3", nullptr, nullptr, 0, "Power2"},
+        {"G", nullptr, nullptr, 0, "CheatsButton"}, {"Escape", nullptr, nullptr, 0, "CheatsDialog/CloseDialog"},
+        {"Escape", nullptr, nullptr, 0, "PauseButton"}, {"Escape", nullptr, nullptr, 0, "PauseDialog/ResumeGam"},
+        {"F1", nullptr, nullptr, 0, nullptr},       {"Backspace", nullptr, nullptr, 0, "HelpOverlay/Close"},
+    };
+    const std::vector<Reach> car = {
+        {"Space", "handbrake"}, {"LeftShift", "boost"},
+        {"H", nullptr, nullptr, 0, "HornButton"},     {"Period", nullptr, nullptr, 0, "RadioNext"},
+        {"Comma", nullptr, nullptr, 0, "RadioPrevious"}, {"M", nullptr, nullptr, 0, "RadioPause"},
+        {"Minus", nullptr, nullptr, 0, "RadioVolumeDown"}, {"Equals", nullptr, nullptr, 0, "RadioVolumeUp"},
+        {"E", "action"},
+    };
+    const std::vector<Reach> tank = {{"R", nullptr, nullptr, 0, "FireButton2"}};
+    Outcome r = Play("wait 1; " + PressEach(foot, "key") + "state ui; give car; enter; wait 4; " +
+                     PressEach(car, "key") + "wait 3; teleport 70 0 -200; give armedtank; enter; wait 5; " +
+                     PressEach(tank, "key") +
+                     "key Nokey down; key W sideways");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> in = r.Sections("input");
+    ASSERT_EQ(in.size(), foot.size() + car.size() + tank.size()) << r.out;
+    ExpectReached(foot, {in.begin(), in.begin() + long(foot.size())}, r);
+    ExpectReached(car, {in.begin() + long(foot.size()), in.begin() + long(foot.size() + car.size())}, r);
+    ExpectReached(tank, {in.end() - long(tank.size()), in.end()}, r);
+    // F1 opened the help that Backspace (like Esc) closed; E in the car left it.
+    std::vector<nlohmann::json> ui = r.Sections("ui");
+    ASSERT_EQ(ui.size(), 1u);
+    EXPECT_FALSE(Has(ui[0], "PauseDialog")) << r.out;
+    EXPECT_NE(r.out.find("error: key: no key \"Nokey\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: key: expected a key name and down or up"), std::string::npos) << r.out;
+}
+
+TEST_F(Controls, EveryControllerButtonAndStickReachesTheActionItNames) {
+    const std::vector<Reach> foot = {
+        {"a", "jump"}, {"y", "action"}, {"b", "boost"},
+        {"leftshoulder", nullptr, nullptr, 0, "GunButton", "ad close; wait 0.5"}, {"dpleft", nullptr, nullptr, 0, "Power0"},
+        {"dpup", nullptr, nullptr, 0, "Power1"},            {"dpright", nullptr, nullptr, 0, "Power2"},
+        {"back", nullptr, nullptr, 0, nullptr},             {"start", nullptr, nullptr, 0, "HelpOverlay/Close"},
+        {"start", nullptr, nullptr, 0, "PauseButton"},      {"guide", nullptr, nullptr, 0, "PauseDialog/ResumeGam"},
+    };
+    const std::vector<Reach> car = {{"a", "handbrake"}, {"x", nullptr, nullptr, 0, "HornButton"},
+                                    {"dpdown", nullptr, nullptr, 0, "RadioNext"}};
+    Outcome r = Play("wait 1; " + PressEach(foot, "gamepad") +
+                     "gamepad leftx 0.5; gamepad lefty -1; gamepad righttrigger 1; gamepad rightx 0.05; "
+                     "frames 2; state input; gamepad leftx 0; gamepad lefty 0; gamepad righttrigger 0; frames 2; "
+                     "state input; give car; enter; wait 4; " + PressEach(car, "gamepad") +
+                     "gamepad z down; gamepad leftx 3");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> in = r.Sections("input");
+    ASSERT_EQ(in.size(), foot.size() + 2 + car.size()) << r.out;
+    ExpectReached(foot, {in.begin(), in.begin() + long(foot.size())}, r);
+    ExpectReached(car, {in.end() - long(car.size()), in.end()}, r);
+    const nlohmann::json& sticks = in[foot.size()];
+    EXPECT_NEAR(sticks["axes"].value("Horizontal", 0.0), 0.5, 1e-3) << sticks.dump();
+    EXPECT_NEAR(sticks["axes"].value("Vertical", 0.0), 1, 1e-3) << "the stick's y grows downwards: " << sticks.dump();
+    EXPECT_EQ(sticks["axes"].value("Mouse X", 0.0), 0) << "inside the dead zone: " << sticks.dump();
+    EXPECT_TRUE(Has(sticks["buttons"], "fire")) << sticks.dump();
+    const nlohmann::json& rest = in[foot.size() + 1];
+    EXPECT_FALSE(Has(rest["buttons"], "fire")) << rest.dump();
+    EXPECT_EQ(rest["axes"].value("Horizontal", 0.0), 0) << rest.dump();
+    EXPECT_NE(r.out.find("error: gamepad: no controller button \"z\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: gamepad: axis value must be from -1 to 1"), std::string::npos) << r.out;
+}
+
+TEST_F(Controls, AMouseDragOnTheLeftWalksAndKeysGiveTheViewTheMouse) {
+    Outcome r = Play("wait 1; state player; mouse down left 300 200; mouse move 300 320; wait 1; "
+                     "mouse up left 300 320; state player; wait 0.5; state player; "
+                     "mouse down left 1000 200; mouse move 1000 320; wait 1; mouse up left 1000 320; state player; "
+                     "state input; key W down; key W up; frames 2; state input; state camera; "
+                     "mouse move 1100 320; frames 2; state camera; key Escape down; key Escape up; frames 2; "
+                     "state input");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> p = r.Sections("player");
+    ASSERT_EQ(p.size(), 4u) << r.out;
+    auto moved = [&](int a, int b) {
+        double dx = p[b]["position"][0].get<double>() - p[a]["position"][0].get<double>();
+        double dz = p[b]["position"][2].get<double>() - p[a]["position"][2].get<double>();
+        return std::sqrt(dx * dx + dz * dz);
+    };
+    EXPECT_GT(moved(0, 1), 3.0) << "a drag on the left half walks: " << r.out;
+    EXPECT_LT(moved(2, 3), 0.3) << "a drag on the right half only looks: " << r.out;
+    std::vector<nlohmann::json> in = r.Sections("input");
+    ASSERT_EQ(in.size(), 3u) << r.out;
+    EXPECT_FALSE(in[0]["pointerCaptured"].get<bool>()) << r.out;
+    EXPECT_TRUE(in[1]["pointerCaptured"].get<bool>()) << "a key gives the view the mouse: " << r.out;
+    EXPECT_FALSE(in[2]["pointerCaptured"].get<bool>()) << "the pause dialog gives it back: " << r.out;
+    std::vector<nlohmann::json> cam = r.Sections("camera");
+    ASSERT_EQ(cam.size(), 2u) << r.out;
+    EXPECT_NE(cam[0]["position"], cam[1]["position"]) << "moving the held mouse turns the view: " << r.out;
+}
+
+TEST_F(Controls, TheJetpackCameraStaysOutOfATreeAndTheFigureOffTheAimPoint) {
+    // A tree stands at (74.7, 25.0) in the park north of the start; the jetpack given here
+    // stands 6 units east of the player, heading north, so its camera's place is in that tree.
+    Outcome r = Play("wait 1; state camera; teleport 68.66 0 31.04; give jetpack; enter; wait 3; state player; "
+                     "state camera; wait 1; state camera");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> cam = r.Sections("camera");
+    ASSERT_EQ(cam.size(), 3u) << r.out;
+    EXPECT_NE(cam[0]["aimAt"], "Tommy(Clone)") << "the figure covers the aim point: " << r.out;
+    EXPECT_LT(cam[0]["player"][0].get<double>(), 0.47) << "the figure stands left of the centre: " << r.out;
+    std::vector<nlohmann::json> p = r.Sections("player");
+    ASSERT_EQ(p.size(), 1u);
+    ASSERT_EQ(p[0]["mode"], "flying") << r.out;
+    for (size_t i = 1; i < cam.size(); ++i) {
+        EXPECT_EQ(cam[i]["name"], "DroneCamera") << r.out;
+        EXPECT_TRUE(cam[i]["inside"].empty()) << cam[i].dump();
+    }
+}
+
+}  // namespace

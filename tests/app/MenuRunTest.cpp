@@ -1,0 +1,109 @@
+// The menu as a player meets it through the binary: every button is big enough for a finger
+// and on top where it is drawn at the usual screen shapes, the ways back lead somewhere, and YES
+// in the quit dialog ends the game (in a window and headless) with the stored settings kept;
+// losing the focus pauses the game and regaining it resumes it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/ConsoleRun.h"
+#include "tests/render/XDisplay.h"
+
+namespace {
+using cr::test::Outcome;
+using MenuRun = cr::test::ConsoleTest;
+
+std::vector<std::string> Errors(const Outcome& o) {
+    std::vector<std::string> out;
+    for (const std::string& l : o.lines)
+        if (l.rfind("error:", 0) == 0) out.push_back(l);
+    return out;
+}
+
+// Focus lost: still and silent; regained: the menu unpauses itself (its own handler sets the time
+// scale to 1), while the open world goes on at the pace it had.
+void ExpectFocusPausesAndResumes(const Outcome& r) {
+    std::vector<nlohmann::json> t = r.Sections("time");
+    ASSERT_EQ(t.size(), 4u) << r.out;
+    EXPECT_EQ(t[0]["timeScale"], 0);
+    EXPECT_EQ(t[0]["volume"], 0);
+    EXPECT_EQ(t[1]["timeScale"], 1) << "the menu's focus handler was not called";
+    EXPECT_EQ(t[1]["volume"], 1);
+    EXPECT_EQ(t[2]["timeScale"], 0);
+    EXPECT_EQ(t[2]["volume"], 0);
+    EXPECT_EQ(t[3]["timeScale"], 0.5);
+    EXPECT_EQ(t[3]["volume"], 1);
+    EXPECT_LT(t[3]["game"].get<double>() - t[2]["game"].get<double>(), 0.3) << "game time ran while away";
+}
+
+bool Touchable(const nlohmann::json& list, const std::string& name) {
+    for (const nlohmann::json& b : list)
+        if (b["name"] == name) return true;
+    return false;
+}
+
+TEST_F(MenuRun, EveryButtonTakesAFingerAtEveryScreenShape) {
+    // Through the carousel, its popups, the large view and the mode panel and both ways back.
+    const std::string script =
+        "wait 1; tap QuitButton; wait 1.2; tap ExitDialog/NoButton; wait 1.5; tap SettingsButton; wait 1; "
+        "tap SettingsPanel/Quality1; tap SettingsPanel/Close; wait 1.2; tap RateUs; tap MoreApps; "
+        "tap PrivacyPolicy; tap CoinsButton; wait 0.5; tap RewardedPanel/Close; wait 1; tap SwitchCharacter; "
+        "tap SwitchCharacter; tap Character_Tommy; wait 7; tap AdClose; wait 0.5; tap SelectTommy; wait 1.5; tap BackToCharacter; "
+        "wait 1; tap SelectTommy; wait 1.5; tap GoBack; wait 2.5; state touchable; tap SelectCharacter; "
+        "wait 1.5; tap Close; wait 2.5; state touchable";
+    for (const char* size : {"1280 720", "1024 768", "1560 720", "800 480"}) {
+        SCOPED_TRACE(size);
+        std::string w(size);
+        const std::string width = w.substr(0, w.find(' ')), height = w.substr(w.find(' ') + 1);
+        Outcome r = Game("--scene MainMenu --width " + width + " --height " + height + " -e \"" + script + "\"");
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(Errors(r), std::vector<std::string>{}) << r.out;
+        std::vector<nlohmann::json> seen = r.Sections("touchable");
+        ASSERT_EQ(seen.size(), 2u) << r.out;
+        for (const nlohmann::json& t : seen) {
+            // Back on the carousel after BACK from a character picked in the large view, and
+            // after X from one picked in the carousel: one SELECT, the carousel's.
+            EXPECT_TRUE(Touchable(t, "SelectCharacter")) << t.dump();
+            EXPECT_FALSE(Touchable(t, "SelectTommy")) << t.dump();
+        }
+    }
+}
+
+TEST_F(MenuRun, YesInTheQuitDialogEndsTheGameHeadlessAndInAWindowKeepingTheSettings) {
+    const std::string script =
+        "settings set quitProbe 42; wait 1; tap QuitButton; wait 1.2; tap ExitDialog/YesButton; wait 5; state scene";
+    Outcome headless = Game("--scene MainMenu --seconds 30 -e \"" + script + "\"");
+    EXPECT_EQ(headless.code, 0) << headless.out;
+    EXPECT_EQ(headless.Sections("scene").size(), 0u) << "the game went on after YES:\n" << headless.out;
+    EXPECT_EQ(Errors(headless), std::vector<std::string>{}) << headless.out;
+    Outcome kept = Game("--scene MainMenu -e \"settings get quitProbe\"");
+    EXPECT_NE(kept.out.find("quitProbe = 42"), std::string::npos) << kept.out;
+
+    cr::test::XDisplay x;
+    if (std::string why = x.Start(); !why.empty()) GTEST_SKIP() << "no X server: " << why;
+    const std::string cmd = std::string(CITYRUSH_BIN) + " --data-dir " + dir +
+                            " --scene MainMenu --seconds 20 -e \"" + script + "\" 2>&1";
+    const auto start = std::chrono::steady_clock::now();
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    Outcome windowed;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) windowed.out.append(buf, n);
+    const int status = pclose(p);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cr::test::ReadOutput(windowed);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << windowed.out;
+    EXPECT_EQ(windowed.Sections("scene").size(), 0u) << "the window stayed open after YES:\n" << windowed.out;
+    EXPECT_LT(seconds, 15.0) << windowed.out;
+    Outcome after = Game("--scene MainMenu -e \"settings get quitProbe\"");
+    EXPECT_NE(after.out.find("quitProbe = 42"), std::string::npos) << after.out;
+}
+
+TEST_F(MenuRun, LosingTheFocusPausesAndRegainingItResumes) {
+    ExpectFocusPausesAndResumes(Game("--scene MainMenu -e \"wait 1; timescale 0; focus off; wait 1; state time; focus on; wait 0.5; state time; load OpenWorld; wait 2; timescale 0.5; focus off; wait 1; state time; focus on; wait 0.5; state time\""));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The game in a real window (a private Xvfb) as a player sees and hears it: without a sound
+// system it says so once and plays silently, the radio's pause button shows whether the radio
+// plays or is paused, and losing the focus pauses the game.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/ConsoleRun.h"
+#include "tests/render/XDisplay.h"
+
+namespace {
+using cr::test::Outcome;
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    /// Mean colour of a rectangle given from the bottom-left, as `state touchable` gives it.
+    std::array<float, 3> Mean(const nlohmann::json& rect) const {
+        std::array<float, 3> sum{};
+        int n = 0;
+        const int x0 = int(rect[0].get<float>()), y0 = int(rect[1].get<float>());
+        const int x1 = x0 + int(rect[2].get<float>()), y1 = y0 + int(rect[3].get<float>());
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
+                const unsigned char* p = &rgba[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4];
+                for (int c = 0; c < 3; ++c) sum[size_t(c)] += p[c] / 255.f;
+                ++n;
+            }
+        for (float& s : sum) s /= float(std::max(n, 1));
+        return sum;
+    }
+};
+
+Picture Load(const std::string& path) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
+    if (data) {
+        p.rgba.assign(data, data + size_t(p.w) * size_t(p.h) * 4);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+float Difference(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
+}
+
+// Focus lost: still and silent; regained: the menu unpauses itself (its own handler sets the time
+// scale to 1), while the open world goes on at the pace it had.
+void ExpectFocusPausesAndResumes(const Outcome& r) {
+    std::vector<nlohmann::json> t = r.Sections("time");
+    ASSERT_EQ(t.size(), 4u) << r.out;
+    EXPECT_EQ(t[0]["timeScale"], 0);
+    EXPECT_EQ(t[0]["volume"], 0);
+    EXPECT_EQ(t[1]["timeScale"], 1) << "the menu's focus handler was not called";
+    EXPECT_EQ(t[1]["volume"], 1);
+    EXPECT_EQ(t[2]["timeScale"], 0);
+    EXPECT_EQ(t[2]["volume"], 0);
+    EXPECT_EQ(t[3]["timeScale"], 0.5);
+    EXPECT_EQ(t[3]["volume"], 1);
+    EXPECT_LT(t[3]["game"].get<double>() - t[2]["game"].get<double>(), 0.3) << "game time ran while away";
+}
+
+class WindowRun : public cr::test::ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        if (std::string why = x_.Start(); !why.empty()) GTEST_SKIP() << "no X server: " << why;
+    }
+    /// The game in a window, with no sound system (this machine has none; the test makes sure).
+    Outcome Windowed(const std::string& args) {
+        const std::string cmd = "env -u PULSE_SERVER -u SDL_AUDIODRIVER " + std::string(CITYRUSH_BIN) +
+                                " --data-dir " + dir + " " + args + " 2>&1";
+        Outcome o;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return o;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
+        const int status = pclose(p);
+        o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        cr::test::ReadOutput(o);
+        return o;
+    }
+    cr::test::XDisplay x_;
+};
+
+TEST_F(WindowRun, NoSoundSystemIsOneLineAndTheRadiosPauseButtonShowsItsState) {
+    if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
+    const std::string a = dir + "/playing.png", b = dir + "/paused.png", c = dir + "/again.png";
+    Outcome r = Windowed("--scene OpenWorld --seconds 40 -e \"state log; give car; enter; wait 5; state touchable; "
+                         "screenshot " + a + "; tap RadioPause; wait 0.3; state audio; screenshot " + b +
+                         "; tap RadioPause; wait 0.3; state audio; screenshot " + c + "; quit\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> log = r.Sections("log");
+    ASSERT_EQ(log.size(), 1u) << r.out;
+    int said = 0;
+    for (const nlohmann::json& line : log[0]) said += line.get<std::string>().find("audio: no sound system") != std::string::npos;
+    EXPECT_EQ(said, 1) << log[0].dump();
+
+    std::vector<nlohmann::json> touchable = r.Sections("touchable");
+    ASSERT_EQ(touchable.size(), 1u) << r.out;
+    nlohmann::json rect;
+    for (const nlohmann::json& button : touchable[0])
+        if (button["name"] == "RadioPause") rect = button["rect"];
+    ASSERT_TRUE(rect.is_array()) << "a finger cannot press the radio's pause button: " << touchable[0].dump();
+    const auto playing = Load(a).Mean(rect), paused = Load(b).Mean(rect), again = Load(c).Mean(rect);
+    EXPECT_GT(Difference(playing, paused), 0.15f) << "paused, the button looks as it did playing";
+    EXPECT_LT(Difference(playing, again), 0.05f) << "playing again, the button looks as it did";
+    // And the radio is heard only while it plays.
+    std::vector<nlohmann::json> audio = r.Sections("audio");
+    ASSERT_EQ(audio.size(), 2u) << r.out;
+    auto heardSong = [](const nlohmann::json& heard) {
+        for (const nlohmann::json& clip : heard)
+            if (clip.get<std::string>().rfind("RadioSong", 0) == 0) return true;
+        return false;
+    };
+    EXPECT_FALSE(heardSong(audio[0]["heard"])) << audio[0].dump();
+    EXPECT_TRUE(heardSong(audio[1]["heard"])) << audio[1].dump();
+}
+
+TEST_F(WindowRun, LosingTheFocusPausesAndRegainingItResumes) {
+    // The console's `focus` goes through the window's own focus events.
+    ExpectFocusPausesAndResumes(Windowed("--scene MainMenu --seconds 30 -e \"wait 1; timescale 0; focus off; wait 1; state time; focus on; wait 0.5; state time; load OpenWorld; wait 2; timescale 0.5; focus off; wait 1; state time; focus on; wait 0.5; state time; quit\""));
+}
+
+}  // namespace
