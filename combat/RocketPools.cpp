@@ -50,6 +50,7 @@ Entity* LockOnCast(const Node& origin, float radius, float range, uint32_t layer
                    const Node* own, RaycastHit& hit) {
     constexpr int kMaxPasses = 8;        // things passed over before the sweep gives up
     constexpr float kPastGap = 0.05f;    // the next pass starts this far beyond the last hit
+    constexpr float kBelowAxis = 0.1f;   // units under the axis that count as below it
     const Vec3 d = origin.forward();
     Vec3 o = origin.position();
     float left = range, travelled = 0;
@@ -63,8 +64,10 @@ Entity* LockOnCast(const Node& origin, float radius, float range, uint32_t layer
                 hit.distance += travelled;
                 return &e;
             }
+        // Met below the sweep's axis (a kerb, the sidewalk, the ground): it hides nothing that
+        // stands on the axis.
         const Vec3 centre = o + d * h.distance;
-        const bool under = h.point.y < centre.y - radius * 0.5f;
+        const bool under = h.point.y < centre.y - kBelowAxis;
         const bool ownPart = own && h.node().IsChildOf(own);
         if (!under && !ownPart) return nullptr;
         // A pass starts clear of what it came from: the sweep leaves out what it starts inside.

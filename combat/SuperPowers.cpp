@@ -104,6 +104,7 @@ Node* BlastHand(const MGameController& gc) {
 
 void perform(MGameController& gc, int num, float inputHoldTime) {
     gc.mycerma1 = true;
+    gc.mycerma2 = false;  // a zoom out still running from the power before gives way
     // The power's zoom has the view to itself until the zoom out after it has ended; with the
     // camera easing back to its own value every frame, the zoom in could never get there.
     ThirdPersonCamera::fieldOfViewSwitch = false;

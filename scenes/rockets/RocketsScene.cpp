@@ -53,20 +53,6 @@ AudioSource* Sound(Entity& e, const char* clip) {
     return s;
 }
 
-/// The rocket buttons' look: a red square with its label (named like every other button's).
-void Picture(Entity& button, const char* label) {
-    button.AddComponent<ui::Image>()->color = {0.7f, 0.1f, 0.05f, 0.7f};
-    Entity* e = button.world().CreateEntity("Label", &button.node());
-    auto* lr = e->AddComponent<ui::RectTransform>();
-    lr->anchorMin = {0, 0};
-    lr->anchorMax = {1, 1};
-    lr->sizeDelta = {0, 0};
-    auto* text = e->AddComponent<ui::Text>();
-    text->text = label;
-    text->fontSize = 18;
-    text->color = Color::White();
-}
-
 /// The controller's pool, or a new empty one when the scene made none.
 void EnsurePool(World& w, NodeRef& pool, const char* name) {
     if (!pool) pool = w.CreateEntity(name);
@@ -84,9 +70,6 @@ public:
         if (TankDriveSourceBase* s = source.get())
             for (Entity* b : {s->fireButton.get(), s->fireButton2.get()}) {
                 if (!b) continue;
-                // A button a finger cannot see is no button: the tank's HUD draws both, and a
-                // main one made bare elsewhere gets the rocket button's picture.
-                if (b == s->fireButton.get() && !b->GetComponent<ui::Image>()) Picture(*b, "ROCKET");
                 auto* button = b->GetComponent<ui::Button>();
                 if (!button) button = b->AddComponent<ui::Button>();
                 button->onClick.Add(this, &TankRocketTrigger::Pull);
@@ -276,7 +259,9 @@ FireTankRocket* ArmTank(Entity& tank) {
     Node* turret = tank.node().Find("Turret");
     if (!turret) turret = &tank.node();
     const Vec3 at = source->firingPoint ? source->firingPoint->position() : turret->position();
-    // Two aim nodes that turn with the turret: the rest aim, and the aim the lock-on turns.
+    // Two aim nodes at the muzzle that turn with the turret (its yaw, not the barrel's pitch:
+    // the barrel looks over the roof at the cross-hair, and rockets along it passed over
+    // people and cars): the rest aim, and the aim the lock-on turns.
     Node* rest = &w.CreateEntity("RocketRestAim", turret)->node();
     rest->SetPositionAndRotation(at, turret->rotation());
     Node* aim = &w.CreateEntity("RocketAim", turret)->node();
@@ -308,7 +293,8 @@ FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
 
 bool ArmVehicle(MGameController& gc, Entity& vehicle) {
     if (vehicle.GetComponent<FireRocket>() || vehicle.GetComponent<FireTankRocket>()) return true;
-    if (vehicle.GetComponentInChildren<ArmedTankDriveSource>(true)) return ArmTank(vehicle) != nullptr;
+    // Both tanks: driven, either shows its rocket button.
+    if (vehicle.GetComponentInChildren<TankDriveSourceBase>(true)) return ArmTank(vehicle) != nullptr;
     NodeRef muzzle;
     if (auto* jet = vehicle.GetComponentInChildren<JetDriveSource>(true)) muzzle = jet->firePoint;
     else if (auto* heli = vehicle.GetComponentInChildren<JetPackDriveSource>(true)) muzzle = heli->firePoint;

@@ -41,7 +41,7 @@ FireRocket* AddRocketLauncher(Entity& vehicle, Node& aim, bool drone, Node* cros
 /// A turret launcher on a tank, switched off until the player drives it.
 FireTankRocket* AddTankLauncher(Entity& tank);
 
-/// Arms a tank built with a tank drive source: a turret launcher aiming from the turret
+/// Arms a tank built with a tank drive source: a turret launcher aiming level from the turret
 /// ("Turret", or the hull) that is on exactly while this tank is driven (its turret drive is
 /// on), fired by the tank's fire buttons. Null, with a logged error, for a vehicle that is no
 /// tank.
@@ -53,8 +53,8 @@ FireTankRocket* ArmTank(Entity& tank);
 /// them, the first time a craft is armed).
 FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint);
 
-/// Arms `vehicle` the way the open world arms its own: ArmTank for an armed tank, ArmCraft at
-/// the muzzle of a jet or helicopter. Any other vehicle, or one armed already, is left as it
+/// Arms `vehicle` the way the open world arms its own: ArmTank for a tank, ArmCraft at the
+/// muzzle of a jet, helicopter or jetpack. Any other vehicle, or one armed already, is left as it
 /// is. Returns whether the vehicle carries a launcher now.
 bool ArmVehicle(MGameController& gc, Entity& vehicle);
 

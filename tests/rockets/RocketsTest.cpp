@@ -186,6 +186,48 @@ TEST_F(Rockets, LauncherDropsTheLockAndHidesTheMarkerWhenNothingIsAhead) {
     EXPECT_FALSE(MarkerShown());
 }
 
+TEST_F(Rockets, LockOnTakesTargetsOnlyPassingOverTheStreetButNotThroughAWall) {
+    // The sweep (radius 2, one unit up) looks along +z. The street shares the people's layer.
+    struct Case {
+        const char* what;
+        bool kerb;        // a low kerb across the way at 10 units
+        bool wall;        // a wall across the way at 15 units
+        const char* tag;  // of the thing at 30 units
+        bool locks;
+    };
+    const std::vector<Case> cases = {
+        {"a gang member beyond a kerb", true, false, "Enemy", true},
+        {"a pedestrian", false, false, "Pedestrain", true},
+        {"a traffic car", false, false, "TrafficCar", true},
+        {"a house corner, a tree: no tag", false, false, "Untagged", false},
+        {"a gang member behind a wall", false, true, "Enemy", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Entity*> made;
+        auto block = [&](const char* name, const Vec3& at, const Vec3& size) {
+            Entity* e = world.CreateEntity(name);
+            e->node().SetPosition(at);
+            e->AddComponent<BoxCollider>()->SetSize(size);
+            made.push_back(e);
+        };
+        block("Ground", {0, -0.5f, 50}, {100, 1, 200});
+        if (c.kerb) block("Kerb", {0, 0.1f, 10}, {20, 0.3f, 1});
+        if (c.wall) block("Wall", {0, 1, 15}, {20, 8, 1});
+        made.push_back(Target(c.tag, {0, 0, 30}, {0, 1, 30}));
+        Physics::SyncTransforms();
+        FireRocket* f = Launcher();
+        world.Step(kDt);
+        EXPECT_EQ(f->isAimAssistFire, c.locks);
+        EXPECT_EQ(f->lockedTarget.get(), c.locks ? made.back() : nullptr);
+        EXPECT_EQ(MarkerShown(), c.locks);
+        Destroy(f);
+        for (Entity* e : made) world.Destroy(e);
+        world.Step(kDt);
+        gc->enemyIdicator.entity()->SetActive(false);
+    }
+}
+
 TEST_F(Rockets, TurretLocksOnlyOnItsFourTagsAndOtherwiseRestsItsAim) {
     Node* turret = &world.CreateEntity("TurretAim", &vehicle->node())->node();
     turret->SetPosition({0, 1, 0});

@@ -1,6 +1,8 @@
 // Contact and trigger callbacks: once per pair and transition, to the right components, with
 // the layer matrix and ignored pairs deciding who meets whom.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 
@@ -138,6 +140,34 @@ TEST_F(PhysicsContacts, ContactBeginCarriesTheSpeedOfAKnownDrop) {
     Steps(5);
     EXPECT_EQ(ballLog->Count("exit Ground"), 1);
     EXPECT_EQ(groundLog->Count("exit Ball"), 1);
+}
+
+TEST_F(PhysicsContacts, AFastBodyMeetsAWallAtAnyAngleOnce) {
+    // Rocket-sized balls at 100 m/s, swept between steps, against a static wall at x = 10:
+    // head-on and at a slant each begins one contact at the wall's face, with the wall's
+    // normal, even when it then slides off along the wall. They fly 60 units apart.
+    Entity* wall = Box("Wall", {10.5f, 0, 100}, {1, 20, 400}, 0);
+    const float angles[] = {0, 30, 45, 70};
+    std::vector<Recorder*> logs;
+    for (int i = 0; i < 4; ++i) {
+        Entity* e = Ball("Rocket" + std::to_string(i), {0, 0, 60.f * i}, 0.25f, 5);
+        auto* rb = e->GetComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+        const float a = angles[i] * 3.14159265f / 180;
+        rb->SetVelocity(Vec3{std::cos(a), 0, std::sin(a)} * 100.f);
+        logs.push_back(e->AddComponent<Recorder>());
+    }
+    Steps(30);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(angles[i]);
+        ASSERT_EQ(logs[i]->Count("enter Wall"), 1);
+        const Collision& c = logs[i]->enters[0];
+        ASSERT_FALSE(c.contacts.empty());
+        EXPECT_NEAR(c.contacts[0].point.x, 10, 0.05f);
+        EXPECT_NEAR(c.normal.x, -1, 1e-3f) << "from the wall toward the rocket";
+        EXPECT_EQ(c.collider, wall->GetComponent<BoxCollider>());
+    }
 }
 
 TEST_F(PhysicsContacts, AChildCollidersContactReachesTheBodysEntity) {
