@@ -51,7 +51,8 @@ TEST_F(Looks, WalkingSwingsTheLegsAndStoppingPutsThemTogether) {
 
 TEST_F(Looks, ShotDeadThePlayerLiesOnTheGround) {
     // Three guards on the plaza shoot him down in under a minute; he stands still and lets them.
-    Outcome r = Play("gang spawn stolen1/guards 3; wait 0.3; teleport 265 0 -228; wait 2; state looks; "
+    // No ad fills: the dead dialog's interstitial would hold the game (and his fall) till closed.
+    Outcome r = Play("ad fill off; gang spawn stolen1/guards 3; wait 0.3; teleport 265 0 -228; wait 2; state looks; "
                      "wait 55; state player; state looks");
     ASSERT_EQ(r.code, 0) << r.out;
     auto looks = r.Sections("looks");
