@@ -39,7 +39,9 @@ TEST_F(Hud, AHitLowersTheBarAndFlashesTheScreensEdges) {
         const double health = players[i]["health"].get<double>();
         const nlohmann::json* fill = Item(bars[i + 1], "Fill");
         ASSERT_NE(fill, nullptr) << "the bar is always drawn: " << bars[i + 1];
-        if (health > 0) EXPECT_NEAR((*fill)["fill"].get<double>(), health / 100, 0.011) << bars[i + 1];
+        if (health > 0) {
+            EXPECT_NEAR((*fill)["fill"].get<double>(), health / 100, 0.011) << bars[i + 1];
+        }
         EXPECT_TRUE(Has(ui[i], "HealthBar")) << ui[i];
         if (health < before - 1e-3) {
             ++hits;
