@@ -123,28 +123,6 @@ void AddButtonIcon(Entity& button, const std::string& icon, bool keepWord) {
 void DecorateOpenWorldHud(MGameController& gc, Node* canvas) {
     if (!canvas) return;
     DecorateTree(*canvas);
-    // The gun's name takes the place of the word GUN under the button's picture, instead of
-    // hanging below the button where the power buttons come up on a wide screen.
-    // The names move into the button (they are its words now, drawn with it).
-    if (Node* gun = canvas->Find("GameplayControls/PlayerControls/GunButton")) {
-        Node* word = gun->Find("Label");
-        const int size = word && word->entity().GetComponent<ui::Text>() ? word->entity().GetComponent<ui::Text>()->fontSize : 26;
-        if (word) word->entity().SetActive(false);
-        for (const Ref<Entity>& icon : gc.gunsicon) {
-            Entity* e = icon.get();
-            auto* rt = e ? e->GetComponent<ui::RectTransform>() : nullptr;
-            auto* text = e ? e->GetComponent<ui::Text>() : nullptr;
-            if (!rt || !text) continue;
-            e->node().SetParent(gun, false);
-            rt->anchorMin = {0, 0.02f};
-            rt->anchorMax = {1, 0.34f};
-            rt->anchoredPosition = {};
-            rt->sizeDelta = {};
-            text->fontSize = size;
-            text->color = Color::White();
-            text->raycastTarget = false;  // a finger on the name presses the button under it
-        }
-    }
     Ref<MGameController> gcRef(&gc);
     if (Node* stars = canvas->Find("Stars")) {
         stars->entity().AddComponent<WantedStarsLook>()->gameController = gcRef;
