@@ -372,7 +372,10 @@ std::string Demo::Doing() const {
 void Demo::WatchWayOn() {
     World& w = app_.world();
     const double real = w.clock().realtimeSinceStartup();
-    if (!ui::TouchTargets(w).empty()) {
+    // A full-screen ad the player asked for (or the timed one) ends by itself: waiting it out is
+    // not being stuck, and its close button counts once it shows.
+    const AdNetwork* ads = w.FindSystem<AdNetwork>();
+    if ((ads && ads->showing() != AdShowing::None && !ads->closable()) || !ui::TouchTargets(w).empty()) {
         noWaySince_ = -1;
         return;
     }

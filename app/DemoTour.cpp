@@ -23,7 +23,7 @@ const char* const kPowerNames[] = {"BLAST", "SPIRIT", "ULTI"};
 bool OnFoot(const PlayerDescription& me) { return me.mode == "foot" && me.ride == "none"; }
 
 // The nearest vehicle one of the player's drive abilities could take, within `radius`.
-Entity* NearestRide(Entity* player, float radius, float* distance) {
+Entity* NearestRide(Entity* player, float radius) {
     Entity* best = nullptr;
     float bestD = radius;
     for (auto* a : player->GetComponents<DriveAbilityBase>()) {
@@ -31,6 +31,32 @@ Entity* NearestRide(Entity* player, float radius, float* distance) {
         float d = 0;
         if (Entity* v = a->FindNearestVehicle(radius, &d); v && d <= bestD) {
             best = v;
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+// One of the two is the other or holds it (a drive ability may name a vehicle's body).
+bool SameVehicle(const Entity* a, const Entity* b) {
+    if (!a || !b) return false;
+    for (const Node* n = &a->node(); n; n = n->parent())
+        if (&n->entity() == b) return true;
+    for (const Node* n = &b->node(); n; n = n->parent())
+        if (&n->entity() == a) return true;
+    return false;
+}
+
+// The reward dialog's drop of that kind nearest to the player (its entities are named after the
+// reward: "CheatCar0", "CheatHeli0", ...).
+Entity* Drop(World& w, Entity* player, const std::string& prefix, float* distance) {
+    Entity* best = nullptr;
+    float bestD = 1e9f;
+    for (Entity* e : w.Entities()) {
+        if (!e || e->destroyed() || !e->activeInHierarchy() || e->name.rfind(prefix, 0) != 0) continue;
+        float d = Distance(e->node().position(), player->node().position());
+        if (d < bestD) {
+            best = e;
             bestD = d;
         }
     }
@@ -121,7 +147,8 @@ void DemoTour::AddRide(const std::string& reward, int index) {
         auto panels = ui::ActivePanels(app_.world());
         const bool dialog = std::find(panels.begin(), panels.end(), "CheatsDialog") != panels.end();
         if (showing) return Result::Going;
-        if (asked_ && !dialog && NearestRide(player, 12, nullptr)) return Result::Done;
+        float d = 0;
+        if (asked_ && !dialog && Drop(app_.world(), player, "Cheat" + reward, &d) && d < 15) return Result::Done;
         if (app_.world().clock().time() < nextTry_) return Result::Going;
         if (!dialog) {
             Tap(app_, "CheatsButton");
@@ -132,35 +159,53 @@ void DemoTour::AddRide(const std::string& reward, int index) {
         return Result::Going;
     }});
     // To it, ENTER, a few seconds on it (a rocket where there is a launcher), and off again.
-    steps_.push_back({"ride the reward " + what, 60, [this, what](Entity* player, const PlayerDescription& me, double t) {
+    steps_.push_back({"ride the reward " + what, 60, [this, what, reward](Entity* player, const PlayerDescription& me, double t) {
         const double now = app_.world().clock().time();
         if (t < 0.05) {
             rideName_.clear();
             rocketFired_ = false;
+            taps_ = 0;
         }
         if (rideName_.empty()) {
             if (!me.vehicle.empty() && me.ride == "seated") {
                 rideName_ = me.vehicle;
+                app_.console().Print("demo: riding " + rideName_);
+                if (rideName_.rfind("Cheat" + reward, 0) != 0) return Result::GiveUp;  // the wrong one
                 rideFrom_ = player->node().position();
                 nextTry_ = now + 4;
                 return Result::Going;
             }
             if (!OnFoot(me)) return Result::Going;
+            // Right up to the drop, so that ENTER takes it and not a vehicle ridden before.
             float d = 0;
-            Entity* v = NearestRide(player, 15, &d);
-            if (!v) return Result::GiveUp;
-            if (d > 3.5f) {
+            Entity* v = Drop(app_.world(), player, "Cheat" + reward, &d);
+            if (!v || d > 20) return Result::GiveUp;
+            if (!SameVehicle(NearestRide(player, 5), v)) {
                 Vec3 at = v->node().position();
                 PlayerCommands::WalkTo(player, at.x, at.z);
             } else if (now >= nextTry_ && Tap(app_, "ActionButton")) {
+                // A drop whose doors he cannot reach (it came down against a wall) is left.
+                if (++taps_ > 4) return Result::GiveUp;
                 nextTry_ = now + 3;
             }
             return Result::Going;
         }
-        // Riding: on and up, a rocket once, then off.
+        // Riding: on and up, a rocket once, then off, and a few steps away from it, so that the
+        // next drop beside him is the nearest vehicle.
         if (OnFoot(me)) {
             HoldStick(0, 0);
-            return Result::Done;
+            float d = 0;
+            Entity* left = Drop(app_.world(), player, rideName_, &d);
+            if (!left || d > 10) return Result::Done;
+            Vec3 away = player->node().position() - left->node().position();
+            away.y = 0;
+            away = away.Length() > 0.1f ? away.Normalized() : Vec3{1, 0, 0};
+            if (now >= nextTry_) {
+                const Vec3 to = left->node().position() + away * 14.f;
+                PlayerCommands::WalkTo(player, to.x, to.z);
+                nextTry_ = now + 2;
+            }
+            return Result::Going;
         }
         if (now < nextTry_) {
             HoldStick(0.1f, 1);

@@ -52,7 +52,8 @@ private:
     std::string rideName_;
     Vec3 rideFrom_{};
     bool rocketFired_ = false;
-    bool asked_ = false;  // the reward is asked for: the drop comes with the ad's end
+    bool asked_ = false;
+    int taps_ = 0;  // ENTER pressed beside the drop  // the reward is asked for: the drop comes with the ad's end
 };
 
 }  // namespace cr

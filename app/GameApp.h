@@ -30,6 +30,7 @@ struct AppOptions {
     double seconds = -1;     // < 0: no limit
     bool demo = false;
     int width = 1280, height = 720;
+    std::string quality = "auto";  // the window's drawing: "low", "high", or "auto" (measured)
     std::string screenshotPath;
     double screenshotAt = -1;
     bool overlay = false;    // the frame-time line in a window

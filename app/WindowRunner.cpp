@@ -19,6 +19,9 @@ int RunInWindow(GameApp& app) {
     WindowOptions wo;
     wo.width = app.options().width;
     wo.height = app.options().height;
+    wo.quality = app.options().quality == "low"    ? WindowQuality::Low
+                 : app.options().quality == "high" ? WindowQuality::High
+                                                   : WindowQuality::Auto;
     if (!window.Open(wo)) return -1;
     window.SetFrameTimeOverlay(app.options().overlay);
     window.SetConsole([&app](const std::string& line) { return app.console().RunCaptured(line); });

@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--demo", o.demo, "play the open world on autopilot");
     cli.add_option("--width", o.width, "window width")->check(CLI::Range(320, 8192));
     cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 8192));
+    cli.add_option("--quality", o.quality,
+                   "low (no shadows, no multisampling), high, or auto: high unless the frames take too long")
+        ->check(CLI::IsMember({"auto", "low", "high"}));
     double benchSeconds = -1;
     int load = 1;
     cli.add_option("--bench", benchSeconds, "measure the frame budget over S seconds (headless)")

@@ -46,6 +46,7 @@ Instance MakeInstance(const Mat4& model, const Color& c, float stretch) {
     in.color[2] = c.b;
     in.color[3] = c.a;
     in.stretch = stretch;
+    in.pattern = 0;
     return in;
 }
 

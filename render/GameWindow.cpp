@@ -47,6 +47,7 @@ struct GameWindow::Impl {
     bool inBackground = false, focusLost = false, minimised = false;
     bool mouseLeftDown = false;
     bool relativeMouse = false;  // the pointer is hidden and held (the game view has it)
+    bool controllersStarted = false;
     std::vector<SDL_GameController*> controllers;
     std::vector<std::pair<SDL_FingerID, int>> fingerIds;  // SDL finger -> our pointer id
     int nextPointer = 1;
@@ -58,6 +59,11 @@ struct GameWindow::Impl {
     std::vector<float> frameTimes;  // ring of the last 120 frames, ms
     size_t frameSlot = 0;
     uint64_t frameStart = 0;
+    // Auto quality: frame times at high of the first frames that drew a scene.
+    std::vector<float> qualitySamples;
+    bool qualityDecided = false;
+
+    void JudgeQuality(float frameMs);
 
     bool CreateGraphics();
     void DestroyGraphics();
@@ -89,13 +95,14 @@ bool DisplayAvailable() {
 
 namespace {
 // The store's one line for the player while progress is not being saved (a full disk, a
-// read-only folder, a file another copy of the game holds): at the bottom, over everything.
+// read-only folder, a file another copy of the game holds): at the top, under the wanted stars,
+// where no button is drawn.
 void DrawStoreNotice(int width, int height) {
     const std::string notice = StoredSettings::Notice();
     if (notice.empty()) return;
     ImDrawList* draw = ImGui::GetForegroundDrawList();
     const ImVec2 size = ImGui::CalcTextSize(notice.c_str());
-    const float x = std::max(8.f, (float(width) - size.x) * 0.5f), y = float(height) - size.y - 14.f;
+    const float x = std::max(8.f, (float(width) - size.x) * 0.5f), y = float(height) * 0.12f;
     draw->AddRectFilled(ImVec2(x - 8, y - 5), ImVec2(x + size.x + 8, y + size.y + 5), IM_COL32(20, 20, 20, 200), 6.f);
     draw->AddText(ImVec2(x, y), IM_COL32(255, 220, 120, 255), notice.c_str());
 }
@@ -124,11 +131,15 @@ bool GameWindow::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogError(std::string("render: cannot start the video system: ") + SDL_GetError());
         return false;
     }
     m.sdlStarted = true;
+    // Game controllers are welcome, not needed: without them the keys and the mouse still play.
+    m.controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!m.controllersStarted)
+        Debug::LogWarning(std::string("input: no game controllers: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -166,6 +177,10 @@ bool GameWindow::Open(const WindowOptions& options) {
     Input::SetTouchScreen(SDL_GetNumTouchDevices() > 0);
     m.lastCounter = 0;
     m.frameTimes.assign(120, 0.f);
+    m.scene.quality = m.options.quality == WindowQuality::Low ? render::RenderQuality::Low
+                                                              : render::RenderQuality::High;
+    m.qualityDecided = m.options.quality != WindowQuality::Auto;
+    m.qualitySamples.clear();
     Debug::Log(std::string("render: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) +
                ", " + std::to_string(m.width) + "x" + std::to_string(m.height));
     return true;
@@ -444,8 +459,11 @@ void GameWindow::Impl::RenderFrame(World& world, bool newImguiFrame) {
         if (frameTimeOverlay) {
             const auto& s = scene.stats();
             char line[160];
-            std::snprintf(line, sizeof line, "%.1f ms (median %.1f)  %d calls  %d shapes  %d culled",
-                          stats.frameMs, stats.medianFrameMs, s.drawCalls, s.instances, s.culled);
+            std::snprintf(line, sizeof line,
+                          "%.1f ms (median %.1f)  %d calls  %d shapes  %d culled  %s%s",
+                          stats.frameMs, stats.medianFrameMs, s.drawCalls, s.instances, s.culled,
+                          render::RenderQualityName(scene.quality),
+                          s.samples ? " msaa" : s.smoothed ? " smoothed" : "");
             // Along the bottom edge, where no HUD button sits.
             const float y = float(height) - ImGui::GetFontSize() - 6;
             ImGui::GetForegroundDrawList()->AddText(ImVec2(9, y + 1), IM_COL32(0, 0, 0, 160), line);
@@ -482,6 +500,8 @@ void GameWindow::Draw(World& world) {
         m.stats.frameMs =
             float(double(end - m.frameStart) * 1000.0 / double(SDL_GetPerformanceFrequency()));
     }
+    m.stats.highQuality = m.scene.quality == render::RenderQuality::High;
+    if (s.instances > 0) m.JudgeQuality(m.stats.frameMs);
     m.frameTimes[m.frameSlot] = m.stats.frameMs;
     m.frameSlot = (m.frameSlot + 1) % m.frameTimes.size();
     std::vector<float> sorted;
@@ -491,6 +511,26 @@ void GameWindow::Draw(World& world) {
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
         m.stats.medianFrameMs = sorted[sorted.size() / 2];
     }
+}
+
+void GameWindow::Impl::JudgeQuality(float frameMs) {
+    if (qualityDecided) return;
+    qualitySamples.push_back(frameMs);
+    // The first frames of a scene load textures and fill caches: judge the ones after.
+    constexpr size_t kSkip = 30, kJudged = 90;
+    if (qualitySamples.size() < kSkip + kJudged) return;
+    std::vector<float> judged(qualitySamples.begin() + kSkip, qualitySamples.end());
+    std::nth_element(judged.begin(), judged.begin() + judged.size() / 2, judged.end());
+    float median = judged[judged.size() / 2];
+    qualityDecided = true;
+    char line[120];
+    if (median > 1000.f / 60.f) {
+        scene.quality = render::RenderQuality::Low;
+        std::snprintf(line, sizeof line, "render: quality low (median frame %.1f ms at high)", median);
+    } else {
+        std::snprintf(line, sizeof line, "render: quality high (median frame %.1f ms)", median);
+    }
+    Debug::Log(line);
 }
 
 bool GameWindow::SaveScreenshot(const std::string& path) {
@@ -527,6 +567,12 @@ bool GameWindow::RebuildGraphics() {
 void GameWindow::Close() {
     Impl& m = *impl_;
     if (m.context) {
+        if (m.stats.medianFrameMs > 0) {
+            char line[120];
+            std::snprintf(line, sizeof line, "render: median frame %.1f ms at %s quality",
+                          m.stats.medianFrameMs, render::RenderQualityName(m.scene.quality));
+            Debug::Log(line);
+        }
         SDL_GL_MakeCurrent(m.window, m.context);
         m.DestroyGraphics();
         m.imgui.Shutdown();
@@ -540,7 +586,9 @@ void GameWindow::Close() {
     if (m.sdlStarted) {
         for (SDL_GameController* c : m.controllers) SDL_GameControllerClose(c);
         m.controllers.clear();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        if (m.controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        m.controllersStarted = false;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         m.sdlStarted = false;
     }
     m.lastWorld = nullptr;

@@ -21,12 +21,18 @@ namespace cr {
 
 class World;
 
+/// How the 3D scene is drawn. Low: no shadows and no multisampling. Auto starts high and
+/// drops to low for good when the median frame over the first seconds takes longer than
+/// 1/60 s (logged as "render: quality low ...").
+enum class WindowQuality { Auto, Low, High };
+
 struct WindowOptions {
     int width = 1280, height = 720;
     /// No window on screen: the frame is drawn into an offscreen buffer (screenshots still
     /// work).
     bool hidden = false;
     bool vsync = true;
+    WindowQuality quality = WindowQuality::Auto;
     std::string title = "CityRush";
 };
 
@@ -36,6 +42,7 @@ struct WindowFrameStats {
     int drawCalls = 0;
     int shapes = 0;
     int culled = 0;
+    bool highQuality = true;
 };
 
 class GameWindow {

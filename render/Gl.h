@@ -77,7 +77,10 @@ namespace cr::gl {
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers, glDeleteRenderbuffers) \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage, glRenderbufferStorage) \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, glFramebufferRenderbuffer) \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus)
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus) \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample, glRenderbufferStorageMultisample) \
+    X(PFNGLDRAWBUFFERSPROC, DrawBuffers, glDrawBuffers)                         \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset, glPolygonOffset)
 
 #define CR_GL_DECLARE(type, name, symbol) extern type name;
 CR_GL_FUNCTIONS(CR_GL_DECLARE)

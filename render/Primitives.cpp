@@ -149,6 +149,16 @@ MeshData BuildPrimitive(MeshKind kind) {
     return Box();
 }
 
+MeshData BuildPrimitiveFar(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::Sphere: return Sphere(0.5f, 6, 2, false);
+        case MeshKind::Capsule: return Sphere(1.f, 6, 2, true);
+        case MeshKind::Cylinder: return Cylinder(6, 1, false);
+        case MeshKind::Wheel: return Cylinder(6, 0, true);
+        default: return BuildPrimitive(kind);
+    }
+}
+
 MeshData BuildTwoSided(const std::vector<Vec3>& vertices, const std::vector<uint32_t>& indices) {
     MeshData out;
     out.vertices.reserve(vertices.size());

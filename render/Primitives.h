@@ -25,6 +25,9 @@ struct MeshData {
 };
 
 MeshData BuildPrimitive(MeshKind kind);
+/// The same shape with fewer facets, for far away where a few pixels show it (boxes and
+/// planes are as simple as they get: the same mesh).
+MeshData BuildPrimitiveFar(MeshKind kind);
 
 /// A triangle soup (a mesh collider) wound so that it shows from both sides: level data does
 /// not promise a consistent winding.

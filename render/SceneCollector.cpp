@@ -6,6 +6,10 @@
 #include "platform/scene/Entity.h"
 #include "render/ColliderShapes.h"
 
+#if CR_RENDER_WITH_FLIGHT
+#include "platform/flight/ParticleBurst.h"
+#endif
+
 namespace cr::render {
 
 std::array<Vec4, 6> SceneCollector::FrustumPlanes(const Mat4& vp) {
@@ -64,8 +68,30 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
         in.color[2] = mr->color.b;
         in.color[3] = mr->color.a;
         in.stretch = mr->CapsuleStretch();
+        in.pattern = float(mr->pattern);
         AddInstance(mr->kind, in);
     }
+#if CR_RENDER_WITH_FLIGHT
+    // Sparks and flashes: small glowing balls that shrink and fade as they die.
+    for (ParticleBurst* burst : ParticleBurst::AllLive()) {
+        if (!(view.cullingMask & (1u << burst->entity().layer()))) continue;
+        for (const Particle& p : burst->particles()) {
+            float life = p.life();
+            float d = burst->size * (0.35f + 0.65f * life);
+            if (life <= 0 || !SphereVisible(planes, p.position, d)) continue;
+            Instance in;
+            Mat4 model = Mat4::TRS(p.position, {}, {d, d, d});
+            std::memcpy(in.model, model.m, sizeof in.model);
+            in.color[0] = burst->color.r;
+            in.color[1] = burst->color.g;
+            in.color[2] = burst->color.b;
+            in.color[3] = std::min(burst->color.a * life, 0.99f);
+            in.stretch = 0;
+            in.pattern = float(MeshPattern::Glow);
+            AddInstance(MeshKind::Sphere, in);
+        }
+    }
+#endif
     if (world) {
         ColliderCollectStats cs;
         CollectColliders(*world, view, *this, meshes_, cs);

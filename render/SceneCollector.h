@@ -17,14 +17,16 @@ struct TriangleMesh;
 
 namespace cr::render {
 
-/// One drawn shape: unit primitive -> world, colour (already multiplied by nothing), and the
-/// capsule stretch. Laid out as the vertex shader reads it.
+/// One drawn shape: unit primitive -> world, colour (already multiplied by nothing), the
+/// capsule stretch and the surface pattern (a MeshPattern). Laid out as the vertex shader
+/// reads it.
 struct Instance {
     float model[16];
     float color[4];
     float stretch;
+    float pattern = 0;
 };
-static_assert(sizeof(Instance) == 21 * sizeof(float));
+static_assert(sizeof(Instance) == 22 * sizeof(float));
 
 struct ViewInfo {
     Mat4 viewProjection;

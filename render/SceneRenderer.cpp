@@ -1,91 +1,20 @@
 #include "render/SceneRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "platform/graphics/Camera.h"
+#include "platform/log/Debug.h"
 #include "platform/scene/Entity.h"
 #include "render/ColliderShapes.h"
 #include "render/Primitives.h"
+#include "render/SceneShaders.h"
 
 namespace cr::render {
-namespace {
 
-const char* kShapeVertex = R"(#version 330 core
-in vec3 aPos;
-in float aShade;
-in float aCap;
-in vec4 aM0;
-in vec4 aM1;
-in vec4 aM2;
-in vec4 aM3;
-in vec4 aColor;
-in float aStretch;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-    vec3 p = aPos + vec3(0.0, aCap * aStretch, 0.0);
-    vec4 world = mat4(aM0, aM1, aM2, aM3) * vec4(p, 1.0);
-    vWorld = world.xyz;
-    vColor = vec4(aColor.rgb * aShade, aColor.a);
-    gl_Position = uViewProj * world;
-}
-)";
-
-// The face normal comes from the screen-space slope of the world position: every triangle
-// gets one flat colour, and the meshes need no normals at all.
-const char* kShapeFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec4 vColor;
-uniform vec3 uEye;
-uniform vec3 uTowardSun;
-uniform vec3 uSun;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
-    float sun = max(dot(n, uTowardSun), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 c = vColor.rgb * (ambient + uSun * sun);
-    float d = length(vWorld - uEye);
-    float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, fog * fog), vColor.a);
-}
-)";
-
-// The sky is a full-screen triangle at the far depth, so it only shades pixels that no shape
-// covered.
-const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
-out vec4 fragColor;
-void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float up = clamp(dir.y, 0.0, 1.0);
-    fragColor = vec4(mix(uHorizon, uZenith, sqrt(up)), 1.0);
-}
-)";
-
-const char* kAttributes[] = {"aPos", "aShade", "aCap", "aM0", "aM1",
-                             "aM2",  "aM3",    "aColor", "aStretch"};
-
-}  // namespace
+const char* RenderQualityName(RenderQuality q) { return q == RenderQuality::High ? "high" : "low"; }
 
 SceneRenderer::KindMesh SceneRenderer::Upload(const MeshData& data) {
     KindMesh m;
@@ -123,6 +52,9 @@ SceneRenderer::KindMesh SceneRenderer::Upload(const MeshData& data) {
     gl::EnableVertexAttribArray(8);
     gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, is, (void*)offsetof(Instance, stretch));
     gl::VertexAttribDivisor(8, 1);
+    gl::EnableVertexAttribArray(9);
+    gl::VertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, is, (void*)offsetof(Instance, pattern));
+    gl::VertexAttribDivisor(9, 1);
     gl::BindVertexArray(0);
     return m;
 }
@@ -136,9 +68,12 @@ void SceneRenderer::Release(KindMesh& m) {
 
 bool SceneRenderer::Create() {
     Destroy();
-    program_ = gl::BuildProgram(kShapeVertex, kShapeFragment, kAttributes, 9);
+    using namespace shaders;
+    program_ = gl::BuildProgram(kShapeVertex, kShapeFragment, kShapeAttributes, kShapeAttributeCount);
     skyProgram_ = gl::BuildProgram(kSkyVertex, kSkyFragment, nullptr, 0);
-    if (!program_ || !skyProgram_) {
+    shadowProgram_ = gl::BuildProgram(kShadowVertex, kShadowFragment, kShapeAttributes, 9);
+    smoothProgram_ = gl::BuildProgram(kSkyVertex, kEdgeSmoothFragment, nullptr, 0);
+    if (!program_ || !skyProgram_ || !shadowProgram_ || !smoothProgram_) {
         Destroy();
         return false;
     }
@@ -153,37 +88,260 @@ bool SceneRenderer::Create() {
     uSkyInvViewProj_ = gl::GetUniformLocation(skyProgram_, "uInvViewProj");
     uSkyHorizon_ = gl::GetUniformLocation(skyProgram_, "uHorizon");
     uSkyZenith_ = gl::GetUniformLocation(skyProgram_, "uZenith");
+    uSkyTowardSun_ = gl::GetUniformLocation(skyProgram_, "uTowardSun");
+    uSkySun_ = gl::GetUniformLocation(skyProgram_, "uSun");
+    uLightViewProj_ = gl::GetUniformLocation(program_, "uLightViewProj");
+    uShadowMap_ = gl::GetUniformLocation(program_, "uShadowMap");
+    uNormalOffset_ = gl::GetUniformLocation(program_, "uNormalOffset");
+    uShadows_ = gl::GetUniformLocation(program_, "uShadows");
+    uShadowViewProj_ = gl::GetUniformLocation(shadowProgram_, "uViewProj");
+    uSmoothFrame_ = gl::GetUniformLocation(smoothProgram_, "uFrame");
+    uSmoothTexel_ = gl::GetUniformLocation(smoothProgram_, "uTexel");
+    shadowBroken_ = msaaBroken_ = smoothBroken_ = false;
     gl::GenVertexArrays(1, &skyVao_);
 
-    for (int k = 0; k < kMeshKindCount; ++k) meshes_[k] = Upload(BuildPrimitive(MeshKind(k)));
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        meshes_[k] = Upload(BuildPrimitive(MeshKind(k)));
+        farMeshes_[k] = Upload(BuildPrimitiveFar(MeshKind(k)));
+    }
     gl::BindVertexArray(0);
     return true;
 }
 
 void SceneRenderer::Destroy() {
     for (KindMesh& m : meshes_) Release(m);
+    for (KindMesh& m : farMeshes_) Release(m);
     for (auto& [key, cached] : meshCache_) Release(cached.gl);
     meshCache_.clear();
     if (skyVao_) gl::DeleteVertexArrays(1, &skyVao_);
     if (program_) gl::DeleteProgram(program_);
     if (skyProgram_) gl::DeleteProgram(skyProgram_);
-    skyVao_ = program_ = skyProgram_ = 0;
+    if (shadowProgram_) gl::DeleteProgram(shadowProgram_);
+    if (smoothProgram_) gl::DeleteProgram(smoothProgram_);
+    skyVao_ = program_ = skyProgram_ = shadowProgram_ = smoothProgram_ = 0;
+    ReleaseTargets();
 }
 
-void SceneRenderer::DrawKind(KindMesh& m, const std::vector<Instance>& list) {
-    if (list.empty()) return;
+void SceneRenderer::ReleaseTargets() {
+    if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTexture_) gl::DeleteTextures(1, &shadowTexture_);
+    if (msaaFbo_) gl::DeleteFramebuffers(1, &msaaFbo_);
+    GLuint buffers[2] = {msaaColor_, msaaDepth_};
+    if (msaaColor_) gl::DeleteRenderbuffers(2, buffers);
+    shadowFbo_ = shadowTexture_ = msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+    msaaW_ = msaaH_ = msaaSamples_ = 0;
+    if (smoothFbo_) gl::DeleteFramebuffers(1, &smoothFbo_);
+    if (smoothColor_) gl::DeleteTextures(1, &smoothColor_);
+    if (smoothDepth_) gl::DeleteRenderbuffers(1, &smoothDepth_);
+    smoothFbo_ = smoothColor_ = smoothDepth_ = 0;
+    smoothW_ = smoothH_ = 0;
+}
+
+GLuint SceneRenderer::SmoothingTarget(int width, int height) {
+    if (smoothBroken_) return 0;
+    if (smoothFbo_ && smoothW_ == width && smoothH_ == height) return smoothFbo_;
+    if (smoothFbo_) gl::DeleteFramebuffers(1, &smoothFbo_);
+    if (smoothColor_) gl::DeleteTextures(1, &smoothColor_);
+    if (smoothDepth_) gl::DeleteRenderbuffers(1, &smoothDepth_);
+    gl::GenTextures(1, &smoothColor_);
+    gl::BindTexture(GL_TEXTURE_2D, smoothColor_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    gl::GenRenderbuffers(1, &smoothDepth_);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, smoothDepth_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl::GenFramebuffers(1, &smoothFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, smoothFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor_, 0);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smoothDepth_);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogWarning("render: the frame buffer for smoothing edges is incomplete; edges stay as drawn");
+        smoothBroken_ = true;
+        gl::DeleteFramebuffers(1, &smoothFbo_);
+        gl::DeleteTextures(1, &smoothColor_);
+        gl::DeleteRenderbuffers(1, &smoothDepth_);
+        smoothFbo_ = smoothColor_ = smoothDepth_ = 0;
+        return 0;
+    }
+    smoothW_ = width;
+    smoothH_ = height;
+    return smoothFbo_;
+}
+
+void SceneRenderer::SmoothInto(GLuint target, int width, int height) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+    gl::Viewport(0, 0, width, height);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::UseProgram(smoothProgram_);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, smoothColor_);
+    gl::Uniform1i(uSmoothFrame_, 0);
+    gl::Uniform2f(uSmoothTexel_, 1.f / float(width), 1.f / float(height));
+    gl::BindVertexArray(skyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::BindVertexArray(0);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    gl::UseProgram(0);
+}
+
+bool SceneRenderer::EnsureShadowMap() {
+    if (shadowFbo_) return true;
+    if (shadowBroken_) return false;
+    gl::GenTextures(1, &shadowTexture_);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Compared in the sampler and filtered: every lookup is already a 2x2 soft test.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::GenFramebuffers(1, &shadowFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    if (!ok) {
+        Debug::LogWarning("render: no shadow map on this driver; the sun casts no shadows");
+        shadowBroken_ = true;
+        if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+        if (shadowTexture_) gl::DeleteTextures(1, &shadowTexture_);
+        shadowFbo_ = shadowTexture_ = 0;
+    }
+    return ok;
+}
+
+GLuint SceneRenderer::MultisampleTarget(int width, int height) {
+    if (msaaBroken_) return 0;
+    if (msaaFbo_ && msaaW_ == width && msaaH_ == height) return msaaFbo_;
+    if (msaaFbo_) gl::DeleteFramebuffers(1, &msaaFbo_);
+    GLuint old[2] = {msaaColor_, msaaDepth_};
+    if (msaaColor_) gl::DeleteRenderbuffers(2, old);
+    GLint maxSamples = 0;
+    gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    msaaSamples_ = std::min(4, int(maxSamples));
+    // A rasteriser on the CPU offers multisampling at twice the frame time, more than the
+    // whole rest of the look costs: there the edges stay as they are.
+    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    std::string name = renderer ? renderer : "";
+    bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                    name.find("SwiftShader") != std::string::npos || name.find("swrast") != std::string::npos;
+    if (msaaSamples_ < 2 || software) {
+        msaaBroken_ = true;
+        msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+        msaaSamples_ = 0;
+        Debug::Log(software ? "render: no multisampling on a software rasteriser" : "render: no multisampling on this driver");
+        return 0;
+    }
+    gl::GenFramebuffers(1, &msaaFbo_);
+    gl::GenRenderbuffers(1, &msaaColor_);
+    gl::GenRenderbuffers(1, &msaaDepth_);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_RGBA8, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_DEPTH_COMPONENT24, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogWarning("render: the multisampled frame buffer is incomplete; drawing without it");
+        msaaBroken_ = true;
+        gl::DeleteFramebuffers(1, &msaaFbo_);
+        GLuint buffers[2] = {msaaColor_, msaaDepth_};
+        gl::DeleteRenderbuffers(2, buffers);
+        msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+        msaaSamples_ = 0;
+        return 0;
+    }
+    msaaW_ = width;
+    msaaH_ = height;
+    return msaaFbo_;
+}
+
+Mat4 SceneRenderer::LightViewProjection(const Vec3& eye) const {
+    // An orthographic box along the sun, centred on the camera; its centre moves in whole
+    // texels only, so that shadow edges stay put while the camera moves.
+    Mat4 view = Mat4::View({}, Quat::LookRotation(-light.towardSun));
+    Vec3 c = view.TransformPoint({eye.x, 0, eye.z});
+    const float r = kShadowReach, depth = 400.f;
+    const float texel = 2.f * r / float(kShadowMapSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    Mat4 ortho;
+    ortho.m[0][0] = 1.f / r;
+    ortho.m[1][1] = 1.f / r;
+    ortho.m[2][2] = 1.f / depth;
+    ortho.m[3][0] = -c.x / r;
+    ortho.m[3][1] = -c.y / r;
+    ortho.m[3][2] = -c.z / depth;
+    return ortho * view;
+}
+
+void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world) {
+    shadowCollector_.Collect({lightViewProj, view.eye, view.farClip, view.cullingMask}, world);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2.f);
+    gl::UseProgram(shadowProgram_);
+    gl::UniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, &lightViewProj.m[0][0]);
+    int before = stats_.instances, calls = stats_.drawCalls;
+    // Flat ground and markings throw no shadow worth a draw.
+    for (int k = 0; k < kMeshKindCount; ++k)
+        if (MeshKind(k) != MeshKind::Plane)
+            DrawKindByDistance(k, shadowCollector_.Opaque(static_cast<MeshKind>(k)), view.eye);
+    stats_.shadowCasters = stats_.instances - before;
+    stats_.shadowDrawCalls = stats_.drawCalls - calls;
+    stats_.instances = before;
+    stats_.drawCalls = calls;
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::DrawKindByDistance(int kind, const std::vector<Instance>& list, const Vec3& eye) {
+    if (MeshKind(kind) == MeshKind::Box || MeshKind(kind) == MeshKind::Plane) {
+        DrawKind(meshes_[kind], list);
+        return;
+    }
+    auto farAway = [&](const Instance& in) {
+        float dx = in.model[12] - eye.x, dy = in.model[13] - eye.y, dz = in.model[14] - eye.z;
+        return dx * dx + dy * dy + dz * dz > kFarDetail * kFarDetail;
+    };
+    auto split = std::partition_point(list.begin(), list.end(), [&](const Instance& in) { return !farAway(in); });
+    size_t nearCount = size_t(split - list.begin());
+    DrawKind(meshes_[kind], list.data(), nearCount);
+    DrawKind(farMeshes_[kind], list.data() + nearCount, list.size() - nearCount);
+}
+
+void SceneRenderer::DrawKind(KindMesh& m, const Instance* list, size_t count) {
+    if (count == 0) return;
     gl::BindVertexArray(m.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, m.instances);
-    size_t bytes = list.size() * sizeof(Instance);
-    if (list.size() > m.capacity) m.capacity = list.size() + list.size() / 2;
+    size_t bytes = count * sizeof(Instance);
+    if (count > m.capacity) m.capacity = count + count / 2;
     // Fresh storage every frame, so the driver never waits for last frame's draw to finish.
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.capacity * sizeof(Instance)), nullptr,
                    GL_STREAM_DRAW);
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), list.data());
-    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                              GLsizei(list.size()));
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), list);
+    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++stats_.drawCalls;
-    stats_.instances += int(list.size());
+    stats_.instances += int(count);
 }
 
 void SceneRenderer::DrawMeshColliders() {
@@ -220,18 +378,38 @@ void SceneRenderer::DrawMeshColliders() {
 
 void SceneRenderer::Draw(const Camera* camera, int width, int height, World* world) {
     stats_ = {};
-    gl::Viewport(0, 0, width, height);
+    GLint target = 0;
+    gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     Color bg = camera ? camera->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
-    gl::ClearColor(bg.r, bg.g, bg.b, 1);
-    gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || !ready()) return;
+    if (!camera || !ready()) {
+        gl::Viewport(0, 0, width, height);
+        gl::ClearColor(bg.r, bg.g, bg.b, 1);
+        gl::DepthMask(GL_TRUE);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
 
     float aspect = float(width) / float(height > 0 ? height : 1);
     Mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
     Vec3 eye = camera->node().position();
-    collector_.Collect({viewProj, eye, camera->farClipPlane, camera->cullingMask}, world);
+    ViewInfo view{viewProj, eye, camera->farClipPlane, camera->cullingMask};
+    collector_.Collect(view, world);
     stats_.culled = collector_.stats().culled;
+
+    const bool high = quality == RenderQuality::High;
+    const bool shadows = high && EnsureShadowMap();
+    Mat4 lightViewProj = LightViewProjection(eye);
+    if (shadows) DrawShadowMap(lightViewProj, view, world);
+
+    GLuint msaa = high ? MultisampleTarget(width, height) : 0;
+    GLuint smooth = high && !msaa ? SmoothingTarget(width, height) : 0;
+    stats_.samples = msaa ? msaaSamples_ : 0;
+    stats_.smoothed = smooth != 0;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa : smooth ? smooth : GLuint(target));
+    gl::Viewport(0, 0, width, height);
+    gl::ClearColor(bg.r, bg.g, bg.b, 1);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -244,7 +422,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj.m[0][0]);
     gl::Uniform3f(uEye_, eye.x, eye.y, eye.z);
     gl::Uniform3f(uTowardSun_, light.towardSun.x, light.towardSun.y, light.towardSun.z);
-    gl::Uniform3f(uSun_, light.sun.r * 0.75f, light.sun.g * 0.75f, light.sun.b * 0.75f);
+    gl::Uniform3f(uSun_, light.sun.r * 0.8f, light.sun.g * 0.8f, light.sun.b * 0.8f);
     gl::Uniform3f(uSkyAmb_, light.skyAmbient.r, light.skyAmbient.g, light.skyAmbient.b);
     gl::Uniform3f(uGroundAmb_, light.groundAmbient.r, light.groundAmbient.g,
                   light.groundAmbient.b);
@@ -254,9 +432,18 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
         gl::Uniform2f(uFogRange_, far * 0.3f, far * 0.97f);
     else
         gl::Uniform2f(uFogRange_, 1e30f, 2e30f);
+    gl::Uniform1i(uShadows_, shadows ? 1 : 0);
+    gl::Uniform1i(uShadowMap_, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    if (shadows) {
+        const float texelMetres = 2.f * kShadowReach / float(kShadowMapSize);
+        gl::UniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, &lightViewProj.m[0][0]);
+        gl::Uniform1f(uNormalOffset_, texelMetres * 1.5f);
+    }
 
     for (int k = 0; k < kMeshKindCount; ++k)
-        DrawKind(meshes_[k], collector_.Opaque(static_cast<MeshKind>(k)));
+        DrawKindByDistance(k, collector_.Opaque(static_cast<MeshKind>(k)), eye);
     if (!collector_.meshes().empty()) DrawMeshColliders();
 
     // The sky fills what is left before the see-through shapes blend over it.
@@ -265,6 +452,8 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     gl::UniformMatrix4fv(uSkyInvViewProj_, 1, GL_FALSE, &inv.m[0][0]);
     gl::Uniform3f(uSkyHorizon_, bg.r, bg.g, bg.b);
     gl::Uniform3f(uSkyZenith_, light.zenith.r, light.zenith.g, light.zenith.b);
+    gl::Uniform3f(uSkyTowardSun_, light.towardSun.x, light.towardSun.y, light.towardSun.z);
+    gl::Uniform3f(uSkySun_, light.sun.r, light.sun.g, light.sun.b);
     gl::DepthMask(GL_FALSE);
     gl::BindVertexArray(skyVao_);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
@@ -281,7 +470,17 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
     gl::BindVertexArray(0);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
     gl::UseProgram(0);
+
+    if (msaa) {
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, msaa);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+        gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    } else if (smooth) {
+        SmoothInto(GLuint(target), width, height);
+    }
 }
 
 }  // namespace cr::render

@@ -1,8 +1,11 @@
 #pragma once
-// Draws the 3D scene seen by a camera: the sky, every live shape in one instanced call per
-// kind, flat-shaded under a directional sun, with distance fog that ends just inside the
+// Draws the 3D scene seen by a camera: the sky with its sun, every live shape in one instanced
+// call per kind, flat-shaded and painted with its surface pattern under a directional sun
+// that casts shadows, a hemisphere ambient, and distance fog that ends just inside the
 // camera's far clip (so that the governor's shorter far clip hides the city in haze rather
-// than cutting it off). Needs a current GL 3.3 context. Private to render/.
+// than cutting it off). At high quality the sun's shadow map reaches 150 m from the camera
+// and the scene is drawn 4x multisampled where the driver offers it in hardware (else a pass
+// over the finished frame smooths its edges); low quality draws neither. Needs a current GL 3.3 context. Private to render/.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -24,7 +27,7 @@ namespace cr::render {
 struct MeshData;
 
 struct SceneLight {
-    Vec3 towardSun = Vec3{0.35f, 0.85f, -0.4f}.Normalized();
+    Vec3 towardSun = Vec3{0.42f, 0.72f, -0.55f}.Normalized();
     Color sun{1.f, 0.96f, 0.88f, 1};
     Color skyAmbient{0.42f, 0.47f, 0.56f, 1};
     Color groundAmbient{0.22f, 0.2f, 0.18f, 1};
@@ -35,7 +38,14 @@ struct SceneDrawStats {
     int drawCalls = 0;
     int instances = 0;
     int culled = 0;
+    int shadowCasters = 0;    // shapes drawn into the shadow map
+    int shadowDrawCalls = 0;  // not counted in drawCalls
+    int samples = 0;  // multisampling of the frame (0: none)
+    bool smoothed = false;  // edges smoothed after the frame instead
 };
+
+enum class RenderQuality : uint8_t { Low, High };
+const char* RenderQualityName(RenderQuality q);
 
 class SceneRenderer {
 public:
@@ -55,7 +65,12 @@ public:
     void Draw(const Camera* camera, int width, int height, World* world = nullptr);
 
     SceneLight light;
+    RenderQuality quality = RenderQuality::High;
     const SceneDrawStats& stats() const { return stats_; }
+
+    /// Half the side of the square the sun's shadow map covers around the camera, metres.
+    static constexpr float kShadowReach = 150.f;
+    static constexpr int kShadowMapSize = 1536;
 
 private:
     struct KindMesh {
@@ -70,14 +85,45 @@ private:
     };
     static KindMesh Upload(const MeshData& data);
     static void Release(KindMesh& mesh);
-    void DrawKind(KindMesh& mesh, const std::vector<Instance>& list);
+    void DrawKind(KindMesh& mesh, const Instance* list, size_t count);
+    void DrawKind(KindMesh& mesh, const std::vector<Instance>& list) { DrawKind(mesh, list.data(), list.size()); }
+    /// An opaque list (sorted near to far): the near part with the full mesh, the rest with
+    /// the one of fewer facets.
+    void DrawKindByDistance(int kind, const std::vector<Instance>& list, const Vec3& eye);
     void DrawMeshColliders();
+    Mat4 LightViewProjection(const Vec3& eye) const;
+    void DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world);
+    bool EnsureShadowMap();
+    /// The multisampled frame buffer of `width` x `height`, or 0 where there is none.
+    GLuint MultisampleTarget(int width, int height);
+    /// Where there is no multisampling: a frame buffer whose colour is a texture, smoothed
+    /// into the real target afterwards; 0 where even that fails.
+    GLuint SmoothingTarget(int width, int height);
+    void SmoothInto(GLuint target, int width, int height);
+    void ReleaseTargets();
 
     GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
     GLint uViewProj_ = -1, uEye_ = -1, uTowardSun_ = -1, uSun_ = -1, uSkyAmb_ = -1,
           uGroundAmb_ = -1, uFogColor_ = -1, uFogRange_ = -1;
-    GLint uSkyInvViewProj_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1;
-    std::array<KindMesh, kMeshKindCount> meshes_{};
+    GLint uSkyInvViewProj_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1, uSkyTowardSun_ = -1,
+          uSkySun_ = -1;
+    GLint uLightViewProj_ = -1, uShadowMap_ = -1, uNormalOffset_ = -1,
+          uShadows_ = -1;
+    GLuint shadowProgram_ = 0;
+    GLint uShadowViewProj_ = -1;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    bool shadowBroken_ = false;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
+    bool msaaBroken_ = false;
+    GLuint smoothProgram_ = 0, smoothFbo_ = 0, smoothColor_ = 0, smoothDepth_ = 0;
+    GLint uSmoothFrame_ = -1, uSmoothTexel_ = -1;
+    int smoothW_ = 0, smoothH_ = 0;
+    bool smoothBroken_ = false;
+    SceneCollector shadowCollector_;
+    std::array<KindMesh, kMeshKindCount> meshes_{}, farMeshes_{};
+    /// Beyond this the round shapes are drawn with fewer facets.
+    static constexpr float kFarDetail = 45.f;
     SceneCollector collector_;
     // Mesh colliders' triangles on the GPU, by the mesh they come from; dropped once the
     // mesh is gone or has not been seen for a while.

@@ -73,7 +73,8 @@ void RegisterControlsCommands(GameApp& app) {
         for (const HelpLine& h : KeyBindings::Help()) c.Print(std::string(h.keys) + "  " + std::string(h.what));
         return std::string();
     });
-    c.Register("screen", "screen W H [LEFT RIGHT BOTTOM TOP]", [](const Console::Args& a) {
+    c.Register("screen", "screen W H [LEFT RIGHT BOTTOM TOP]", [&app](const Console::Args& a) {
+        if (!app.options().headless) return std::string("a window keeps the size it has");
         if (a.size() != 3 && a.size() != 7) return std::string("expected a width and a height, then optionally four safe-area insets");
         long v[6] = {0, 0, 0, 0, 0, 0};
         for (size_t i = 1; i < a.size(); ++i)

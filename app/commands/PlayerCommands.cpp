@@ -182,7 +182,7 @@ void RegisterPlayerCommands(GameApp& app) {
             v = MakeDrivableVehicle(w, a[1], at, yaw);
         }
         if (!v) return std::string("cannot place it here");
-        // Armed like the open world's own: the armed tank, the helicopter and the jet fire rockets.
+        // Armed like the open world's own: tanks, helicopters, jets and jetpacks fire rockets.
         if (MGameController* gc = MGameController::Instance; gc && gc->rocketTemplate) ArmVehicle(*gc, *v);
         return std::string();
     });

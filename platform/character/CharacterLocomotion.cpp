@@ -156,6 +156,14 @@ bool CharacterLocomotion::PlanWalk(const Vec3& target, bool straightIfOffMesh, b
 void CharacterLocomotion::Detour() {
     stuckTime_ = 0;
     const Vec3 feet = node().position();
+    // Pressed against what stands at the goal itself (a car's door, a wall): as near as it
+    // goes. The corner is skipped as before; the last one ends the walk, and whoever sent it
+    // (the drive ability looking for a free door) decides what next.
+    if (HorizontalDistance(feet, walkTarget_) < kNearGoal) {
+        detourTime_ = 0;
+        if (++pathIndex_ >= path_.size()) CancelWalk();
+        return;
+    }
     // The tries count until the walk gets well past where the first of them began.
     const float left = HorizontalDistance(feet, walkTarget_);
     if (detours_ == 0) detourFrom_ = left;

@@ -77,6 +77,8 @@ public:
     /// "none", "walking", "arrived", "blocked", "cancelled".
     static const char* WalkResultName(WalkResult r);
     static constexpr int kMaxDetours = 6;
+    /// Stuck closer than this to the target, units: no stepping round, the walk ends there.
+    static constexpr float kNearGoal = 2.f;
 
     /// Teleports (keeps nothing of the old velocity). With snapToGround the feet are put on
     /// the ground found within 2 units above or below `position`.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/character/CharacterLocomotion.h"
 #include "platform/character/internal/Sweep.h"
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
@@ -62,8 +63,10 @@ void ThirdPersonCamera::Follow(float dt) {
     Quat rot = Quat::Euler(pitch_, yaw_, 0);
     Vec3 pivot = ch->node().position() + Vec3::Up() * pivotHeight;
     Node* chNode = &ch->node();
-    auto own = [chNode](const Collider* c) {
-        return c && (&c->node() == chNode || c->node().IsChildOf(chNode));
+    // His own colliders, and those he passes through (the vehicle he is getting into or sits in).
+    const CharacterLocomotion* loco = ch->GetComponent<CharacterLocomotion>();
+    auto own = [chNode, loco](const Collider* c) {
+        return c && (&c->node() == chNode || c->node().IsChildOf(chNode) || (loco && loco->IsIgnored(c)));
     };
     // The farthest clear point from `from` toward `to`.
     auto clear = [&](const Vec3& from, const Vec3& to) {

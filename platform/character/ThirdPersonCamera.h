@@ -3,7 +3,8 @@
 // shoulder from `distance` behind a pivot `pivotHeight` above his feet, and moves in front of
 // walls and buildings between the pivot and its wanted place (sphere casts of `collisionRadius`,
 // out to the shoulder first and then back, so a wall behind him brings the camera closer but
-// keeps it over the shoulder). It sits on an entity that also carries a Camera; the character uses this
+// keeps it over the shoulder). His own colliders and those he passes through (a vehicle he is
+// getting into) do not stop it: the pack of a jetpack once held it inside his head. It sits on an entity that also carries a Camera; the character uses this
 // entity as his look source.
 //
 // Field of view: eased with a smooth step over `fieldOfViewDamping` seconds toward

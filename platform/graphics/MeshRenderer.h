@@ -14,6 +14,20 @@
 //   Wheel     size.x = tyre width along the axle (local x), size.y = diameter; a darker tyre
 //             with light spokes so that rolling is visible
 // `center` and `rotation` place the shape relative to the entity's node.
+//
+// `pattern` lets the renderer paint a surface procedurally over the colour (in metres of the
+// shape's own frame, or of the world for ground that spans many shapes):
+//   Road      asphalt with lane markings along local z: a double yellow centre line, dashed
+//             white lines between the lanes (3.5 apart), solid white edge lines
+//   Crossing  asphalt with zebra stripes across local x
+//   Asphalt   plain asphalt (junction middles)
+//   Sidewalk  paving slabs on top, a concrete kerb on the sides
+//   Grass     mottled lawn
+//   Paving    large plaza stones
+//   Facade    a building: windows by storey (4 m) on the walls, some lit, a darker ground
+//             floor, a roof with a raised edge
+//   Bark, Leaves  tree trunks and crowns
+//   Glow      shines by itself (lamp heads): not darkened by shade
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +39,10 @@ namespace cr {
 enum class MeshKind : uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Wheel };
 inline constexpr int kMeshKindCount = 6;
 
+enum class MeshPattern : uint8_t {
+    None, Road, Crossing, Asphalt, Sidewalk, Grass, Paving, Facade, Bark, Leaves, Glow
+};
+
 /// "box", "sphere", ... (lower case), for logs and the console.
 const char* MeshKindName(MeshKind kind);
 
@@ -35,6 +53,7 @@ public:
     Vec3 center{};
     Quat rotation{};
     Color color = Color::White();
+    MeshPattern pattern = MeshPattern::None;
     /// Hidden shapes stay registered (cheap to toggle every frame, e.g. a blinking light).
     bool visible = true;
 

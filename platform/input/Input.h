@@ -3,10 +3,10 @@
 //
 // Axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y", ...) run from -1 to 1; buttons
 // ("action", "fire", "jump", "zoom", ...) are held or not. Each feeder writes its own source:
-// the renderer writes Touch (on-screen stick and buttons), Mouse, Keyboard and Gamepad (through
-// BoundControls, which the console's `key` and `gamepad` commands also drive); the console
-// writes Console. Sources merge per name: an axis reads the source value of largest magnitude, a button
-// is held while any source holds it.
+// the touch layer writes Touch (on-screen stick and buttons) and Mouse, the bindings Keyboard and
+// Gamepad (BoundControls, which the console's `key` and `gamepad` commands also drive), the
+// console Console. Sources merge per name: an axis reads the source value of largest magnitude,
+// a button is held while any source holds it.
 //
 // The game sees a snapshot taken at the start of each frame (InputSystem::FrameBegin), so every
 // component reads the same values during a frame. GetButtonDown/GetButtonUp are true for exactly

@@ -209,42 +209,44 @@ void BoundControls::Run(const BoundAction& a) {
     }
 }
 
-void BoundControls::Apply(std::span<const KeyBinding> table, bool gamepad) {
-    InputSystem& input = world_.System<InputSystem>();
-    const InputSource source = gamepad ? InputSource::Gamepad : InputSource::Keyboard;
-    // Every name the table drives is written, so a key let go releases what it held.
+namespace {
+// What one table (and the controller's sticks) makes of the held keys: every name it drives, so
+// that a key let go releases what it held.
+struct Sums {
     std::vector<std::pair<std::string_view, float>> axes;
     std::vector<std::pair<std::string_view, bool>> buttons;
+    void Axis(std::string_view name, float v) {
+        auto it = std::find_if(axes.begin(), axes.end(), [&](auto& p) { return p.first == name; });
+        if (it == axes.end()) it = axes.insert(axes.end(), {name, 0.f});
+        it->second += v;
+    }
+    void Button(std::string_view name, bool held) {
+        auto it = std::find_if(buttons.begin(), buttons.end(), [&](auto& p) { return p.first == name; });
+        if (it == buttons.end()) it = buttons.insert(buttons.end(), {name, false});
+        it->second = it->second || held;
+    }
+};
+}  // namespace
+
+void BoundControls::Apply(std::span<const KeyBinding> table, bool gamepad) {
+    Sums sums;
     for (const KeyBinding& b : table) {
         bool held = IsHeld(b.key, gamepad);
-        if (b.action.kind == K::Axis) {
-            auto it = std::find_if(axes.begin(), axes.end(), [&](auto& p) { return p.first == b.action.target; });
-            if (it == axes.end()) it = axes.insert(axes.end(), {b.action.target, 0.f});
-            if (held) it->second += b.action.value;
-        } else if (b.action.kind == K::Button) {
-            auto it = std::find_if(buttons.begin(), buttons.end(), [&](auto& p) { return p.first == b.action.target; });
-            if (it == buttons.end()) it = buttons.insert(buttons.end(), {b.action.target, false});
-            it->second = it->second || held;
-        }
+        if (b.action.kind == K::Axis) sums.Axis(b.action.target, held ? b.action.value : 0.f);
+        if (b.action.kind == K::Button) sums.Button(b.action.target, held);
     }
-    if (gamepad) {
-        // The sticks and triggers share the controller's source with its buttons.
+    // The sticks and triggers share the controller's source with its buttons.
+    if (gamepad)
         for (const auto& [axis, value] : gamepadAxes_)
             for (const KeyBinding& b : kPadAxes) {
                 if (b.key != axis) continue;
-                if (b.action.kind == K::Axis) {
-                    auto it = std::find_if(axes.begin(), axes.end(), [&](auto& p) { return p.first == b.action.target; });
-                    if (it == axes.end()) it = axes.insert(axes.end(), {b.action.target, 0.f});
-                    it->second += value * b.action.value;
-                } else {
-                    auto it = std::find_if(buttons.begin(), buttons.end(), [&](auto& p) { return p.first == b.action.target; });
-                    if (it == buttons.end()) it = buttons.insert(buttons.end(), {b.action.target, false});
-                    it->second = it->second || value > 0.5f;
-                }
+                if (b.action.kind == K::Axis) sums.Axis(b.action.target, value * b.action.value);
+                else sums.Button(b.action.target, value > 0.5f);
             }
-    }
-    for (auto& [name, v] : axes) input.SetAxis(source, name, std::clamp(v, -1.f, 1.f));
-    for (auto& [name, held] : buttons) input.SetButton(source, name, held);
+    InputSystem& input = world_.System<InputSystem>();
+    const InputSource source = gamepad ? InputSource::Gamepad : InputSource::Keyboard;
+    for (auto& [name, v] : sums.axes) input.SetAxis(source, name, std::clamp(v, -1.f, 1.f));
+    for (auto& [name, held] : sums.buttons) input.SetButton(source, name, held);
 }
 
 bool BoundControls::GamepadAxis(std::string_view name, float value) {

@@ -110,7 +110,9 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
     const Rect safe{{float(in.left), float(in.bottom)},
                     {float(Screen::width() - in.right), float(Screen::height() - in.top)}};
     const float target = ScaledToScreen(rules.minTarget);
-    const float textPx = ScaledToScreen(rules.minText);
+    // Letters are read at arm's length on any phone: they grow with the screen as a whole (the
+    // smaller of its two ratios to 800x480), not with its shorter side alone.
+    const float textPx = rules.minText * std::min(float(Screen::width()) / 800.f, float(Screen::height()) / 480.f);
     const float tol = rules.tolerance;
 
     std::vector<DrawItem> items = BuildDrawList(world);
@@ -148,7 +150,12 @@ std::vector<std::string> CheckLayout(World& world, const LayoutRules& rules) {
         Graphic* top = RaycastTop(world, r.center());
         Entity* owner = top ? pressableOf(top->entity()) : nullptr;
         if (owner != p) {
+            // Under a dialog's shade it is out of play; under anything else in front, a finger
+            // pressing it meets that instead.
+            auto at = std::find_if(items.begin(), items.end(), [&](const DrawItem& d) { return d.graphic == top; });
+            bool inFront = at != items.end() && size_t(at - items.begin()) >= front;
             if (owner) problems.push_back(NameOf(*p) + " is covered by " + NameOf(*owner));
+            else if (top && inFront) problems.push_back(NameOf(*p) + " is covered by " + NameOf(top->entity()));
             continue;
         }
         pressables.push_back({p, r});

@@ -6,8 +6,8 @@
 // out: only what is in front counts. Markers that follow the world (entities instantiated from
 // a template, "...(Clone)") are left out as well.
 //
-// Sizes are given for an 800x480 screen and grow with the screen's shorter side, as a finger's
-// target does for `tap`.
+// Sizes are given for an 800x480 screen: a finger's target grows with the screen's shorter side,
+// as it does for `tap`; a text's height with the smaller of the screen's ratios to 800x480.
 #include <string>
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include "platform/log/Debug.h"
 #include "platform/scene/World.h"
 #include "platform/threading/MainThread.h"
+#include "scenes/city/CityLook.h"
 #include "scenes/city/CityMap.h"
 
 #include "platform/navigation/NavMesh.h"
@@ -45,12 +46,13 @@ float GroundHeight(const CityLayout& layout, const Vec3& p) {
     return 0.f;
 }
 
-void AddBox(World& world, Entity& parent, const std::string& name, const CityBox& b, size_t& count) {
+Entity* AddBox(World& world, Entity& parent, const std::string& name, const CityBox& b, size_t& count) {
     Entity* e = world.CreateEntity(name, &parent.node());
     e->SetLayer(CityLayers::kStatic);
     e->node().SetPosition(b.center);
     e->AddComponent<BoxCollider>()->SetSize(b.halfExtents * 2.f);
     ++count;
+    return e;
 }
 
 void AddSpawnSphere(Entity& e, int layer, const CityOptions& options, size_t& count) {
@@ -161,13 +163,17 @@ City* BuildCity(World& world, const std::string& mapPath, const CityOptions& opt
     if (options.colliders) {
         Entity* ground = Group(world, *rootEntity, "Ground");
         ground->AddComponent<PlaneCollider>();
+        DressGround(*ground, map->min(), map->max());
         ++city.stats.colliders;
         Entity* sidewalks = Group(world, *rootEntity, "Sidewalks");
-        for (const CityBox& b : layout.sidewalks) AddBox(world, *sidewalks, "Sidewalk", b, city.stats.colliders);
+        for (const CityBox& b : layout.sidewalks)
+            DressSidewalk(*AddBox(world, *sidewalks, "Sidewalk", b, city.stats.colliders), b);
         Entity* buildings = Group(world, *rootEntity, "Buildings");
-        for (const CityBox& b : layout.buildings) AddBox(world, *buildings, "Building", b, city.stats.colliders);
+        for (const CityBox& b : layout.buildings)
+            DressBuilding(*AddBox(world, *buildings, "Building", b, city.stats.colliders), b);
         Entity* trees = Group(world, *rootEntity, "Trees");
-        for (const CityBox& b : layout.trees) AddBox(world, *trees, "Tree", b, city.stats.colliders);
+        for (const CityBox& b : layout.trees) DressTree(*AddBox(world, *trees, "Tree", b, city.stats.colliders), b);
+        AddCitySurfaces(world, *rootEntity, *map, layout);
         // Spawn points are found by queries only: they touch nothing.
         auto& physics = world.System<PhysicsWorld>();
         for (int layer : {CityLayers::kCarSpawnPoint, CityLayers::kHeliSpawnPoint,

@@ -136,7 +136,7 @@ void Picture(World& w, Entity& parent, const char* name, const char* sprite, Vec
     } else {
         auto* text = e->AddComponent<ui::Text>();
         text->text = word;
-        text->fontSize = 15;
+        text->fontSize = 26;
         text->raycastTarget = false;
     }
 }
@@ -174,12 +174,6 @@ TankHud FindOrMakeTankHud(World& w) {
     MGameController* gc = MGameController::Instance;
     if (!gc) gc = w.FindObjectOfType<MGameController>(true);
     Entity* panel = gc ? gc->carController.get() : nullptr;
-    // While the scene is still being built the controller has not come to life yet: the
-    // driving panel is found by name (without it the buttons were left outside the HUD, never
-    // drawn).
-    if (!panel)
-        for (Entity* e : w.Entities())
-            if (e && !e->destroyed() && e->name == "CarControls") panel = e;
     TankHud hud;
     if (panel)
         if (Node* brake = panel->node().Find("BrakeButton")) hud.brake = &brake->entity();

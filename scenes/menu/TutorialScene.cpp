@@ -51,7 +51,8 @@ public:
 
 private:
     void Show() {
-        if (ui::Text* t = text.get()) t->text = Input::touchScreen() ? touch : keys;
+        const std::string& wanted = Input::touchScreen() ? touch : keys;
+        if (ui::Text* t = text.get(); t && t->text != wanted) t->text = wanted;
     }
 };
 // Seconds before the first hint, then between hints (the finish button comes last).

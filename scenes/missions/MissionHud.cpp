@@ -172,12 +172,16 @@ const Template* ScreenIndicatorTemplate() {
         auto* image = root.AddComponent<ui::Image>();
         image->sprite = "circle";
         image->color = kOnScreen;
+        // A marker slides over the HUD with its target: it must never take a finger's touch
+        // from the button under it.
+        image->raycastTarget = false;
         Entity* label = root.world().CreateEntity("Distance", &root.node());
         auto* lrt = label->AddComponent<ui::RectTransform>();
         lrt->anchoredPosition = {0, -36};
-        lrt->sizeDelta = {120, 28};
+        lrt->sizeDelta = {120, 30};
         auto* text = label->AddComponent<ui::Text>();
-        text->fontSize = 18;
+        text->fontSize = 22;
+        text->raycastTarget = false;
         auto* si = root.AddComponent<ScreenIndicator>();
         si->distanceText = text;
         si->onScreenColor = kOnScreen;

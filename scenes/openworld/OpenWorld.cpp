@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/MyCheatsSystem.h"
 #include "core/EquipWeapon.h"
 #include "core/MGameController.h"
 #include "frontend/MAudioManager.h"
@@ -209,7 +210,7 @@ void BuildOpenWorld(World& w) {
         if (auto* mradio = radio->GetComponent<MRadio>()) mradio->bgmusic = ambience;
     BuildMissionHud(w, *gc, &hud.canvas->node());
     BuildHelpOverlay(w);
-    BuildPowers(w, *gc, &hud.canvas->node());
+    PowersScene powers = BuildPowers(w, *gc, &hud.canvas->node());
     // Each mission kind puts its (inactive) mission entities in the list of the dealer offering it.
     DealerMissionLists missions;
     if (city) BuildStuntMissions(w, *gc, *city, missions);
@@ -229,6 +230,13 @@ void BuildOpenWorld(World& w) {
     RegisterFlyingTemplates();
     for (Entity* craft : AddFlyingVehicles(w, city))
         if (craft) ArmVehicle(*gc, *craft);
+    // The reward dialog's drops fly and fire as the city's own do.
+    if (MyCheatsSystem* cheats = powers.cheats) {
+        for (auto* list : {&cheats->cars, &cheats->bikes, &cheats->tanks, &cheats->heli})
+            for (const Ref<Entity>& v : *list)
+                if (Entity* e = v.get()) ArmVehicle(*gc, *e);
+        if (Entity* j = cheats->jetPack.get()) ArmVehicle(*gc, *j);
+    }
     UsePoliceTemplates(*gc);
 
     // The traffic in a ring around the player, on the city's lanes.

@@ -177,8 +177,9 @@ void WireController(World& w, MGameController& gc, const AvatarParts& a0, const 
 // ------------------------------------------------------------------ the power panel
 
 RewardedPowerHandler* BuildPowerPanel(World& w, MGameController& gc, Node* controls, Entity*& panelOut) {
-    // A row at the bottom's middle, between the stick's side and the fire buttons' column.
-    Entity* panel = Element(controls, "Powers", kBottomMiddle, {0, 70}, {340, 100});
+    // A row at the bottom, left of the middle: between the stick's side and the zoom and fire
+    // buttons on the right.
+    Entity* panel = Element(controls, "Powers", kBottomMiddle, {-120, 70}, {340, 100});
     panel->AddComponent<ui::CanvasGroup>();
     panelOut = panel;
     auto* handler = panel->AddComponent<RewardedPowerHandler>();

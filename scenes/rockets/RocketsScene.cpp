@@ -293,7 +293,8 @@ FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint) {
 
 bool ArmVehicle(MGameController& gc, Entity& vehicle) {
     if (vehicle.GetComponent<FireRocket>() || vehicle.GetComponent<FireTankRocket>()) return true;
-    if (vehicle.GetComponentInChildren<ArmedTankDriveSource>(true)) return ArmTank(vehicle) != nullptr;
+    // Both tanks: driven, either shows its rocket button.
+    if (vehicle.GetComponentInChildren<TankDriveSourceBase>(true)) return ArmTank(vehicle) != nullptr;
     NodeRef muzzle;
     if (auto* jet = vehicle.GetComponentInChildren<JetDriveSource>(true)) muzzle = jet->firePoint;
     else if (auto* heli = vehicle.GetComponentInChildren<JetPackDriveSource>(true)) muzzle = heli->firePoint;

@@ -53,8 +53,8 @@ FireTankRocket* ArmTank(Entity& tank);
 /// them, the first time a craft is armed).
 FireRocket* ArmCraft(MGameController& gc, Entity& craft, Node& firePoint);
 
-/// Arms `vehicle` the way the open world arms its own: ArmTank for an armed tank, ArmCraft at
-/// the muzzle of a jet or helicopter. Any other vehicle, or one armed already, is left as it
+/// Arms `vehicle` the way the open world arms its own: ArmTank for a tank, ArmCraft at the
+/// muzzle of a jet, helicopter or jetpack. Any other vehicle, or one armed already, is left as it
 /// is. Returns whether the vehicle carries a launcher now.
 bool ArmVehicle(MGameController& gc, Entity& vehicle);
 

@@ -154,11 +154,12 @@ TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("demo: 10 of 10 stages"), std::string::npos) << r.out;
     // One status line a second: game time, simulated speed, mode, vehicle and the chase. The
-    // game stands still under the interstitial that comes at 90 s, until the demo closes it.
+    // game stands still under the full-screen ads (the interstitial that comes at 90 s, the
+    // rewarded videos the demo watches), until the demo closes them.
     double last = -1;
     for (const std::string& line : r.lines)
         if (line.rfind("demo  ", 0) == 0) std::sscanf(line.c_str(), "demo %lfs", &last);
-    EXPECT_GE(last, 140.0) << r.out;
+    EXPECT_GE(last, 90.0) << r.out;
     EXPECT_LE(last, 150.0) << r.out;
     EXPECT_NE(r.out.find("car  PoliceCar"), std::string::npos) << r.out;
 
@@ -222,7 +223,8 @@ TEST_F(CommandLine, PointsFarOutsideTheWorldAreRefused) {
 // Another copy of the game (here a bare connection) holds the settings file's write lock: a
 // write is refused at once, said so on the console, and --strict ends the run with 2.
 TEST_F(CommandLine, AWriteTheFileRefusesIsAnErrorOnTheConsole) {
-    expectedErrors = {"settings: could not save \"coins\" (database is locked)", "changes were never saved and are lost"};
+    expectedErrors = {"settings: could not save \"coins\" (database is locked)",
+                      "settings: 1 changes were never saved and are lost"};
     ASSERT_EQ(Game("--scene OpenWorld -e \"settings set coins 5000\"").code, 0);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir + "/settings.db").c_str(), &db), SQLITE_OK);

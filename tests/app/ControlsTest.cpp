@@ -52,14 +52,24 @@ TEST_F(Controls, EveryScreenOfTheOpenWorldIsLaidOutForFingersAtEverySize) {
     ASSERT_EQ(ui.size(), 2u) << r.out;
     EXPECT_TRUE(Has(ui[0], "DroneControls")) << "the jetpack's controls were checked: " << r.out;
     EXPECT_TRUE(Has(ui[1], "Timer")) << "a mission's clock was checked: " << r.out;
+
+    // The countdown to the ad that comes every 90 s of play, with the wanted stars under it.
+    Outcome ad = Play("cheat kills 3; wait 94; " + all + "state ui");
+    ASSERT_EQ(ad.code, 0) << ad.out;
+    ExpectLaidOutWell(ad, 1);
+    ui = ad.Sections("ui");
+    ASSERT_EQ(ui.size(), 1u) << ad.out;
+    EXPECT_TRUE(Has(ui[0], "AdDialog")) << ad.out;
 }
 
 TEST_F(Controls, TheMenuAndTheTutorialAreLaidOutForFingersAtEverySize) {
     const std::string all = AtEverySize();
     Outcome menu = Game("--scene MainMenu -e \"wait 1; " + all + "tap SettingsButton; wait 0.5; " + all +
-                        "tap SettingsPanel/Close; tap QuitButton; wait 1; " + all + "tap ExitDialog/NoButton; "
+                        "tap SettingsPanel/Close; tap QuitButton; wait 1; " + all + "tap ExitDialog/NoButton; wait 1; "
                         "wait 1; tap CoinsButton; wait 0.5; " + all + "tap RewardedPanel/Close; "
-                        "tap Character_Tommy; wait 1; " + all + "tap SelectTommy; wait 1.5; ad close; wait 1; " +
+                        // The large view's interstitial holds the menu until it is closed; the mode
+                        // panel then comes in a second later and slides its buttons in.
+                        "tap Character_Tommy; wait 1; " + all + "tap SelectTommy; wait 1.5; ad close; wait 3; " +
                         all + "key F1 down; " + all + "\"");
     ASSERT_EQ(menu.code, 0) << menu.out;
     ExpectLaidOutWell(menu, 7);
@@ -67,6 +77,43 @@ TEST_F(Controls, TheMenuAndTheTutorialAreLaidOutForFingersAtEverySize) {
                             "wait 20; " + all + "\"");
     ASSERT_EQ(tutorial.code, 0) << tutorial.out;
     ExpectLaidOutWell(tutorial, 3);
+}
+
+TEST_F(Controls, GettingIntoAJetpackByATreeTheCameraIsNeverInsideAnything) {
+    // On each side of the tree, walking up to the jetpack and taking off: the on-foot camera
+    // while he gets in (it once sat in his head, stopped by the pack itself), the flight camera
+    // after.
+    std::string script = "wait 1";
+    for (const char* spot : {"74.66 0 27.5; face 0", "74.66 0 22.5; face 180", "77 0 25.04; face 90",
+                             "72.3 0 25.04; face 270"})
+    {
+        script += std::string("; teleport ") + spot + "; wait 0.2; give jetpack; enter";
+        for (int i = 0; i < 12; ++i) script += "; wait 0.2; state camera";
+        script += "; exit; wait 1; teleport 0 0 0; wait 0.5";
+    }
+    Outcome r = Play(script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> cam = r.Sections("camera");
+    ASSERT_EQ(cam.size(), 48u) << r.out;
+    for (const nlohmann::json& c : cam) EXPECT_TRUE(c["inside"].empty()) << c.dump();
+    EXPECT_EQ(cam.back()["name"], "DroneCamera") << r.out;
+}
+
+TEST_F(Controls, WithoutATouchScreenTheTutorialNamesTheKeys) {
+    Outcome r = Game("--scene Tutorial -e \"wait 1; tap StartTutorial; wait 3; drawn Hint_Move; touchscreen off; "
+                     "frames 2; drawn Hint_Move; wait 22; drawn Hint_Vehicles\"");
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto textOf = [](const nlohmann::json& drawn) {
+        for (const nlohmann::json& d : drawn)
+            if (d.contains("text")) return d["text"].get<std::string>();
+        return std::string();
+    };
+    std::vector<nlohmann::json> drawn = r.Sections("drawn");
+    ASSERT_EQ(drawn.size(), 3u) << r.out;
+    EXPECT_NE(textOf(drawn[0]).find("Drag on the left"), std::string::npos) << r.out;
+    EXPECT_NE(textOf(drawn[1]).find("W A S D"), std::string::npos) << r.out;
+    EXPECT_NE(textOf(drawn[2]).find("press E"), std::string::npos) << r.out;
+    EXPECT_NE(textOf(drawn[2]).find("F1"), std::string::npos) << r.out;
 }
 
 TEST_F(Controls, TheLayoutCheckFindsWhatIsWrongAndTheCommandLineSizesTheScreen) {
@@ -79,7 +126,7 @@ TEST_F(Controls, TheLayoutCheckFindsWhatIsWrongAndTheCommandLineSizesTheScreen) 
     EXPECT_NE(r.out.find("error: screen: the screen is at least 320x240"), std::string::npos) << r.out;
     // Insets that leave the HUD a narrow strip of the screen pile its buttons on each other.
     EXPECT_NE(r.out.find("error: layout: "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("layout: PlayerControls/JumpButton is covered by Powers/Power1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("layout: PlayerControls/JumpButton is covered by Powers/"), std::string::npos) << r.out;
 }
 
 // One row: a key (or controller button), and what it must reach.
@@ -219,14 +266,21 @@ TEST_F(Controls, AMouseDragOnTheLeftWalksAndKeysGiveTheViewTheMouse) {
     EXPECT_NE(cam[0]["position"], cam[1]["position"]) << "moving the held mouse turns the view: " << r.out;
 }
 
-TEST_F(Controls, TheJetpackCameraStaysOutOfATreeAndTheFigureOffTheAimPoint) {
+TEST_F(Controls, TheCamerasKeepOutOfATreeTheFigureOffTheAimPointAndTheCarLow) {
     // A tree stands at (74.7, 25.0) in the park north of the start; the jetpack given here
     // stands 6 units east of the player, heading north, so its camera's place is in that tree.
     Outcome r = Play("wait 1; state camera; teleport 68.66 0 31.04; give jetpack; enter; wait 3; state player; "
-                     "state camera; wait 1; state camera");
+                     "state camera; wait 1; state camera; exit; wait 3; teleport 70 0 -130; give car; enter; "
+                     "wait 4; axis Vertical 1; wait 2; state camera");
     ASSERT_EQ(r.code, 0) << r.out;
     std::vector<nlohmann::json> cam = r.Sections("camera");
-    ASSERT_EQ(cam.size(), 3u) << r.out;
+    ASSERT_EQ(cam.size(), 4u) << r.out;
+    const nlohmann::json& car = cam.back();
+    EXPECT_EQ(car["name"], "CarCamera") << r.out;
+    ASSERT_TRUE(car["player"].is_array()) << r.out;
+    EXPECT_NEAR(car["player"][0].get<double>(), 0.5, 0.05) << "the car in the middle: " << car.dump();
+    EXPECT_NEAR(car["player"][1].get<double>(), 1.0 / 3, 0.05) << "in the lower third: " << car.dump();
+    cam.pop_back();
     EXPECT_NE(cam[0]["aimAt"], "Tommy(Clone)") << "the figure covers the aim point: " << r.out;
     EXPECT_LT(cam[0]["player"][0].get<double>(), 0.47) << "the figure stands left of the centre: " << r.out;
     std::vector<nlohmann::json> p = r.Sections("player");

@@ -53,7 +53,8 @@ TEST_F(Hud, AHitLowersTheBarAndFlashesTheScreensEdges) {
 
 TEST_F(Hud, DeathEmptiesTheBarAndTheRevivalRefillsItWithAGlow) {
     std::string script = "wait 1; teleport -180 0 185; gang spawn patrol1 5; wait 30; state player; drawn HealthBar; "
-                         "press DeadDialog/RefillHealth; wait 1; ad finish";
+                         // The dead dialog's interstitial first, then the video that revives.
+                         "ad close; press DeadDialog/RefillHealth; wait 1; ad finish";
     for (int i = 0; i < 30; ++i) script += "; wait 0.1; state player; drawn HealthBar";
     Outcome r = Play(script);
     ASSERT_EQ(r.code, 0) << r.out;

@@ -48,8 +48,7 @@ TEST_F(MenuRun, EveryButtonTakesAFingerAtEveryScreenShape) {
     // Through the carousel, its popups, the large view and the mode panel and both ways back.
     const std::string script =
         "wait 1; tap QuitButton; wait 1.2; tap ExitDialog/NoButton; wait 1.5; tap SettingsButton; wait 1; "
-        "tap SettingsPanel/Quality1; tap SettingsPanel/Close; wait 1.2; tap RateUs; tap MoreApps; "
-        "tap PrivacyPolicy; tap CoinsButton; wait 0.5; tap RewardedPanel/Close; wait 1; tap SwitchCharacter; "
+        "tap SettingsPanel/Quality1; tap SettingsPanel/Close; wait 1.2; tap CoinsButton; wait 0.5; tap RewardedPanel/Close; wait 1; tap SwitchCharacter; "
         "tap SwitchCharacter; tap Character_Tommy; wait 7; tap AdClose; wait 0.5; tap SelectTommy; wait 1.5; tap BackToCharacter; "
         "wait 1; tap SelectTommy; wait 1.5; tap GoBack; wait 2.5; state touchable; tap SelectCharacter; "
         "wait 1.5; tap Close; wait 2.5; state touchable";

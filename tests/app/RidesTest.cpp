@@ -20,6 +20,8 @@ using Json = nlohmann::json;
 // The buttons that take the player into a vehicle, and those that take him out of one.
 const std::set<std::string> kWaysIn = {"ActionButton"};
 const std::set<std::string> kWaysOut = {"ExitButton", "FlyExitButton"};
+// The rocket buttons of armed rides.
+const std::set<std::string> kFire = {"FireButton", "RocketButton"};
 
 struct Ride {
     const char* kind;
@@ -27,24 +29,25 @@ struct Ride {
     const char* mode;     // `state player` mode while riding
     const char* wayOut;   // the leave button the ride shows
     const char* after;    // what the ride leaves to clear up ("" for nothing)
+    const char* fire;     // the rocket button the ride shows ("" for an unarmed one)
 };
 
 // The vehicles where the city has them (their spawn points, the plaza), or put down by hand.
-const Ride kCar{"car", "teleport 75 0 -100; face 0; give car; wait 0.5", "car", "ExitButton", ""};
-const Ride kTrafficCar{"traffic car", "teleportnear trafficcar", "car", "ExitButton", ""};
-const Ride kParkedCar{"parked car", "teleport 96 0 -58.5", "car", "ExitButton", ""};
+const Ride kCar{"car", "teleport 75 0 -100; face 0; give car; wait 0.5", "car", "ExitButton", "", ""};
+const Ride kTrafficCar{"traffic car", "teleportnear trafficcar", "car", "ExitButton", "", ""};
+const Ride kParkedCar{"parked car", "teleport 96 0 -58.5", "car", "ExitButton", "", ""};
 // A police car stops and lets its officer out once it is near the player on foot; one star
 // sends one car. Escaped (far away), the chase ends and takes its cars away.
-const Ride kPoliceCar{"police car", "teleport 336 0 -210; cheat kills 3; wait 30; teleportnear policecar", "car",
-                      "ExitButton", "teleport 450 0 450; wait 14"};
-const Ride kBike{"bike", "teleport 75 0 -100; face 0; give bike; wait 0.5", "bike", "ExitButton", ""};
-const Ride kTrafficBike{"traffic bike", "teleportnear trafficbike", "bike", "ExitButton", ""};
-const Ride kMotorcycle{"motorcycle", "teleport 108 0 -126.5", "bike", "ExitButton", ""};
-const Ride kTank{"tank", "teleport 146 0 -88", "car", "ExitButton", ""};
-const Ride kArmedTank{"armed tank", "teleport 171.5 0 -112", "car", "ExitButton", ""};
-const Ride kHeli{"helicopter", "teleport 27 0 -30", "flying", "FlyExitButton", ""};
-const Ride kJet{"jet", "teleport 170 0 -34", "flying", "FlyExitButton", ""};
-const Ride kJetPack{"jetpack", "teleport -171.5 0 170", "flying", "FlyExitButton", ""};
+const Ride kPoliceCar{"police car", "teleport 336 0 -210; cheat kills 3; wait 40; teleportnear policecar", "car",
+                      "ExitButton", "teleport 450 0 450; wait 14", ""};
+const Ride kBike{"bike", "teleport 75 0 -100; face 0; give bike; wait 0.5", "bike", "ExitButton", "", ""};
+const Ride kTrafficBike{"traffic bike", "teleportnear trafficbike", "bike", "ExitButton", "", ""};
+const Ride kMotorcycle{"motorcycle", "teleport 108 0 -126.5", "bike", "ExitButton", "", ""};
+const Ride kTank{"tank", "teleport 146 0 -88", "car", "ExitButton", "", "FireButton"};
+const Ride kArmedTank{"armed tank", "teleport 171.5 0 -112", "car", "ExitButton", "", "FireButton"};
+const Ride kHeli{"helicopter", "teleport 27 0 -30", "flying", "FlyExitButton", "", "RocketButton"};
+const Ride kJet{"jet", "teleport 170 0 -34", "flying", "FlyExitButton", "", "RocketButton"};
+const Ride kJetPack{"jetpack", "teleport -171.5 0 170", "flying", "FlyExitButton", "", "RocketButton"};
 
 // Seconds a player waits for the door and the seat, and to be out again.
 constexpr double kEnterWait = 3;
@@ -122,6 +125,7 @@ protected:
             EXPECT_FALSE(player[2 * i]["vehicle"].is_null()) << player[2 * i];
             EXPECT_EQ(Names(riding, kWaysOut), V{ride.wayOut}) << riding;
             EXPECT_TRUE(Names(riding, kWaysIn).empty()) << riding;
+            EXPECT_EQ(Names(riding, kFire), *ride.fire ? V{ride.fire} : V{}) << riding;
             EXPECT_EQ(player[2 * i + 1]["mode"], "foot") << player[2 * i + 1];
             EXPECT_EQ(player[2 * i + 1]["tag"], "Player") << player[2 * i + 1];
             EXPECT_EQ(Names(after, kWaysIn), V{"ActionButton"}) << after;

@@ -91,6 +91,27 @@ TEST_F(BikeRide, TakingATrafficBikeHandsTheRiderOverAndTakesItOutOfTraffic) {
     EXPECT_FALSE(s->m_BikeController->enabled()) << "the controller goes off 2 s after leaving";
 }
 
+TEST_F(BikeRide, ARideStoppedOnTheWayLeavesATrafficBikeInTrafficAndLogsNothing) {
+    Load();
+    MotobikeDriveSource* s = TrafficBike({10, 0, 10});
+    ASSERT_NE(s, nullptr);
+    const std::string tag = s->entity().tag;
+    const int layer = s->entity().layer();
+    s->GoingForVehicle(player);
+    EXPECT_FALSE(s->m_TrafficAI->enabled()) << "it stops for the player";
+    // The two leaving calls the ability owes a ride it stopped before the seat.
+    s->ExitVehicle(player);
+    s->ExitedVehicle(player);
+    EXPECT_TRUE(s->m_TrafficAI->enabled()) << "it rides on";
+    EXPECT_TRUE(s->m_SensorBoxCollider->enabled());
+    EXPECT_EQ(s->entity().tag, tag);
+    EXPECT_EQ(s->entity().layer(), layer);
+    EXPECT_FALSE(s->IsTaskRunning("CheckDistance")) << "a bike still in traffic is not recycled";
+    EXPECT_TRUE(BikeDriveAbility::isvalid);
+    EXPECT_EQ(Analytics::Count("ExitFromBike"), 0u);
+    EXPECT_NE(s->tDriver.get(), nullptr) << "its rider stays on";
+}
+
 TEST_F(BikeRide, ASecondTakeOverWhileOneIsInProgressLeavesTheBikeInTraffic) {
     Load();
     MotobikeDriveSource* first = TrafficBike({10, 0, 10});

@@ -75,11 +75,17 @@ std::string CheckPolygons(const dtMeshHeader& h, const TileArrays& t) {
         if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
             uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount))
             return "a detail mesh past its arrays";
+        // Detour's nearest point on a polygon walks the boundary edges of its detail triangles and
+        // follows a null pointer when it finds none: Recast flags at least one on every polygon.
+        bool boundary = false;
         for (unsigned k = 0; k < d.triCount; ++k) {
             const unsigned char* tri = t.detailTris + 4 * (d.triBase + k);
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < 3; ++c) {
                 if (tri[c] >= p.vertCount + d.vertCount) return "a detail triangle corner past its vertices";
+                boundary |= (dtGetDetailTriEdgeFlags(tri[3], c) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
         }
+        if (!boundary) return "a polygon whose detail mesh has no boundary edge";
     }
     return "";
 }

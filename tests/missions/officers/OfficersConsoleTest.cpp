@@ -16,6 +16,11 @@ namespace {
 using cr::test::Outcome;  // its `states`: every state line, in order
 using OfficersConsole = cr::test::ConsoleTest;  // the open world on seed 3
 
+// No ad fills: a full-screen ad (the rewarded video of every gun change, the
+// interstitial every 90 s) holds the game until the player closes it, which is not what these
+// scripts are about.
+const std::string kNoAds = "ad fill off; ";
+
 // Walk into the officer dealer (his place in the city) and let the cut-scene start the mission.
 const std::string kTakeMission = "wait 1; teleport 170 0 -170; wait 2.5; ";
 // One shot of the gun in hand at the nearest entity of that name, from where the player stands.
@@ -25,7 +30,7 @@ std::string Shoot(const std::string& at, const std::string& who, const char* hol
 
 TEST_F(OfficersConsole, ThePlayerShootsFourOfTheSquadAndPassesTheMission) {
     Outcome r = Play(
-        "state mission; " + kTakeMission + "state mission; state ui; wait 2.2; press SkipButton; wait 0.3; "
+        kNoAds + "state mission; " + kTakeMission + "state mission; state ui; wait 2.2; press SkipButton; wait 0.3; "
         "state mission; "
         // The pistol (one press of the gun button) for two guards, held for a few shots each.
         "press GunButton; wait 0.5; state sniper; " +
@@ -83,7 +88,7 @@ TEST_F(OfficersConsole, ThePlayerShootsFourOfTheSquadAndPassesTheMission) {
 
 TEST_F(OfficersConsole, GivingUpOrRunningOutOfTimeFailsItAndTheDealerOffersItAgain) {
     Outcome r = Play(
-        kTakeMission +
+        kNoAds + kTakeMission +
         // Given up from the pause menu while the briefing is on.
         "press PauseButton; wait 1.5; press PauseDialog/CloseDialog; wait 1.5; state mission; state ui; "
         // Taken again, one kill, then the clock runs out (03:30 from the start).

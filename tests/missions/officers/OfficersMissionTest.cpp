@@ -2,6 +2,8 @@
 // the map and on screen, kills of either kind counting toward the goal, and every way it ends.
 #include "OfficersWorld.h"
 
+#include "platform/ads/AdNetwork.h"
+
 #include "combat/TargetFOV.h"
 #include "missions/MMissionPassed.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -104,6 +106,12 @@ TEST_F(OfficersWorld, EveryFailureRemovesTheSquadAndTheRetryCountsAfresh) {
     };
     const Case cases[] = {{"out of time", false}, {"dead", false}, {"pause menu", false}, {"pause menu", true},
                           {"dead", true}};
+    // No ad fills: the interstitials of the dead and pause dialogs would hold the game until
+    // closed, which is not what this is about.
+    struct NoAds {
+        NoAds() { AdNetwork::SetFill(false); }
+        ~NoAds() { AdNetwork::SetFill(true); }
+    } noAds;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.how << (c.duringBriefing ? " during the briefing" : ""));
         SceneSetup().seconds = c.how == std::string("out of time") ? 12 : 30;

@@ -97,7 +97,8 @@ TEST_F(StolenCarConsole, TheCarDrivenToTheParkingPointPassesTheMissionAndTheDeal
 }
 
 TEST_F(StolenCarConsole, TheClockRunningOutTakesTheCarFromUnderThePlayerAndTheMissionIsOfferedAgain) {
-    Outcome r = Play(std::string("teleportcar 1 2; teleportcar 1 0 1; ") + kDealer + "; " + kSkipWhenItShows + "; " + kBesideTheCar +
+    // No ad fills: the interstitial that comes every 90 s would hold the clock until closed.
+    Outcome r = Play(std::string("ad fill off; teleportcar 1 2; teleportcar 1 0 1; ") + kDealer + "; " + kSkipWhenItShows + "; " + kBesideTheCar +
                       "; wait 0.5; enter; wait 4; state player; wait 150; state mission; "
                       "press OutOfTimeDialog/CloseDialog; wait 1.5; state mission; state player; state ui; "
                       "settings get TotalMissionDone; " +

@@ -187,3 +187,80 @@ TEST_F(DriveAbilityTest, AnimatorFollowsTheRideAndDescribeTellsTheMode) {
     EXPECT_EQ(d->vehicle, "Car");
     EXPECT_EQ(d->ride, "seated");
 }
+
+// --- Doors ---
+
+namespace {
+Entity* Block(World& world, const Vec3& at, const Vec3& size) {
+    Entity* e = world.CreateEntity("Wall");
+    e->node().SetPosition(at);
+    e->AddComponent<BoxCollider>()->SetSize(size);
+    return e;
+}
+}  // namespace
+
+TEST_F(DriveAbilityTest, TheCharacterGetsInByTheNearerFreeDoorGoingRoundTheBody) {
+    // The car faces +z with its seat on the left (-x): its doors stand 1.9 out on either side.
+    struct Case {
+        const char* name;
+        Vec3 from;
+        bool blockLeftDoor;
+        float doorX;  // where he stands as he gets in
+    };
+    const Case cases[] = {
+        {"beside the left door", {-3.5f, 0, 0}, false, -1.9f},
+        {"on the right: the right door", {3.5f, 0, 0}, false, 1.9f},
+        {"behind, the left door walled up: round to the right", {-1.f, 0, -4.5f}, true, 1.9f},
+        {"on the left, the left door walled up: round the front", {-3.5f, 0, 3.f}, true, 1.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        auto* car = AddVehicle<IDriveSource>("Car", {0, 0, 0});
+        Entity* wall = c.blockLeftDoor ? Block(world, {-2.4f, 1, 0.2f}, {0.8f, 2, 1.6f}) : nullptr;
+        loco->SetPosition(c.from);
+        Frames(2);
+        Press("action");
+        ASSERT_TRUE(RunUntil([&] { return calls.size() >= 2; }, 6)) << "stuck on the way";
+        EXPECT_EQ(calls[1], "Enter");
+        EXPECT_NEAR(player->node().position().x, c.doorX, 0.6f);
+        ASSERT_TRUE(RunUntil([&] { return Ride() && Ride()->isSeated(); }, 3));
+        Ride()->StopRide();
+        world.Destroy(&car->entity());
+        if (wall) world.Destroy(wall);
+        Frames(2);
+    }
+}
+
+TEST_F(DriveAbilityTest, NoDoorToReachEndsTheRideWhereTheCharacterStands) {
+    struct Case {
+        const char* name;
+        float within;  // seconds until the ride is given up
+    };
+    // Both doors walled up: given up at once. Shut in a pen beside the car: each door is
+    // tried until the walk comes no closer, well before the approach's own time limit.
+    for (const Case& c : {Case{"both doors walled up", 0.1f}, Case{"shut in", 4.f}}) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        auto* car = AddVehicle<IDriveSource>("Car", {0, 0, 0});
+        std::vector<Entity*> walls;
+        const Vec3 from{-4.5f, 0, 0};
+        if (c.within < 1) {
+            walls = {Block(world, {-2.4f, 1, 0.2f}, {0.8f, 2, 1.6f}), Block(world, {2.4f, 1, 0.2f}, {0.8f, 2, 1.6f})};
+        } else {
+            for (Vec3 at : {Vec3{-4.5f, 1, 1.2f}, Vec3{-4.5f, 1, -1.2f}})
+                walls.push_back(Block(world, at, {2.8f, 2, 0.3f}));
+            for (Vec3 at : {Vec3{-3.2f, 1, 0}, Vec3{-5.8f, 1, 0}}) walls.push_back(Block(world, at, {0.3f, 2, 2.8f}));
+        }
+        loco->SetPosition(from);
+        Frames(2);
+        Press("action");
+        ASSERT_TRUE(RunUntil([&] { return !Ride(); }, c.within + 0.2f));
+        EXPECT_EQ(calls, (Calls{"Going", "Exit", "Exited"}));
+        EXPECT_LT(Distance(player->node().position(), from), 1.3f) << "not put anywhere (in the pen at most)";
+        EXPECT_EQ(loco->mode(), CharacterMode::OnFoot);
+        world.Destroy(&car->entity());
+        for (Entity* w : walls) world.Destroy(w);
+        Frames(2);
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "platform/flight/FlightCamera.h"
 #include "platform/graphics/Camera.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 
 namespace cr {
@@ -94,6 +96,26 @@ TEST(FlightCamera, ZeroedMovementRestartsFromRest) {
     Vec3 parked = s.camEntity->node().position();
     s.Run(0.2f);
     EXPECT_EQ(s.camEntity->node().position(), parked);
+}
+
+TEST(FlightCamera, AWallBehindTheCraftPullsTheCameraInAndANewCraftStartsClearOfIt) {
+    FlightCameraScene s;
+    // A wall 4 units behind the craft, across the place 8 units back where the camera would go.
+    Entity* wall = s.world.CreateEntity("Wall");
+    wall->node().SetPosition({0, 3, -4.5f});
+    wall->AddComponent<BoxCollider>()->SetSize({20, 10, 1});  // its near face at z = -4
+    s.craft->AddComponent<BoxCollider>()->SetSize({2, 2, 2});  // the craft's own: passed through
+    s.world.Step(1.f / 60);
+    Physics::SyncTransforms();
+    s.camEntity->node().SetPosition({0, 3, -20});  // left last time on the far side of the wall
+    s.cam->SetTarget(s.controller);
+    s.world.Step(1.f / 60);
+    Vec3 p = s.camEntity->node().position();
+    EXPECT_GT(p.z, -4.f + s.cam->collisionRadius * 0.5f) << "in front of the wall from the first frame";
+    EXPECT_LT(p.z, -2.5f);
+    EXPECT_FALSE(Physics::CheckSphere(p, 0.1f)) << "not inside anything";
+    s.Run(2);
+    EXPECT_GT(s.camEntity->node().position().z, -4.f);
 }
 
 }  // namespace

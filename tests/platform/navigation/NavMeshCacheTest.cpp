@@ -327,6 +327,10 @@ TEST_F(NavCache, CraftedTilesBehindGoodChecksumsAreRefused) {
              reinterpret_cast<dtPolyDetail*>(b.data() + details)[0].vertBase = 0xffffffffu;
              reinterpret_cast<dtPolyDetail*>(b.data() + details)[0].vertCount = 2;
          }, "detail mesh past"},
+        {"a polygon with no boundary edge", [&](auto& b) {
+             const auto& d = reinterpret_cast<const dtPolyDetail*>(b.data() + details)[0];
+             for (unsigned k = 0; k < d.triCount; ++k) b[detailTris + 4 * (d.triBase + k) + 3] = 0;
+         }, "no boundary edge"},
         {"a vertex a world away", [&](auto& b) {
              const float far = 1e30f;
              std::memcpy(b.data() + verts, &far, sizeof far);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/lanes/LaneGraphManager.h"
 #include "platform/log/Debug.h"
 #include "platform/minimap/MinimapGround.h"
@@ -138,6 +139,63 @@ TEST_F(DefaultCity, LanesLieOnTheGroundTheyBelongTo) {
         }
     }
     EXPECT_GT(checked, 3000u);
+}
+
+TEST_F(DefaultCity, CarsDriveBetweenThePaintedLaneLinesAndParksAreLawn) {
+    // The road surfaces' markings: lines at 0 and 3.5 m either side of the middle, the edge lines
+    // just inside the kerb. Each car lane point off the junctions lies on a painted road, in the
+    // middle of a lane (1.75 or 5.25 m off the centre line) of the road plane's own frame.
+    std::vector<const MeshRenderer*> roads, lawns;
+    for (const MeshRenderer* mr : world->FindObjectsOfType<MeshRenderer>()) {
+        if (mr->kind != MeshKind::Plane) continue;
+        if (mr->pattern == MeshPattern::Road || mr->pattern == MeshPattern::Crossing || mr->pattern == MeshPattern::Asphalt)
+            roads.push_back(mr);
+        if (mr->pattern == MeshPattern::Grass) lawns.push_back(mr);
+    }
+    auto local = [](const MeshRenderer* mr, const Vec3& p) { return mr->rotation.Inverse() * (p - mr->WorldCenter()); };
+    auto covers = [&](const MeshRenderer* mr, const Vec3& p) {
+        Vec3 q = local(mr, p);
+        return std::fabs(q.x) <= mr->size.x * 0.5f + 1e-3f && std::fabs(q.z) <= mr->size.z * 0.5f + 1e-3f;
+    };
+    const LaneGraph& lanes = city->lanes->lanes();
+    size_t checked = 0;
+    for (size_t l = 0; l < lanes.size(); l += 2) {
+        const Lane& lane = lanes[l];
+        if (!lane.Admits(VehicleType::Car) || lane.junction() >= 0) continue;
+        for (size_t p = 0; p < lane.pointCount(); p += 5) {
+            const Vec3 q = lane.point(p).position;
+            const MeshRenderer* under = nullptr;
+            for (const MeshRenderer* r : roads)
+                if (covers(r, q)) under = r;
+            ASSERT_NE(under, nullptr) << lane.name << " runs on unpainted ground at " << q.x << "," << q.z;
+            if (under->pattern != MeshPattern::Road) continue;
+            const float off = std::fabs(local(under, q).x);
+            EXPECT_TRUE(std::fabs(off - 1.75f) < 0.5f || std::fabs(off - 5.25f) < 0.5f)
+                << lane.name << " at " << q.x << "," << q.z << " is " << off << " m off the centre line";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 2000u);
+    size_t parks = 0;
+    for (const CityRect& r : city->layout.ground) {
+        if (r.kind != CityGround::Park) continue;
+        const Vec3 mid{(r.x0 + r.x1) * 0.5f, 0, (r.z0 + r.z1) * 0.5f};
+        for (const MeshRenderer* road : roads) EXPECT_FALSE(covers(road, mid)) << "a road painted over a park";
+        bool lawn = false;
+        for (const MeshRenderer* g : lawns) lawn = lawn || covers(g, mid);
+        EXPECT_TRUE(lawn) << "the park at " << mid.x << "," << mid.z;
+        ++parks;
+    }
+    EXPECT_GT(parks, 0u);
+    // Every building shows its facade.
+    const Node* buildings = world->Find("City")->node().Find("Buildings");
+    ASSERT_NE(buildings, nullptr);
+    EXPECT_EQ(buildings->children().size(), city->stats.buildings);
+    for (const Node* b : buildings->children()) {
+        const MeshRenderer* look = b->entity().GetComponent<MeshRenderer>();
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->pattern, MeshPattern::Facade);
+    }
 }
 
 TEST_F(DefaultCity, PlacesTheGameLooksUp) {

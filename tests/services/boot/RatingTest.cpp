@@ -20,8 +20,16 @@ namespace {
 std::vector<std::string> EventLines(const std::string& dir, const std::string& event) {
     std::ifstream in(dir + "/analytics.jsonl");
     std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
+        // Every line opens with its time ({"time":"2027-01-03T01:06:00.123Z",...}); the rest is
+        // compared as written.
+        if (line.rfind("{\"time\":\"", 0) == 0) {
+            const size_t end = line.find("\",", 9);
+            if (end == std::string::npos) continue;
+            line = "{" + line.substr(end + 2);
+        }
         if (line.find("{\"event\":\"" + event + "\"") == 0) out.push_back(line);
+    }
     return out;
 }
 }  // namespace
@@ -42,7 +50,7 @@ TEST_F(BootTest, EveryLaunchIsCountedAndTheThirdAsksForARating) {
     EXPECT_EQ(world->sceneName(), "MainMenu") << "the prompt shows over the menu";
     world->Find("RateStar5")->GetComponent<ui::Button>()->Press();
     world->Find("RateStore")->GetComponent<ui::Button>()->Press();
-    EXPECT_EQ(EventLines(dir, "rate_app"), std::vector<std::string>{R"({"event":"rate_app","rate_app":"5"})"});
+    EXPECT_EQ(EventLines(dir, "rate_app"), std::vector<std::string>{R"({"event":"rate_app","rate_app":5})"});
     EXPECT_EQ(EventLines(dir, "rate_type"),
               std::vector<std::string>{R"({"event":"rate_type","rate_type":"rated_store"})"});
 
@@ -68,8 +76,8 @@ TEST_F(BootTest, AdRevenueGoesOutWithItsParametersInOrder) {
     auto lines = EventLines(dir, "ad_impression_rocket");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], R"({"event":"ad_impression_rocket","ad_platform":"CityRushAds","ad_source":"CityRushAds",)"
-                        R"("ad_unit_name":"banner-top","currency":"USD","value":"0.012500","placement":"Menu",)"
+                        R"("ad_unit_name":"banner-top","currency":"USD","value":0.012500,"placement":"Menu",)"
                         R"("country_code":"DE","ad_format":"BANNER"})");
-    EXPECT_NE(lines[1].find(R"("value":"0.000000")"), std::string::npos);
+    EXPECT_NE(lines[1].find(R"("value":0.000000)"), std::string::npos);
     Analytics::SetOutputDir("");
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The GLSL of the scene renderer (OpenGL 3.3 core; nothing a GLES 3.0 port would miss but the
+// version line). Private to render/.
+namespace cr::render::shaders {
+
+/// Attribute names of the shape programs, bound to locations 0.. in this order.
+extern const char* const kShapeAttributes[10];
+inline constexpr int kShapeAttributeCount = 10;
+
+/// Lit shapes: procedural surface patterns, sun with a shadow map, hemisphere ambient, fog.
+extern const char* const kShapeVertex;
+extern const char* const kShapeFragment;
+/// Depth only, from the sun.
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+/// A full-screen triangle at the far depth: the sky's gradient and its sun.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+
+/// Smooths the stair-steps of edges in a finished frame, where there is no multisampling:
+/// along the edge a pixel's contrast shows, never across it.
+extern const char* const kEdgeSmoothFragment;
+
+}  // namespace cr::render::shaders
