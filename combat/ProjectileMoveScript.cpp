@@ -5,9 +5,11 @@
 #include "combat/RocketPools.h"
 #include "core/MGameController.h"
 #include "platform/character/Health.h"
+#include "platform/flight/Effects.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/time/Time.h"
 
 namespace cr {
 
@@ -24,6 +26,15 @@ void ProjectileMoveScript::OnEnable() {
     if (weaponType == Type::Rocket) {
         if (MGameController* gc = rockets::Controller()) gc->InitRedRocketMuzzle(node().position(), Quat{});
     }
+}
+
+void ProjectileMoveScript::Update() {
+    if (!effects::Enabled()) return;
+    trailClock_ += Time::deltaTime();
+    // A puff every 3 hundredths: at rocket speed a dotted line that the growing puffs join.
+    if (trailClock_ < 0.03f) return;
+    trailClock_ = 0;
+    effects::Play(EffectKind::RocketTrail, node().position() - node().forward() * 0.6f, -node().forward());
 }
 
 void ProjectileMoveScript::IgnoreShooter() {
@@ -72,6 +83,7 @@ void ProjectileMoveScript::OnCollisionEnter(const Collision& collision) {
     const Quat rotation = Quat::FromTo(Vec3::Up(), contact.normal);
     if (weaponType == Type::Rocket) {
         if (MGameController* gc = rockets::Controller()) gc->InitRedRocketHit(point, rotation);
+        effects::Play(EffectKind::Explosion, point, Vec3::Up());
         rockets::Tally& t = rockets::Counts();
         ++t.exploded;
         t.lastHit = target ? target->name : std::string();
