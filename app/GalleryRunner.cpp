@@ -46,13 +46,20 @@ int RunGallery(GameApp& app, const std::string& dir) {
     Entity* player = world.FindWithTag("Player");
     const Vec3 centre = player ? player->node().position() : Vec3{};
     BuildGalleryStudio(world);
+    Camera* game = Camera::Active();
     Entity* eye = world.CreateEntity("GalleryCamera");
-    eye->AddComponent<Camera>()->backgroundColor = {0.55f, 0.7f, 0.9f, 1};
+    auto* camera = eye->AddComponent<Camera>();
+    // Sees what the player's camera sees (not the minimap's marks).
+    if (game) {
+        camera->cullingMask = game->cullingMask;
+        camera->backgroundColor = game->backgroundColor;
+    }
     int failed = 0, written = 0;
     for (const GalleryItem& item : GalleryItems(centre)) {
         // Everything but the effects is pictured with time standing still: nothing falls,
         // drives off or walks away from the camera.
         world.clock().SetTimeScale(0);
+        effects::Clear();
         GalleryStage stage = item.build(world);
         Vec3 look = stage.target - stage.eye;
         eye->node().SetPositionAndRotation(stage.eye, Quat::LookRotation(look.Normalized()));

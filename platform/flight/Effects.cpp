@@ -49,6 +49,13 @@ public:
         pool_.emplace_back(life);
         return life;
     }
+    void Clear() {
+        for (const Ref<EffectLife>& r : pool_)
+            if (EffectLife* e = r.get()) {
+                if (auto* b = e->GetComponent<ParticleBurst>()) b->Clear();
+                e->entity().SetActive(false);
+            }
+    }
     int Live() const {
         int n = 0;
         for (const Ref<EffectLife>& r : pool_)
@@ -121,8 +128,8 @@ Recipe RecipeOf(EffectKind kind) {
             break;
         }
         case EffectKind::Tracer: {
-            Color streak = Rgba(1, 0.95f, 0.6f, 0.9f);
-            r.Add(MeshKind::Box, G, {0.025f, 1, 0.025f}, {0.01f, 1, 0.01f}, streak, Faded(streak), 0.07f);
+            Color streak = Rgba(1, 0.95f, 0.6f, 0.95f);
+            r.Add(MeshKind::Box, G, {0.045f, 1, 0.045f}, {0.02f, 1, 0.02f}, streak, Faded(streak), 0.07f);
             break;
         }
         case EffectKind::HitWall: {
@@ -150,10 +157,10 @@ Recipe RecipeOf(EffectKind kind) {
             break;
         }
         case EffectKind::WreckSmoke: {
-            Color smoke = Rgba(0.15f, 0.15f, 0.15f, 0.7f);
+            Color smoke = Rgba(0.3f, 0.29f, 0.28f, 0.7f);
             for (int i = 0; i < 3; ++i)
                 r.Add(S, N, All(0.8f), All(4), smoke, Faded(smoke), 3.f, {0.2f * i, 2.2f, 0}, 1.2f * i);
-            r.Burst(40, 1.5f, 2.5f, 0.5f, 1.5f, 25, -1.5f, 0.7f, Rgba(0.2f, 0.2f, 0.2f, 0.6f), 6.f);
+            r.Burst(40, 1.5f, 2.5f, 0.5f, 1.5f, 25, -1.5f, 0.7f, Rgba(0.32f, 0.3f, 0.28f, 0.6f), 6.f);
             break;
         }
         case EffectKind::RocketTrail: {
@@ -279,6 +286,11 @@ int LiveCount() {
     World* w = World::Current();
     EffectPool* pool = w ? w->FindSystem<EffectPool>() : nullptr;
     return pool ? pool->Live() : 0;
+}
+
+void Clear() {
+    World* w = World::Current();
+    if (EffectPool* pool = w ? w->FindSystem<EffectPool>() : nullptr) pool->Clear();
 }
 
 }  // namespace effects

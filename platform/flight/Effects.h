@@ -52,6 +52,8 @@ Entity* Play(EffectKind kind, const Vec3& at, const Vec3& dir = Vec3::Up(), Enti
 Entity* PlayTracer(const Vec3& from, const Vec3& to);
 /// Effects playing now in the current world.
 int LiveCount();
+/// Ends every effect of the current world at once.
+void Clear();
 /// At most this many effects at once; past it the oldest is taken over.
 inline constexpr int kPoolSize = 96;
 

@@ -34,7 +34,7 @@ GalleryItem Person(std::string name, std::function<BodyLook()> look) {
                 Entity* root = w.CreateEntity("GalleryPerson");
                 root->node().SetPosition(kStudio);
                 BuildFigure(*root, look());
-                return View({root}, 3.6f, 1.5f, 1.0f);
+                return View({root}, 3.f, 1.4f, 1.0f);
             }};
 }
 
@@ -57,7 +57,7 @@ GalleryItem Car(std::string name, CarStyle style, Color color) {
                 Entity* car = BuildVehicle(w, VehicleKind::Car, p);
                 DressCar(*car, style);
                 w.EndBuild();
-                return View({car}, 7.5f, 2.6f, 0.7f);
+                return View({car}, 6.2f, 2.3f, 0.7f);
             }};
 }
 
@@ -106,7 +106,8 @@ Vec3 GalleryStudio() { return kStudio; }
 
 Entity* BuildGalleryStudio(World& w) {
     Entity* floor = w.CreateEntity("GalleryStudio");
-    floor->node().SetPosition(kStudio);
+    // A hair above the open country's own ground, which it would otherwise flicker against.
+    floor->node().SetPosition(kStudio + Vec3{0, 0.015f, 0});
     auto* m = floor->AddComponent<MeshRenderer>(MeshKind::Plane, Vec3{80, 1, 80}, Color{0.72f, 0.7f, 0.66f, 1});
     m->pattern = MeshPattern::Paving;
     return floor;
@@ -118,8 +119,8 @@ std::vector<GalleryItem> GalleryItems(const Vec3& c) {
         Person("megan", [] { return PlayerLook("Megan"); }),
         Person("ropehero", [] { return PlayerLook("RopeHero"); }),
         Person("pedestrian", [] { return PedestrianLook(7, true); }),
-        FromTemplate("officer", "PoliceOfficer", 3.6f, 1.5f, 1.0f),
-        FromTemplate("gang-member", "GangMember", 3.6f, 1.5f, 1.0f),
+        FromTemplate("officer", "PoliceOfficer", 3.f, 1.5f, 1.0f),
+        FromTemplate("gang-member", "GangMember", 3.f, 1.5f, 1.0f),
         Car("sedan", CarStyle::Sedan, {0.75f, 0.12f, 0.1f, 1}),
         Car("hatchback", CarStyle::Hatchback, {0.15f, 0.3f, 0.75f, 1}),
         Car("taxi", CarStyle::Taxi, {0.95f, 0.78f, 0.1f, 1}),
@@ -135,25 +136,25 @@ std::vector<GalleryItem> GalleryItems(const Vec3& c) {
         Craft("jetpack", FlyingKind::JetPack, 3.6f, 1.6f, 1.0f),
         FromTemplate("prop-cone", kStreetConeTemplate, 2.2f, 1.2f, 0.3f),
         FromTemplate("prop-bin", kStreetBinTemplate, 2.6f, 1.3f, 0.5f),
-        FromTemplate("prop-trash", "TrashGreen", 3.f, 1.5f, 0.6f),
-        FromTemplate("prop-wreck", kCarWreckTemplate, 7.5f, 2.6f, 0.7f),
+        FromTemplate("prop-debris", kDebrisTemplate, 1.8f, 0.9f, 0.1f),
+        FromTemplate("prop-wreck", kCarWreckTemplate, 6.5f, 2.4f, 0.7f),
     };
     const float frame = 1.f / 60.f;
     items.push_back(Effect(EffectKind::MuzzleFlash, frame, [] {
         effects::Play(EffectKind::MuzzleFlash, At(0, 1.3f, 0), {1, 0, 0});
-    }, 2.5f, 1.3f));
+    }, 1.4f, 1.3f));
     items.push_back(Effect(EffectKind::Tracer, frame, [] {
         for (int i = 0; i < 3; ++i) effects::PlayTracer(At(-4, 1.2f + 0.3f * i, 0), At(4, 1.f + 0.4f * i, -2));
     }, 6.f, 1.3f));
     items.push_back(Effect(EffectKind::HitWall, 3 * frame, [] {
         effects::Play(EffectKind::HitWall, At(0, 1.2f, 0), {0.3f, 0.2f, 1});
-    }, 2.5f, 1.2f));
+    }, 1.6f, 1.2f));
     items.push_back(Effect(EffectKind::HitBody, 3 * frame, [] {
         effects::Play(EffectKind::HitBody, At(0, 1.2f, 0), {0.3f, 0.2f, 1});
-    }, 2.5f, 1.2f));
-    items.push_back(Effect(EffectKind::Explosion, 0.3f, [] {
+    }, 1.6f, 1.2f));
+    items.push_back(Effect(EffectKind::Explosion, 0.12f, [] {
         effects::Play(EffectKind::Explosion, At(0, 1, 0));
-    }, 16.f, 2.5f));
+    }, 14.f, 2.5f));
     items.push_back(Effect(EffectKind::WreckSmoke, 2.5f, [] {
         effects::Play(EffectKind::WreckSmoke, At(0, 1.4f, 0));
     }, 14.f, 4.f));
