@@ -73,6 +73,11 @@ int RunGallery(GameApp& app, const std::string& dir) {
         }
         frame();
         frame();
+        if (!stage.cityView && stage.built.empty() && effects::LiveCount() == 0) {
+            std::cerr << "error: --gallery: nothing to show for \"" << item.name << "\"\n";
+            ++failed;
+            continue;
+        }
         fs::path png = fs::path(dir) / (item.name + ".png");
         if (window.SaveScreenshot(png.string())) {
             std::cout << "gallery: wrote " << png.string() << "\n";

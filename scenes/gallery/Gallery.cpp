@@ -94,6 +94,7 @@ void Trail(EffectKind kind, int puffs, float length) {
 GalleryItem CityView(std::string name, Vec3 centre, Vec3 eye, Vec3 target) {
     return {std::move(name), [=](World&) {
                 GalleryStage s;
+                s.cityView = true;
                 s.eye = centre + eye;
                 s.target = centre + target;
                 return s;

@@ -21,6 +21,8 @@ struct GalleryStage {
     Vec3 eye, target;            // the camera's place and what it looks at
     /// Game seconds to run before the picture (effects play out); 0 = the world stands still.
     float seconds = 0;
+    /// A view of the city: nothing is built for it.
+    bool cityView = false;
 };
 
 struct GalleryItem {

@@ -6,7 +6,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "support/ConsoleRun.h"
@@ -127,6 +129,58 @@ TEST_F(WindowRun, NoSoundSystemIsOneLineAndTheRadiosPauseButtonShowsItsState) {
 TEST_F(WindowRun, LosingTheFocusPausesAndRegainingItResumes) {
     // The console's `focus` goes through the window's own focus events.
     ExpectFocusPausesAndResumes(Windowed("--scene MainMenu --seconds 30 -e \"wait 1; timescale 0; focus off; wait 1; state time; focus on; wait 0.5; state time; load OpenWorld; wait 2; timescale 0.5; focus off; wait 1; state time; focus on; wait 0.5; state time; quit\""));
+}
+
+// Share of sampled pixels (every third on each axis) where two pictures of one size differ
+// clearly in some channel.
+float ChangedShare(const Picture& a, const Picture& b) {
+    if (a.w != b.w || a.h != b.h || a.rgba.empty()) return 1.f;
+    int changed = 0, n = 0;
+    for (int y = 0; y < a.h; y += 3)
+        for (int x = 0; x < a.w; x += 3, ++n) {
+            const size_t i = (size_t(y) * size_t(a.w) + size_t(x)) * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 24) {
+                    ++changed;
+                    break;
+                }
+        }
+    return float(changed) / float(std::max(n, 1));
+}
+
+TEST_F(WindowRun, TheGalleryPicturesEveryThingOnceAndEachLooksLikeNoOther) {
+    const std::string out = dir + "/gallery";
+    Outcome r = Windowed("--width 640 --height 360 --gallery " + out);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> names;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("gallery: wrote ", 0) == 0) names.push_back(line.substr(15));
+    for (const char* expected :
+         {"tommy", "megan", "ropehero", "pedestrian", "officer", "gang-member", "sedan", "hatchback", "taxi",
+          "van", "sports", "police-car", "bicycle", "motorcycle", "tank", "armed-tank", "helicopter", "jet",
+          "jetpack", "prop-cone", "prop-wreck", "effect-muzzle-flash", "effect-tracer", "effect-hit-wall",
+          "effect-hit-body", "effect-explosion", "effect-wreck-smoke", "effect-rocket-trail",
+          "effect-nitro-flame", "effect-fire-ball", "effect-spirit-bomb", "effect-ulti", "effect-skid-dust",
+          "city-street", "city-above"}) {
+        const std::string path = out + "/" + expected + ".png";
+        EXPECT_NE(std::find(names.begin(), names.end(), path), names.end()) << expected << " not listed\n" << r.out;
+    }
+    std::vector<Picture> pictures;
+    for (const std::string& path : names) {
+        pictures.push_back(Load(path));
+        const Picture& p = pictures.back();
+        ASSERT_EQ(p.w, 640) << path;
+        ASSERT_EQ(p.h, 360) << path;
+        // Not one flat colour: the sky, the floor and the thing on it.
+        Picture flat = p;
+        for (size_t i = 0; i + 3 < flat.rgba.size(); i += 4)
+            for (int c = 0; c < 3; ++c) flat.rgba[i + size_t(c)] = p.rgba[size_t(c)];
+        EXPECT_GT(ChangedShare(p, flat), 0.2f) << path << " is blank";
+    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_GT(ChangedShare(pictures[i], pictures[j]), 0.002f) << names[i] << " looks like " << names[j];
 }
 
 }  // namespace
