@@ -19,6 +19,7 @@ constexpr const char* kNames[kEffectKindCount] = {
 
 bool gEnabled = false;
 uint64_t gPlays = 0;
+int gPlayed[kEffectKindCount] = {};
 
 // The world's pool of effect entities; the entities die with the scene and their refs read
 // null after that, so a fresh scene starts a fresh pool.
@@ -222,6 +223,7 @@ EffectLife* Start(EffectKind kind, const Vec3& at, const Vec3& dir, Entity* foll
     life->follow = follow;
     life->followOffset = follow ? at - follow->node().position() : Vec3{};
     life->startSerial = ++gPlays;
+    ++gPlayed[int(kind)];
     auto meshes = e.GetComponents<MeshRenderer>();
     for (int i = 0; i < EffectLife::kShells && i < int(meshes.size()); ++i) {
         MeshRenderer* m = meshes[size_t(i)];
@@ -287,6 +289,8 @@ int LiveCount() {
     EffectPool* pool = w ? w->FindSystem<EffectPool>() : nullptr;
     return pool ? pool->Live() : 0;
 }
+
+int PlayedCount(EffectKind kind) { return gPlayed[int(kind)]; }
 
 void Clear() {
     World* w = World::Current();

@@ -54,6 +54,8 @@ Entity* PlayTracer(const Vec3& from, const Vec3& to);
 int LiveCount();
 /// Ends every effect of the current world at once.
 void Clear();
+/// Effects of `kind` started since the process began (the console's `state effects`).
+int PlayedCount(EffectKind kind);
 /// At most this many effects at once; past it the oldest is taken over.
 inline constexpr int kPoolSize = 96;
 

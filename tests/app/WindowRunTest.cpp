@@ -131,6 +131,41 @@ TEST_F(WindowRun, LosingTheFocusPausesAndRegainingItResumes) {
     ExpectFocusPausesAndResumes(Windowed("--scene MainMenu --seconds 30 -e \"wait 1; timescale 0; focus off; wait 1; state time; focus on; wait 0.5; state time; load OpenWorld; wait 2; timescale 0.5; focus off; wait 1; state time; focus on; wait 0.5; state time; quit\""));
 }
 
+// The same gunfire and rocket in a window and headless: the window shows the flash, the tracer,
+// the puff where the bullet struck, the rocket's trail and its explosion; headless nothing is
+// made for the eye at all.
+TEST_F(WindowRun, GunfireAndARocketPlayTheirEffectsInAWindowAndNoneHeadless) {
+    const std::string script =
+        "--seed 3 --scene OpenWorld --seconds 40 -e \"wait 1; tap FireButton 0.6; wait 0.2; state effects; "
+        "teleport 190 0 -66; face 45; give armedtank; enter; wait 5; teleportcar 190 0 -70 45; wait 0.5; "
+        "tap FireButton; wait 1; state effects; state rockets; quit\"";
+    Outcome shown = Windowed(script);
+    ASSERT_EQ(shown.code, 0) << shown.out;
+    std::vector<nlohmann::json> fx = shown.Sections("effects");
+    ASSERT_EQ(fx.size(), 2u) << shown.out;
+    const nlohmann::json& gun = fx[0]["played"];
+    EXPECT_TRUE(fx[0]["on"].get<bool>());
+    EXPECT_GE(gun["muzzle-flash"].get<int>(), 1) << fx[0].dump();
+    EXPECT_EQ(gun["tracer"], gun["muzzle-flash"]) << "a tracer with every shot";
+    EXPECT_GE(gun["hit-wall"].get<int>() + gun["hit-body"].get<int>(), 1) << "the shots struck nothing";
+    const nlohmann::json& rocket = fx[1]["played"];
+    EXPECT_GE(rocket["rocket-trail"].get<int>(), 5) << fx[1].dump();
+    std::vector<nlohmann::json> rockets = shown.Sections("rockets");
+    ASSERT_EQ(rockets.size(), 1u);
+    EXPECT_EQ(rocket["explosion"].get<int>(), rockets[0]["exploded"].get<int>()) << rockets[0].dump();
+    EXPECT_GE(rocket["explosion"].get<int>(), 1) << rockets[0].dump();
+
+    const std::string fresh = dir + "/headless";
+    std::filesystem::create_directories(fresh);
+    Outcome headless = cr::test::RunGame(fresh, script);
+    ASSERT_EQ(headless.code, 0) << headless.out;
+    std::vector<nlohmann::json> none = headless.Sections("effects");
+    ASSERT_EQ(none.size(), 2u) << headless.out;
+    EXPECT_FALSE(none[1]["on"].get<bool>());
+    EXPECT_EQ(none[1]["live"], 0);
+    for (const auto& [kind, count] : none[1]["played"].items()) EXPECT_EQ(count, 0) << kind;
+}
+
 // Share of sampled pixels (every third on each axis) where two pictures of one size differ
 // clearly in some channel.
 float ChangedShare(const Picture& a, const Picture& b) {
