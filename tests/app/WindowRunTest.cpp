@@ -93,6 +93,9 @@ protected:
 };
 
 TEST_F(WindowRun, NoSoundSystemIsOneLineAndTheRadiosPauseButtonShowsItsState) {
+#ifndef CITYRUSH_TEST_WINDOWED
+    GTEST_SKIP() << "this build of the game opens no window";
+#endif
     if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
     const std::string a = dir + "/playing.png", b = dir + "/paused.png", c = dir + "/again.png";
     Outcome r = Windowed("--scene OpenWorld --seconds 40 -e \"state log; give car; enter; wait 5; state touchable; "
