@@ -110,11 +110,8 @@ void ShootableWeapon::ShowShot(const Vec3& end, const Vec3& dir, const ShotResul
         const Node& from = who ? who->node() : node();
         muzzle = from.position() + Vec3::Up() * 1.3f + from.forward() * 0.5f;
     }
-    effects::Play(EffectKind::MuzzleFlash, muzzle, dir);
-    effects::PlayTracer(muzzle, end);
-    if (!r.hit) return;
     bool body = r.entity && r.entity->GetComponentInParent<Health>();
-    effects::Play(body ? EffectKind::HitBody : EffectKind::HitWall, r.point, body ? -dir : r.normal);
+    effects::PlayShot(muzzle, dir, end, r.hit, body, r.normal);
 }
 
 Task ShootableWeapon::Reload() {

@@ -284,6 +284,13 @@ Entity* PlayTracer(const Vec3& from, const Vec3& to) {
     return &life->entity();
 }
 
+void PlayShot(const Vec3& muzzle, const Vec3& dir, const Vec3& end, bool struck, bool body, const Vec3& normal) {
+    if (!gEnabled) return;
+    Play(EffectKind::MuzzleFlash, muzzle, dir);
+    PlayTracer(muzzle, end);
+    if (struck) Play(body ? EffectKind::HitBody : EffectKind::HitWall, end, body ? -dir : normal);
+}
+
 int LiveCount() {
     World* w = World::Current();
     EffectPool* pool = w ? w->FindSystem<EffectPool>() : nullptr;

@@ -50,6 +50,9 @@ bool Enabled();
 Entity* Play(EffectKind kind, const Vec3& at, const Vec3& dir = Vec3::Up(), Entity* follow = nullptr);
 /// A tracer from `from` to `to`.
 Entity* PlayTracer(const Vec3& from, const Vec3& to);
+/// A gunshot: the flash at `muzzle` facing `dir`, the tracer to `end`, and when it struck
+/// something there, a puff: blood on a body (`body`), dust off anything else along `normal`.
+void PlayShot(const Vec3& muzzle, const Vec3& dir, const Vec3& end, bool struck, bool body, const Vec3& normal);
 /// Effects playing now in the current world.
 int LiveCount();
 /// Ends every effect of the current world at once.
