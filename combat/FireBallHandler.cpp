@@ -34,7 +34,7 @@ void FireBallHandler::Awake() {
 
 void FireBallHandler::Update() {
     if (Flag) node().Translate(node().forward() * (zSpeed * Time::deltaTime()), false);
-    if (effects::Enabled()) effects::Play(EffectKind::FireBall, node().position(), -node().forward());
+    if (effects::Enabled() && Time::deltaTime() > 0) effects::Play(EffectKind::FireBall, node().position(), -node().forward());
 }
 
 void FireBallHandler::OnCollisionEnter(const Collision& c) {

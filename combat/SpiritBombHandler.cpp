@@ -26,7 +26,7 @@ void SpiritBombHandler::Awake() {
 
 void SpiritBombHandler::Update() {
     if (Flag) node().Translate(node().forward() * (zSpeed * Time::deltaTime()), false);
-    if (effects::Enabled()) effects::Play(EffectKind::SpiritBomb, node().position(), -node().forward());
+    if (effects::Enabled() && Time::deltaTime() > 0) effects::Play(EffectKind::SpiritBomb, node().position(), -node().forward());
 }
 
 void SpiritBombHandler::OnTriggerEnter(Collider& other) {
