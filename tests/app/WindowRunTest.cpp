@@ -169,6 +169,24 @@ TEST_F(WindowRun, GunfireAndARocketPlayTheirEffectsInAWindowAndNoneHeadless) {
     for (const auto& [kind, count] : none[1]["played"].items()) EXPECT_EQ(count, 0) << kind;
 }
 
+TEST_F(WindowRun, EachPowerFromItsButtonPlaysItsOwnEffect) {
+    Outcome r = Windowed("--seed 3 --scene OpenWorld --seconds 30 -e \"wait 1; tap Power0; wait 3; state effects; "
+                         "tap Power1; wait 3; state effects; tap Power2; wait 3; state effects; quit\"");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> fx = r.Sections("effects");
+    ASSERT_EQ(fx.size(), 3u) << r.out;
+    auto played = [&](size_t i, const char* kind) { return fx[i]["played"][kind].get<int>(); };
+    // The blast bursts round the player; the spirit bomb glows along its flight; the ultimate
+    // throws fire balls from both hands and ends in a shock ring.
+    EXPECT_GE(played(0, "explosion"), 1) << fx[0].dump();
+    EXPECT_EQ(played(0, "spirit-bomb"), 0);
+    EXPECT_GE(played(1, "spirit-bomb"), 1) << fx[1].dump();
+    EXPECT_EQ(played(1, "ulti"), 0);
+    EXPECT_EQ(played(1, "fire-ball"), 0);
+    EXPECT_GE(played(2, "fire-ball"), 1) << fx[2].dump();
+    EXPECT_EQ(played(2, "ulti"), 1) << fx[2].dump();
+}
+
 // Share of sampled pixels (every third on each axis) where two pictures of one size differ
 // clearly in some channel.
 float ChangedShare(const Picture& a, const Picture& b) {
