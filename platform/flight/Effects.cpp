@@ -147,14 +147,14 @@ Recipe RecipeOf(EffectKind kind) {
         }
         case EffectKind::Explosion: {
             Color flash = Rgba(1, 1, 0.85f, 0.95f);
-            Color fire = Rgba(1, 0.5f, 0.1f, 0.9f);
+            Color fire = Rgba(1, 0.72f, 0.22f, 0.95f);
             Color smoke = Rgba(0.22f, 0.21f, 0.2f, 0.85f);
             r.Add(S, G, All(1), All(5), flash, Faded(flash), 0.15f);
-            r.Add(S, G, All(1.5f), All(4.5f), fire, Faded(Rgba(0.9f, 0.2f, 0.05f, 1)), 0.7f, {0, 1.5f, 0});
+            r.Add(S, G, All(2), All(6), fire, Faded(Rgba(0.9f, 0.25f, 0.05f, 1)), 0.8f, {0, 1.5f, 0});
             r.Add(S, N, All(2), All(7), smoke, Faded(smoke), 2.5f, {0, 2.5f, 0}, 0.2f);
             r.Add(S, N, All(1.5f), All(5), smoke, Faded(smoke), 2.f, {0.8f, 1.8f, 0.5f}, 0.35f);
             // Debris: dark chunks flung out and falling back.
-            r.Burst(28, 0.8f, 1.6f, 6, 14, 70, 9.81f, 0.22f, Rgba(0.12f, 0.1f, 0.08f, 1));
+            r.Burst(28, 0.8f, 1.6f, 6, 14, 70, 9.81f, 0.3f, Rgba(0.12f, 0.1f, 0.08f, 1));
             break;
         }
         case EffectKind::WreckSmoke: {

@@ -155,7 +155,7 @@ std::vector<GalleryItem> GalleryItems(const Vec3& c) {
     }, 1.6f, 1.2f));
     items.push_back(Effect(EffectKind::Explosion, 0.12f, [] {
         effects::Play(EffectKind::Explosion, At(0, 1, 0));
-    }, 14.f, 2.5f));
+    }, 11.f, 2.5f));
     items.push_back(Effect(EffectKind::WreckSmoke, 2.5f, [] {
         effects::Play(EffectKind::WreckSmoke, At(0, 1.4f, 0));
     }, 14.f, 4.f));
