@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--has-window", hasWindow, "exit 0 when a window can be opened here")
         ->group("");
     std::string gallery;
-    cli.add_option("--gallery", gallery,
+    CLI::Option* galleryDir = cli.add_option("--gallery", gallery,
                    "draw every person, vehicle, prop and effect and a few city views to PNG files in DIR, then exit")
         ->type_name("DIR");
     std::vector<std::string> shot;
@@ -99,6 +99,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         o.screenshotPath = shot[1];
+    }
+    if (galleryDir->count() > 0 && gallery.empty()) {
+        std::cerr << "error: --gallery: expected a folder, got an empty name\n";
+        return 2;
     }
     if (!gallery.empty()) {
 #ifdef CITYRUSH_WINDOWED

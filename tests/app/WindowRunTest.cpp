@@ -205,6 +205,12 @@ float ChangedShare(const Picture& a, const Picture& b) {
 }
 
 TEST_F(WindowRun, TheGalleryPicturesEveryThingOnceAndEachLooksLikeNoOther) {
+    for (const auto& [args, said] : {std::pair<std::string, std::string>{"--gallery \"\"", "expected a folder"},
+                                     {"--gallery /proc/cityrush", "cannot make the folder"}}) {
+        Outcome bad = Windowed(args);
+        EXPECT_EQ(bad.code, 2) << args;
+        EXPECT_NE(bad.out.find("error: --gallery: " + said), std::string::npos) << bad.out;
+    }
     const std::string out = dir + "/gallery";
     Outcome r = Windowed("--width 640 --height 360 --gallery " + out);
     ASSERT_EQ(r.code, 0) << r.out;
