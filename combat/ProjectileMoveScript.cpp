@@ -1,5 +1,6 @@
 #include "combat/ProjectileMoveScript.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "combat/RocketPools.h"
@@ -18,6 +19,7 @@ void ProjectileMoveScript::Awake() {
 }
 
 void ProjectileMoveScript::OnEnable() {
+    trailStarted_ = false;
     if (Rigidbody* b = body.get()) {
         b->WakeUp();
         b->SetVelocity(node().forward() * rockets::kRocketSpeed);
@@ -30,11 +32,19 @@ void ProjectileMoveScript::OnEnable() {
 
 void ProjectileMoveScript::Update() {
     if (!effects::Enabled()) return;
-    trailClock_ += Time::deltaTime();
-    // A puff every 3 hundredths: at rocket speed a dotted line that the growing puffs join.
-    if (trailClock_ < 0.03f) return;
-    trailClock_ = 0;
-    effects::Play(EffectKind::RocketTrail, node().position() - node().forward() * 0.6f, -node().forward());
+    // A puff every metre of the flight, however long the frame: the trail stays whole when the
+    // frames are slow. The first frame only marks where the rocket left.
+    const Vec3 tail = node().position() - node().forward() * 0.6f;
+    if (!trailStarted_) {
+        trailStarted_ = true;
+        trailFrom_ = tail;
+        return;
+    }
+    const Vec3 path = tail - trailFrom_;
+    const int puffs = std::min(int(path.Length() / kTrailSpacing), kMaxTrailPuffsPerFrame);
+    for (int i = 1; i <= puffs; ++i)
+        effects::Play(EffectKind::RocketTrail, trailFrom_ + path * (float(i) / float(puffs)), -node().forward());
+    if (puffs > 0) trailFrom_ = tail;
 }
 
 void ProjectileMoveScript::IgnoreShooter() {

@@ -46,7 +46,10 @@ private:
     void ForgetShooter();
 
     std::vector<Ref<Collider>> ignored_;
-    float trailClock_ = 0;
+    static constexpr float kTrailSpacing = 1.f;  // metres between smoke puffs
+    static constexpr int kMaxTrailPuffsPerFrame = 16;
+    bool trailStarted_ = false;
+    Vec3 trailFrom_;
 };
 
 }  // namespace cr
