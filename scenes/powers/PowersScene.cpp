@@ -7,6 +7,7 @@
 #include "combat/RewardedPowerHandler.h"
 #include "combat/UltiHandler.h"
 #include "core/MGameController.h"
+#include "core/MGameManager.h"
 #include "core/MPooler.h"
 #include "platform/animation/Animator.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/figures/Body.h"
 #include "scenes/flight/FlyingVehicles.h"
 #include "scenes/ground/GroundVehicles.h"
 #include "scenes/vehicles/VehicleScene.h"
@@ -112,11 +114,15 @@ struct AvatarParts {
     NodeRef blastHand, handEffectLeft, handEffectRight, handLeft, handRight, bigBang, spiritBall;
 };
 
-AvatarParts BuildAvatar(World& w, const std::string& name, Color body) {
+AvatarParts BuildAvatar(World& w, const std::string& name, const BodyLook& look) {
     AvatarParts a{};
     a.root = w.CreateEntity(name);
     Entity& r = *a.root;
-    r.AddComponent<MeshRenderer>(MeshKind::Capsule, Vec3{0.65f, 1.85f, 0.65f}, body)->center = {0, 0.92f, 0};
+    // The character himself, casting: both arms held out in front, where the glows are.
+    Entity* figure = w.CreateEntity("Figure", &r.node());
+    BodyParts body = BuildBody(*figure, look);
+    for (Entity* arm : {body.armL, body.armR})
+        if (arm) arm->node().SetLocalEulerAngles({-80, 0, 0});
     r.AddComponent<Animator>(AvatarController());
     r.AddComponent<UltiHandler>();
     a.blastHand = HandGlow(r, "BlastHand", {0.45f, 1.2f, 0.3f}, 0.5f, {1, 0.85f, 0.2f, 1});
@@ -296,8 +302,10 @@ PowersScene BuildPowers(World& w, MGameController& gc, Node* hudCanvas, const Po
     RegisterPowerTemplates();
     PowersScene s;
     w.BeginBuild();
-    AvatarParts a0 = BuildAvatar(w, "SuperPowerAvatar0", {0.93f, 0.55f, 0.2f, 1});
-    AvatarParts a1 = BuildAvatar(w, "SuperPowerAvatar1", {0.55f, 0.3f, 0.9f, 1});
+    // Avatar 0 stands in for Tommy, avatar 1 for whoever else was chosen.
+    const std::string& chosen = MGameManager::Instance().playerName;
+    AvatarParts a0 = BuildAvatar(w, "SuperPowerAvatar0", PlayerLook("Tommy"));
+    AvatarParts a1 = BuildAvatar(w, "SuperPowerAvatar1", PlayerLook(chosen == "Tommy" ? "Megan" : chosen));
     s.avatars[0] = a0.root;
     s.avatars[1] = a1.root;
     WireController(w, gc, a0, a1);
