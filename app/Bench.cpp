@@ -1,6 +1,7 @@
 #include "app/Bench.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "app/GameApp.h"
 #include "core/MGameController.h"
+#include "platform/lanes/TrafficCarAI.h"
 #include "police/PoliceState.h"
 #include "traffic/MTSTrafficSpawner.h"
 #include "traffic/TrafficState.h"
@@ -22,6 +24,43 @@ double PeakRssMb() {
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
+
+/// CPU time of the clock, milliseconds: CLOCK_PROCESS_CPUTIME_ID counts every thread of the
+/// game (the traffic worker's too), CLOCK_THREAD_CPUTIME_ID the calling thread alone.
+double CpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+/// Traffic vehicles really driving in the spawner's ring: put on the road, steered, and no
+/// farther than where the far check parks them. A vehicle the start-up put anywhere in the city
+/// and the far check has not reached yet is not counted.
+int CarsOnTheRoad(MTSTrafficSpawner& s) {
+    const Vec3 centre = s.node().position();
+    const float parkSqr = 1.2f * s.maxDistanceSQRMax.load();
+    int n = 0;
+    for (size_t i = 0; i < s.trafficCars.size(); ++i) {
+        TrafficCarAI* v = s.trafficCars[i].load();
+        if (!v || s.trafficCarsFarIndexes[i] || !v->aiEnabled()) continue;
+        if ((Vec3(s.trafficCarsPositions[i]) - centre).SqrLength() <= parkSqr) ++n;
+    }
+    return n;
+}
+
+/// The game is held (a full-screen ad on its timer, the player busted): the ad is watched to
+/// its end and closed, as a player would, so that the frames measure play.
+bool CloseAnAd(World& w, Console& c) {
+    if (w.clock().scale() != 0) return false;
+    c.RunCaptured("ad finish");
+    return true;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
 }  // namespace
 
 int RunBench(GameApp& app, double seconds, int load) {
@@ -35,50 +74,96 @@ int RunBench(GameApp& app, double seconds, int load) {
     // Scaled by `load` where the pieces take a size.
     load = std::max(1, load);
     MGameController* gc = MGameController::Instance;
-    if (gc && gc->trafficSpawner) {
-        gc->trafficSpawner->totalAmountOfCars *= load;
-        gc->trafficSpawner->Amount(gc->trafficSpawner->Amount() * load);
+    MTSTrafficSpawner* traffic = gc ? gc->trafficSpawner.get() : nullptr;
+    int target = 0;
+    if (traffic) {
+        traffic->totalAmountOfCars *= load;
+        traffic->Amount(traffic->Amount() * load);
+        target = traffic->Amount();
     }
     Console& c = app.console();
     c.RunNow("give car; enter");
-    c.RunNow("cheat kills " + std::to_string(13 * load));
-    w.Step(app.frameDt());
+    const float dt = app.frameDt();
+    w.Step(dt);
     double firstFrameMs = sinceStart.ElapsedMilliseconds();
 
-    // Let the ring fill: frame by frame until the road is nearly full (or two minutes of game
-    // time: a ring ten times the size fills at the respawn rate, a car or two a second).
-    for (int i = 0; i < static_cast<int>(120 / app.frameDt()); ++i) {
-        TrafficStateInfo t = TrafficState();
-        if (!t.present || t.onRoad >= t.amount * 9 / 10) break;
-        w.Step(app.frameDt());
+    // The fill: the player stands still until the ring holds the whole target (or stops
+    // growing). The start-up scatters the pool over the whole city; the far check parks what
+    // lies outside the ring and the respawn puts the cars back inside it, one at a time.
+    int onRoad = traffic ? CarsOnTheRoad(*traffic) : 0;
+    double fillSeconds = 0;
+    if (traffic) {
+        int best = 0;
+        double bestAt = 0;
+        const double limit = 30.0 + 0.5 * target;  // a car every half second at worst
+        while (fillSeconds < limit) {
+            CloseAnAd(w, c);
+            w.Step(dt);
+            fillSeconds += dt;
+            onRoad = CarsOnTheRoad(*traffic);
+            if (onRoad >= target) break;
+            if (onRoad > best) {
+                best = onRoad;
+                bestAt = fillSeconds;
+            } else if (fillSeconds - bestAt > 20) {
+                break;  // twenty seconds without a car more: this is all the ring takes
+            }
+        }
+        if (onRoad * 10 < target * 9) {
+            std::printf("error: bench: the traffic ring filled to %d of %d cars in %.0f s of game time "
+                        "(less than 90%%): this load is not measured\n",
+                        onRoad, target, fillSeconds);
+            std::fflush(stdout);
+            return 1;
+        }
     }
+    // The chase starts once the ring is full: a player standing still that long is busted.
+    c.RunNow("cheat kills " + std::to_string(13 * load));
     c.RunNow("axis Vertical 0.6; axis Horizontal 0.2");
-    TrafficStateInfo before = TrafficState();
-    const float dt = app.frameDt();
     const int frames = static_cast<int>(seconds / dt + 0.5);
     const int warm = static_cast<int>(10.0 / dt);
-    std::vector<double> ms;
+    std::vector<double> ms, cpu, mainCpu;
+    std::vector<double> cars;
     ms.reserve(frames);
+    cpu.reserve(frames);
+    mainCpu.reserve(frames);
+    cars.reserve(frames);
     long long allocAtWarm = 0;
+    int stoodStill = 0, adsClosed = 0;
     for (int i = 0; i < frames; ++i) {
         if (i == warm) allocAtWarm = HeapAllocations();
+        if (CloseAnAd(w, c)) ++adsClosed;
+        const double p0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID), t0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         Stopwatch sw;
         w.Step(dt);
         ms.push_back(sw.ElapsedMilliseconds());
+        cpu.push_back(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - p0);
+        mainCpu.push_back(CpuMs(CLOCK_THREAD_CPUTIME_ID) - t0);
+        if (traffic) cars.push_back(CarsOnTheRoad(*traffic));
+        if (w.clock().scale() == 0) ++stoodStill;
+    }
+    if (stoodStill > 0) {
+        // Busted, dead or held by an ad: those frames are not the game's full work.
+        std::printf("error: bench: the game stood still for %d of %d frames (%s); nothing measured\n", stoodStill,
+                    frames, c.RunCaptured("state ads").c_str());
+        std::fflush(stdout);
+        return 1;
     }
     long long allocs = HeapAllocations() - allocAtWarm;
     int counted = std::max(1, frames - warm);
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    auto pct = [&](double p) { return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(p * sorted.size()))]; };
-    char line[512];
+    char line[1024];
     PoliceStateInfo police = PoliceState();
     std::snprintf(line, sizeof line,
                   "{\"seconds\":%.1f,\"load\":%d,\"frames\":%d,\"frameMedianMs\":%.3f,\"frameP99Ms\":%.3f,"
+                  "\"cpuAllThreadsMedianMs\":%.3f,\"cpuAllThreadsP99Ms\":%.3f,"
+                  "\"cpuMainMedianMs\":%.3f,\"cpuMainP99Ms\":%.3f,"
                   "\"firstFrameMs\":%.1f,\"peakRssMb\":%.1f,\"allocsPerFrame\":%.1f,"
-                  "\"trafficOnRoad\":%d,\"policeCars\":%d,\"playerMode\":\"%s\"}",
-                  seconds, load, frames, pct(0.5), pct(0.99), firstFrameMs, PeakRssMb(),
-                  frames > warm ? static_cast<double>(allocs) / counted : -1.0, before.onRoad, police.cars,
+                  "\"trafficTarget\":%d,\"trafficOnRoad\":%d,\"trafficOnRoadMedian\":%.0f,\"trafficOnRoadMin\":%.0f,"
+                  "\"fillSeconds\":%.1f,\"adsClosed\":%d,\"policeCars\":%d,\"playerMode\":\"%s\"}",
+                  seconds, load, frames, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(cpu, 0.5),
+                  Percentile(cpu, 0.99), Percentile(mainCpu, 0.5), Percentile(mainCpu, 0.99), firstFrameMs,
+                  PeakRssMb(), frames > warm ? static_cast<double>(allocs) / counted : -1.0, target, onRoad,
+                  Percentile(cars, 0.5), Percentile(cars, 0.0), fillSeconds, adsClosed, police.cars,
                   MGameController::Instance && MGameController::Instance->isPlayerInCar ? "car" : "foot");
     app.console().Print(line);
     return 0;
