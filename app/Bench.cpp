@@ -136,15 +136,20 @@ int RunBench(GameApp& app, double seconds, int load) {
         const double p0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID), t0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         Stopwatch sw;
         w.Step(dt);
-        ms.push_back(sw.ElapsedMilliseconds());
-        cpu.push_back(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - p0);
-        mainCpu.push_back(CpuMs(CLOCK_THREAD_CPUTIME_ID) - t0);
+        const double wall = sw.ElapsedMilliseconds();
+        const double all = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - p0, own = CpuMs(CLOCK_THREAD_CPUTIME_ID) - t0;
+        if (w.clock().scale() == 0) {
+            ++stoodStill;  // the frame an ad came up in: no play to measure
+            continue;
+        }
+        ms.push_back(wall);
+        cpu.push_back(all);
+        mainCpu.push_back(own);
         if (traffic) cars.push_back(CarsOnTheRoad(*traffic));
-        if (w.clock().scale() == 0) ++stoodStill;
     }
-    if (stoodStill > 0) {
+    if (stoodStill * 100 > frames) {
         // Busted, dead or held by an ad: those frames are not the game's full work.
-        std::printf("error: bench: the game stood still for %d of %d frames (%s); nothing measured\n", stoodStill,
+        std::printf("error: bench: the game stood still for %d of %d frames (%s): not measured\n", stoodStill,
                     frames, c.RunCaptured("state ads").c_str());
         std::fflush(stdout);
         return 1;
@@ -159,11 +164,11 @@ int RunBench(GameApp& app, double seconds, int load) {
                   "\"cpuMainMedianMs\":%.3f,\"cpuMainP99Ms\":%.3f,"
                   "\"firstFrameMs\":%.1f,\"peakRssMb\":%.1f,\"allocsPerFrame\":%.1f,"
                   "\"trafficTarget\":%d,\"trafficOnRoad\":%d,\"trafficOnRoadMedian\":%.0f,\"trafficOnRoadMin\":%.0f,"
-                  "\"fillSeconds\":%.1f,\"adsClosed\":%d,\"policeCars\":%d,\"playerMode\":\"%s\"}",
+                  "\"fillSeconds\":%.1f,\"adsClosed\":%d,\"framesHeld\":%d,\"policeCars\":%d,\"playerMode\":\"%s\"}",
                   seconds, load, frames, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(cpu, 0.5),
                   Percentile(cpu, 0.99), Percentile(mainCpu, 0.5), Percentile(mainCpu, 0.99), firstFrameMs,
                   PeakRssMb(), frames > warm ? static_cast<double>(allocs) / counted : -1.0, target, onRoad,
-                  Percentile(cars, 0.5), Percentile(cars, 0.0), fillSeconds, adsClosed, police.cars,
+                  Percentile(cars, 0.5), Percentile(cars, 0.0), fillSeconds, adsClosed, stoodStill, police.cars,
                   MGameController::Instance && MGameController::Instance->isPlayerInCar ? "car" : "foot");
     app.console().Print(line);
     return 0;

@@ -492,6 +492,7 @@ void GameWindow::Draw(World& world) {
     m.stats.drawCalls = s.drawCalls;
     m.stats.shapes = s.instances;
     m.stats.culled = s.culled;
+    m.stats.collectMs = s.collectMs;
     if (!m.options.hidden) SDL_GL_SwapWindow(m.window);
     else gl::Finish();
 

@@ -42,6 +42,7 @@ struct WindowFrameStats {
     int drawCalls = 0;
     int shapes = 0;
     int culled = 0;
+    float collectMs = 0;  // the renderer's gathering of what to draw, this frame
     bool highQuality = true;
 };
 

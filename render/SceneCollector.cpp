@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/scene/Entity.h"
+#include "platform/scene/World.h"
 #include "render/ColliderShapes.h"
 
 #if CR_RENDER_WITH_FLIGHT
@@ -93,8 +94,13 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
     }
 #endif
     if (world) {
+        if (!colliders_ || collidersWorld_ != world || collidersVersion_ != world->structureVersion()) {
+            colliders_ = GatherColliders(*world);
+            collidersWorld_ = world;
+            collidersVersion_ = world->structureVersion();
+        }
         ColliderCollectStats cs;
-        CollectColliders(*world, view, *this, meshes_, cs);
+        CollectColliders(*colliders_, view, *this, meshes_, cs);
         stats_.considered += cs.considered;
         stats_.colliders = cs.drawn;
         stats_.drawn += int(meshes_.size());

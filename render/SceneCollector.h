@@ -4,6 +4,7 @@
 // Pure CPU work over the scene model; no GL here.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct CollectStats {
 
 /// One mesh collider's triangles, drawn with the given instance.
 struct MeshItem;
+struct ColliderList;
+void DeleteColliderList(ColliderList* list);
+struct ColliderListDeleter {
+    void operator()(ColliderList* l) const { DeleteColliderList(l); }
+};
 
 class SceneCollector {
 public:
@@ -71,6 +77,10 @@ private:
     std::vector<Instance> sorted_;
     std::vector<MeshItem> meshes_;
     CollectStats stats_;
+    // The colliders worth a look, gathered again when the world or its structure changes.
+    std::unique_ptr<ColliderList, ColliderListDeleter> colliders_;
+    const World* collidersWorld_ = nullptr;
+    uint64_t collidersVersion_ = 0;
 };
 
 }  // namespace cr::render

@@ -8,6 +8,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/log/Debug.h"
 #include "platform/scene/Entity.h"
+#include "platform/threading/MainThread.h"
 #include "render/ColliderShapes.h"
 #include "render/Primitives.h"
 #include "render/SceneShaders.h"
@@ -290,7 +291,9 @@ Mat4 SceneRenderer::LightViewProjection(const Vec3& eye) const {
 }
 
 void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world) {
+    Stopwatch collectWatch;
     shadowCollector_.Collect({lightViewProj, view.eye, view.farClip, view.cullingMask}, world);
+    stats_.collectMs += float(collectWatch.ElapsedMilliseconds());
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
     gl::DepthMask(GL_TRUE);
@@ -393,7 +396,9 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     Mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
     Vec3 eye = camera->node().position();
     ViewInfo view{viewProj, eye, camera->farClipPlane, camera->cullingMask};
+    Stopwatch collectWatch;
     collector_.Collect(view, world);
+    stats_.collectMs += float(collectWatch.ElapsedMilliseconds());
     stats_.culled = collector_.stats().culled;
 
     const bool high = quality == RenderQuality::High;

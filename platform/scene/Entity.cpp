@@ -26,6 +26,7 @@ void Entity::SetActive(bool active) {
 }
 
 void Entity::OnParentChanged() {
+    world_->BumpStructureVersion();
     // Under a parent that is still waiting for its activation (built in the same batch), wait
     // with it: syncing now would switch this entity off and on again.
     Node* p = node_.parent();
@@ -39,6 +40,7 @@ void Entity::AttachComponent(std::unique_ptr<Component> c, uint8_t phases) {
     raw->entity_ = this;
     raw->phases_ = phases;
     components_.push_back(std::move(c));
+    world_->BumpStructureVersion();
     if (destroying_) return;
     if (world_->buildDepth_ > 0) world_->pendingActivation_.push_back(handle());
     else if (built_) world_->SyncComponent(raw);
