@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "app/GameApp.h"
@@ -18,24 +19,18 @@
 
 namespace cr {
 
-namespace {
 double PeakRssMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
-/// CPU time of the clock, milliseconds: CLOCK_PROCESS_CPUTIME_ID counts every thread of the
-/// game (the traffic worker's too), CLOCK_THREAD_CPUTIME_ID the calling thread alone.
 double CpuMs(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-/// Traffic vehicles really driving in the spawner's ring: put on the road, steered, and no
-/// farther than where the far check parks them. A vehicle the start-up put anywhere in the city
-/// and the far check has not reached yet is not counted.
 int CarsOnTheRoad(MTSTrafficSpawner& s) {
     const Vec3 centre = s.node().position();
     const float parkSqr = 1.2f * s.maxDistanceSQRMax.load();
@@ -48,8 +43,6 @@ int CarsOnTheRoad(MTSTrafficSpawner& s) {
     return n;
 }
 
-/// The game is held (a full-screen ad on its timer, the player busted): the ad is watched to
-/// its end and closed, as a player would, so that the frames measure play.
 bool CloseAnAd(World& w, Console& c) {
     if (w.clock().scale() != 0) return false;
     c.RunCaptured("ad finish");
@@ -61,58 +54,52 @@ double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
-}  // namespace
 
-int RunBench(GameApp& app, double seconds, int load) {
+int PrepareBench(GameApp& app, int load, const std::function<void()>& frame, BenchScene& out) {
     Stopwatch sinceStart;  // process start is close enough: the app was just made
     World& w = app.world();
-    // As every headless run: the traffic worker takes its pass after each frame, so a frame's
-    // time below is all the game's work for it, the worker's included, as on a single core.
-    w.workerPace().SetStepped(true);
     if (!w.LoadSceneNow(kOpenWorldScene)) return 2;
     // The load: the player drives, the traffic ring is full and a five-star chase runs.
     // Scaled by `load` where the pieces take a size.
     load = std::max(1, load);
     MGameController* gc = MGameController::Instance;
     MTSTrafficSpawner* traffic = gc ? gc->trafficSpawner.get() : nullptr;
-    int target = 0;
+    out.traffic = traffic;
     if (traffic) {
         traffic->totalAmountOfCars *= load;
         traffic->Amount(traffic->Amount() * load);
-        target = traffic->Amount();
+        out.target = traffic->Amount();
     }
     Console& c = app.console();
     c.RunNow("give car; enter");
-    const float dt = app.frameDt();
-    w.Step(dt);
-    double firstFrameMs = sinceStart.ElapsedMilliseconds();
+    frame();
+    out.firstFrameMs = sinceStart.ElapsedMilliseconds();
 
     // The fill: the player stands still until the ring holds the whole target (or stops
     // growing). The start-up scatters the pool over the whole city; the far check parks what
     // lies outside the ring and the respawn puts the cars back inside it, one at a time.
-    int onRoad = traffic ? CarsOnTheRoad(*traffic) : 0;
-    double fillSeconds = 0;
+    const double dt = app.frameDt();
     if (traffic) {
         int best = 0;
         double bestAt = 0;
-        const double limit = 30.0 + 0.5 * target;  // a car every half second at worst
-        while (fillSeconds < limit) {
+        const double limit = 30.0 + 0.5 * out.target;  // a car every half second at worst
+        while (out.fillSeconds < limit) {
             CloseAnAd(w, c);
-            w.Step(dt);
-            fillSeconds += dt;
-            onRoad = CarsOnTheRoad(*traffic);
-            if (onRoad >= target) break;
-            if (onRoad > best) {
-                best = onRoad;
-                bestAt = fillSeconds;
-            } else if (fillSeconds - bestAt > 20) {
+            frame();
+            out.fillSeconds += dt;
+            out.onRoad = CarsOnTheRoad(*traffic);
+            if (out.onRoad >= out.target) break;
+            if (out.onRoad > best) {
+                best = out.onRoad;
+                bestAt = out.fillSeconds;
+            } else if (out.fillSeconds - bestAt > 20) {
                 break;  // twenty seconds without a car more: this is all the ring takes
             }
         }
-        if (onRoad * 10 < target * 9) {
+        if (out.onRoad * 10 < out.target * 9) {
             std::printf("error: bench: the traffic ring filled to %d of %d cars in %.0f s of game time "
                         "(less than 90%%): this load is not measured\n",
-                        onRoad, target, fillSeconds);
+                        out.onRoad, out.target, out.fillSeconds);
             std::fflush(stdout);
             return 1;
         }
@@ -120,6 +107,20 @@ int RunBench(GameApp& app, double seconds, int load) {
     // The chase starts once the ring is full: a player standing still that long is busted.
     c.RunNow("cheat kills " + std::to_string(13 * load));
     c.RunNow("axis Vertical 0.6; axis Horizontal 0.2");
+    return 0;
+}
+
+int RunBench(GameApp& app, double seconds, int load) {
+    World& w = app.world();
+    // As every headless run: the traffic worker takes its pass after each frame, so a frame's
+    // time below is all the game's work for it, the worker's included, as on a single core.
+    w.workerPace().SetStepped(true);
+    const float dt = app.frameDt();
+    BenchScene scene;
+    if (int rc = PrepareBench(app, load, [&] { w.Step(dt); }, scene)) return rc;
+    MTSTrafficSpawner* traffic = scene.traffic;
+    Console& c = app.console();
+    load = std::max(1, load);
     const int frames = static_cast<int>(seconds / dt + 0.5);
     const int warm = static_cast<int>(10.0 / dt);
     std::vector<double> ms, cpu, mainCpu;
@@ -166,9 +167,9 @@ int RunBench(GameApp& app, double seconds, int load) {
                   "\"trafficTarget\":%d,\"trafficOnRoad\":%d,\"trafficOnRoadMedian\":%.0f,\"trafficOnRoadMin\":%.0f,"
                   "\"fillSeconds\":%.1f,\"adsClosed\":%d,\"framesHeld\":%d,\"policeCars\":%d,\"playerMode\":\"%s\"}",
                   seconds, load, frames, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(cpu, 0.5),
-                  Percentile(cpu, 0.99), Percentile(mainCpu, 0.5), Percentile(mainCpu, 0.99), firstFrameMs,
-                  PeakRssMb(), frames > warm ? static_cast<double>(allocs) / counted : -1.0, target, onRoad,
-                  Percentile(cars, 0.5), Percentile(cars, 0.0), fillSeconds, adsClosed, stoodStill, police.cars,
+                  Percentile(cpu, 0.99), Percentile(mainCpu, 0.5), Percentile(mainCpu, 0.99), scene.firstFrameMs,
+                  PeakRssMb(), frames > warm ? static_cast<double>(allocs) / counted : -1.0, scene.target,
+                  scene.onRoad, Percentile(cars, 0.5), Percentile(cars, 0.0), scene.fillSeconds, adsClosed, stoodStill, police.cars,
                   MGameController::Instance && MGameController::Instance->isPlayerInCar ? "car" : "foot");
     app.console().Print(line);
     return 0;

@@ -400,6 +400,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     collector_.Collect(view, world);
     stats_.collectMs += float(collectWatch.ElapsedMilliseconds());
     stats_.culled = collector_.stats().culled;
+    stats_.collectGathers = collector_.gathers();
 
     const bool high = quality == RenderQuality::High;
     const bool shadows = high && EnsureShadowMap();

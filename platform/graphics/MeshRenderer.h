@@ -63,6 +63,8 @@ public:
     /// Every MeshRenderer that is enabled on an entity active in the hierarchy, in the order
     /// they became live. The renderer walks this list each frame instead of the whole scene.
     static const std::vector<MeshRenderer*>& AllLive();
+    /// Grows whenever that list changes (a shape goes live or stops being live, in any world).
+    static uint64_t LiveVersion();
 
     /// Unit primitive -> world: node pose * center/rotation offset * scale. For capsules the
     /// scale is the radius on all axes (the renderer stretches the middle by CapsuleStretch).

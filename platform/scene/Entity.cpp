@@ -11,7 +11,12 @@ Entity::~Entity() {
     while (!components_.empty()) components_.pop_back();
 }
 
-void Entity::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void Entity::SetLayer(int layer) {
+    const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (clamped == layer_) return;
+    layer_ = clamped;
+    world_->BumpStructureVersion();  // what a camera sees depends on it
+}
 
 void Entity::SetLayerRecursively(int layer) {
     SetLayer(layer);

@@ -269,6 +269,17 @@ TEST_F(CollectorTest, KeptCollectionDrawsWhatAFreshOneDraws) {
     car->node().SetPosition({-2, 0, 12});
     building->node().SetPosition({1, 0, 22});
     same("moved");
+    car->node().SetLocalScale({1.5f, 1, 1});
+    carLook->size = {2, 2, 5};
+    carLook->color = Color{1, 0, 0, 0.5f};
+    same("the car grew and turned see-through red");
+    carLook->visible = false;
+    same("the car's look hidden");
+    carLook->visible = true;
+    camera->cullingMask = ~(1u << 9);
+    car->SetLayer(9);
+    EXPECT_EQ(same("the car on a layer the camera does not see"), first) << "the ball came, the car left the view";
+    car->SetLayer(0);
     world.Destroy(ramp);
     EXPECT_EQ(same("the ramp went"), first);
     carLook->SetEnabled(false);
