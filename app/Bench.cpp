@@ -38,7 +38,8 @@ int CarsOnTheRoad(MTSTrafficSpawner& s) {
     for (size_t i = 0; i < s.trafficCars.size(); ++i) {
         TrafficCarAI* v = s.trafficCars[i].load();
         if (!v || s.trafficCarsFarIndexes[i] || !v->aiEnabled()) continue;
-        if ((Vec3(s.trafficCarsPositions[i]) - centre).SqrLength() <= parkSqr) ++n;
+        Node* node = s.trafficCarsTransform[i].get();
+        if (node && (node->position() - centre).SqrLength() <= parkSqr) ++n;
     }
     return n;
 }

@@ -33,14 +33,21 @@ uint64_t MeshRenderer::LiveVersion() { return liveVersion; }
 
 void MeshRenderer::OnEnable() {
     ++liveVersion;
+    if (liveIndex_ >= 0) return;
     auto& l = Live();
-    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+    liveIndex_ = int(l.size());
+    l.push_back(this);
 }
 
 void MeshRenderer::OnDisable() {
     ++liveVersion;
+    if (liveIndex_ < 0) return;
     auto& l = Live();
-    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    MeshRenderer* last = l.back();
+    l[size_t(liveIndex_)] = last;
+    last->liveIndex_ = liveIndex_;
+    l.pop_back();
+    liveIndex_ = -1;
 }
 
 Mat4 MeshRenderer::ShapeToWorld() const {
