@@ -375,7 +375,7 @@ void Demo::WatchWayOn() {
     // A full-screen ad the player asked for (or the timed one) ends by itself: waiting it out is
     // not being stuck, and its close button counts once it shows.
     const AdNetwork* ads = w.FindSystem<AdNetwork>();
-    if ((ads && ads->showing() != AdShowing::None && !ads->closable()) || !ui::TouchTargets(w).empty()) {
+    if ((ads && ads->showing() != AdShowing::None && !ads->closable()) || ui::AnyTouchTarget(w)) {
         noWaySince_ = -1;
         return;
     }

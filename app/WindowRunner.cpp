@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/flight/Effects.h"
 #include "platform/log/Debug.h"
 #include "render/GameWindow.h"
 
@@ -24,6 +25,8 @@ int RunInWindow(GameApp& app) {
                                                    : WindowQuality::Auto;
     if (!window.Open(wo)) return -1;
     window.SetFrameTimeOverlay(app.options().overlay);
+    // Flashes, smoke and dust are drawn only where someone can see them.
+    effects::SetEnabled(true);
     window.SetConsole([&app](const std::string& line) { return app.console().RunCaptured(line); });
     app.screenshot = [&window](const std::string& png) { return window.SaveScreenshot(png); };
     app.setFocus = [&window](bool hasFocus) { window.SimulateFocus(hasFocus); };

@@ -10,6 +10,7 @@
 #include "app/Bench.h"
 #include "app/GameApp.h"
 #ifdef CITYRUSH_WINDOWED
+#include "app/GalleryRunner.h"
 #include "app/WindowRunner.h"
 #endif
 
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
     bool hasWindow = false;
     cli.add_flag("--has-window", hasWindow, "exit 0 when a window can be opened here")
         ->group("");
+    std::string gallery;
+    CLI::Option* galleryDir = cli.add_option("--gallery", gallery,
+                   "draw every person, vehicle, prop and effect and a few city views to PNG files in DIR, then exit")
+        ->type_name("DIR");
     std::vector<std::string> shot;
     cli.add_option("--screenshot-at", shot, "save a screenshot: SECONDS FILE.png")->expected(2);
     try {
@@ -94,6 +99,20 @@ int main(int argc, char** argv) {
             return 2;
         }
         o.screenshotPath = shot[1];
+    }
+    if (galleryDir->count() > 0 && gallery.empty()) {
+        std::cerr << "error: --gallery: expected a folder, got an empty name\n";
+        return 2;
+    }
+    if (!gallery.empty()) {
+#ifdef CITYRUSH_WINDOWED
+        if (o.scene.empty()) o.scene = "OpenWorld";
+        cr::GameApp app(std::move(o));
+        return cr::RunGallery(app, gallery);
+#else
+        std::cerr << "error: --gallery: this build has no renderer\n";
+        return 1;
+#endif
     }
 #ifdef CITYRUSH_WINDOWED
     if (benchSeconds > 0 && !o.headless && cr::WindowAvailable()) {

@@ -1,6 +1,7 @@
 #include "combat/FireBallHandler.h"
 
 #include "combat/PowerKill.h"
+#include "platform/flight/Effects.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Entity.h"
 #include "platform/time/Time.h"
@@ -21,6 +22,7 @@ Task Flight(FireBallHandler* self) {
         fx->SetActive(true);
         Destroy(fx, kExplosionLife);
     }
+    effects::Play(EffectKind::Explosion, own.position());
     self->SpawnExplosion(&own);
 }
 }  // namespace
@@ -32,6 +34,7 @@ void FireBallHandler::Awake() {
 
 void FireBallHandler::Update() {
     if (Flag) node().Translate(node().forward() * (zSpeed * Time::deltaTime()), false);
+    if (effects::Enabled() && Time::deltaTime() > 0) effects::Play(EffectKind::FireBall, node().position(), -node().forward());
 }
 
 void FireBallHandler::OnCollisionEnter(const Collision& c) {
@@ -39,6 +42,7 @@ void FireBallHandler::OnCollisionEnter(const Collision& c) {
     Entity& other = c.entity();
     if (!powers::InMask(other.layer(), Explodelayer)) return;
     SpawnExplosion(&other.node());
+    effects::Play(EffectKind::Explosion, node().position());
     Flag = false;
     Destroy(&entity());
 }

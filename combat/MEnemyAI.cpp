@@ -9,6 +9,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/character/Health.h"
+#include "platform/flight/Effects.h"
 #include "platform/log/Debug.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Physics.h"
@@ -171,14 +172,22 @@ void MEnemyAI::Shoot() {
     const Vec3 from = muzzle ? muzzle->position() : node().position() + Vec3{0, 1.4f, 0};
     // The first collider on the line takes the shot, leaving out the member's own and triggers
     // (sensors and spawn points stop no bullet).
-    for (const RaycastHit& hit : Physics::RaycastAll(from, direction, kShotRange, Physics::kAllLayers,
-                                                     QueryTriggerInteraction::Ignore)) {
+    const RaycastHit* shot = nullptr;
+    const std::vector<RaycastHit> hits =
+        Physics::RaycastAll(from, direction, kShotRange, Physics::kAllLayers, QueryTriggerInteraction::Ignore);
+    for (const RaycastHit& hit : hits) {
         Entity& hitEntity = hit.entity();
         if (IsPartOf(hitEntity, node())) continue;
+        shot = &hit;
         if (hitEntity.CompareTag("Player"))
             if (Health* health = hitEntity.GetComponentInParent<Health>(); health && IsPlayersOwn(*health))
                 health->Damage(damage, hit.point, direction.Normalized(), &entity());
         break;
+    }
+    if (effects::Enabled()) {
+        const Vec3 along = direction.Normalized();
+        effects::PlayShot(from, along, shot ? shot->point : from + along * kShotRange, shot != nullptr,
+                          shot && shot->entity().GetComponentInParent<Health>(), shot ? shot->normal : Vec3::Up());
     }
 
     bulletCount -= 1;

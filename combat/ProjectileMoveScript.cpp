@@ -1,13 +1,16 @@
 #include "combat/ProjectileMoveScript.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "combat/RocketPools.h"
 #include "core/MGameController.h"
 #include "platform/character/Health.h"
+#include "platform/flight/Effects.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/time/Time.h"
 
 namespace cr {
 
@@ -16,6 +19,7 @@ void ProjectileMoveScript::Awake() {
 }
 
 void ProjectileMoveScript::OnEnable() {
+    trailStarted_ = false;
     if (Rigidbody* b = body.get()) {
         b->WakeUp();
         b->SetVelocity(node().forward() * rockets::kRocketSpeed);
@@ -24,6 +28,23 @@ void ProjectileMoveScript::OnEnable() {
     if (weaponType == Type::Rocket) {
         if (MGameController* gc = rockets::Controller()) gc->InitRedRocketMuzzle(node().position(), Quat{});
     }
+}
+
+void ProjectileMoveScript::Update() {
+    if (!effects::Enabled()) return;
+    // A puff every metre of the flight, however long the frame: the trail stays whole when the
+    // frames are slow. The first frame only marks where the rocket left.
+    const Vec3 tail = node().position() - node().forward() * 0.6f;
+    if (!trailStarted_) {
+        trailStarted_ = true;
+        trailFrom_ = tail;
+        return;
+    }
+    const Vec3 path = tail - trailFrom_;
+    const int puffs = std::min(int(path.Length() / kTrailSpacing), kMaxTrailPuffsPerFrame);
+    for (int i = 1; i <= puffs; ++i)
+        effects::Play(EffectKind::RocketTrail, trailFrom_ + path * (float(i) / float(puffs)), -node().forward());
+    if (puffs > 0) trailFrom_ = tail;
 }
 
 void ProjectileMoveScript::IgnoreShooter() {
@@ -72,6 +93,7 @@ void ProjectileMoveScript::OnCollisionEnter(const Collision& collision) {
     const Quat rotation = Quat::FromTo(Vec3::Up(), contact.normal);
     if (weaponType == Type::Rocket) {
         if (MGameController* gc = rockets::Controller()) gc->InitRedRocketHit(point, rotation);
+        effects::Play(EffectKind::Explosion, point, Vec3::Up());
         rockets::Tally& t = rockets::Counts();
         ++t.exploded;
         t.lastHit = target ? target->name : std::string();

@@ -32,6 +32,8 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnCollisionEnter(const Collision& collision) override;
+    /// Leaves the smoke trail behind a flying rocket (visual only).
+    void Update() override;
 
     /// End of a flight without a hit.
     void DeActivateAfterTime();
@@ -44,6 +46,10 @@ private:
     void ForgetShooter();
 
     std::vector<Ref<Collider>> ignored_;
+    static constexpr float kTrailSpacing = 1.f;  // metres between smoke puffs
+    static constexpr int kMaxTrailPuffsPerFrame = 16;
+    bool trailStarted_ = false;
+    Vec3 trailFrom_;
 };
 
 }  // namespace cr

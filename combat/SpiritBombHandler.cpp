@@ -1,6 +1,7 @@
 #include "combat/SpiritBombHandler.h"
 
 #include "combat/PowerKill.h"
+#include "platform/flight/Effects.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Template.h"
@@ -25,6 +26,7 @@ void SpiritBombHandler::Awake() {
 
 void SpiritBombHandler::Update() {
     if (Flag) node().Translate(node().forward() * (zSpeed * Time::deltaTime()), false);
+    if (effects::Enabled() && Time::deltaTime() > 0) effects::Play(EffectKind::SpiritBomb, node().position(), -node().forward());
 }
 
 void SpiritBombHandler::OnTriggerEnter(Collider& other) {

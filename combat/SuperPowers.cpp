@@ -4,6 +4,7 @@
 #include "core/MGameController.h"
 #include "platform/animation/Animator.h"
 #include "platform/character/ThirdPersonCamera.h"
+#include "platform/flight/Effects.h"
 #include "platform/graphics/Camera.h"
 #include "platform/log/Debug.h"
 #include "platform/random/Random.h"
@@ -150,6 +151,7 @@ void SuperPowerEnd1(MGameController& gc) {
     Vec3 at = avatar ? avatar->node().position() : (gc.player ? gc.player->position() : Vec3{});
     Entity* end = Spawn(EffectTemplate(gc.SuperPower1End), at, Quat{}, 0);
     gc.temp = end;
+    effects::Play(EffectKind::Explosion, at + Vec3::Up());
     CallExplosion(gc);
     if (end) Destroy(end, kEffectLife);
 }

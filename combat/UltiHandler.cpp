@@ -1,6 +1,7 @@
 #include "combat/UltiHandler.h"
 
 #include "core/MGameController.h"
+#include "platform/flight/Effects.h"
 
 namespace cr {
 
@@ -17,6 +18,7 @@ void UltiHandler::SpawnRightHandFireBall() {
     if (auto* gc = MGameController::Instance) gc->SpawnRightHandFireBall();
 }
 void UltiHandler::SpawnBigBang() {
+    effects::Play(EffectKind::Ulti, node().position() + Vec3::Up() * 0.2f);
     if (auto* gc = MGameController::Instance) gc->SpawnBigBang();
 }
 

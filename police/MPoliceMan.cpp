@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/character/CharacterEvents.h"
 #include "platform/character/Health.h"
+#include "platform/flight/Effects.h"
 #include "platform/log/Debug.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Colliders.h"
@@ -106,14 +107,22 @@ void MPoliceMan::Shoot() {
     const Vec3 from = shootPoint ? shootPoint->position() : node().position() + Vec3{0, 1.4f, 0};
     // The first thing on the line that is not the officer himself takes the shot; triggers
     // (sensors, spawn points) stop nothing.
-    for (const RaycastHit& hit : Physics::RaycastAll(from, direction, kShotRange, Physics::kAllLayers,
-                                                     QueryTriggerInteraction::Ignore)) {
+    const RaycastHit* shot = nullptr;
+    const std::vector<RaycastHit> hits =
+        Physics::RaycastAll(from, direction, kShotRange, Physics::kAllLayers, QueryTriggerInteraction::Ignore);
+    for (const RaycastHit& hit : hits) {
         Entity& hitEntity = hit.entity();
         if (IsPartOf(hitEntity, node())) continue;
+        shot = &hit;
         if (hitEntity.CompareTag("Player"))
             if (Health* health = hitEntity.GetComponentInParent<Health>())
                 health->Damage(damage, hit.point, direction.Normalized(), &entity());
         break;
+    }
+    if (effects::Enabled()) {
+        const Vec3 along = direction.Normalized();
+        effects::PlayShot(from, along, shot ? shot->point : from + along * kShotRange, shot != nullptr,
+                          shot && shot->entity().GetComponentInParent<Health>(), shot ? shot->normal : Vec3::Up());
     }
 
     bulletCount -= 1;

@@ -41,6 +41,7 @@ struct GameWindow::Impl {
     render::SceneRenderer scene;
     render::ImGuiLayer imgui;
     render::Hud hud;
+    bool hudVisible = true;
     render::ConsoleOverlay console;
     render::PauseState pause;
     bool frameTimeOverlay = false;  // F3 or --overlay
@@ -454,8 +455,9 @@ void GameWindow::Impl::RenderFrame(World& world, bool newImguiFrame) {
     if (newImguiFrame) {
         float dt = float(world.clock().unscaledDeltaTime());
         imgui.NewFrame(width, height, dt);
-        hud.Draw(world, *ImGui::GetBackgroundDrawList(), imgui.hudFont(), width, height,
-                 world.System<ui::TouchControls>());
+        if (hudVisible)
+            hud.Draw(world, *ImGui::GetBackgroundDrawList(), imgui.hudFont(), width, height,
+                     world.System<ui::TouchControls>());
         if (frameTimeOverlay) {
             const auto& s = scene.stats();
             char line[160];
@@ -551,6 +553,7 @@ void GameWindow::SetConsole(std::function<std::string(const std::string&)> run) 
 }
 bool GameWindow::consoleOpen() const { return impl_->console.open(); }
 void GameWindow::SetFrameTimeOverlay(bool on) { impl_->frameTimeOverlay = on; }
+void GameWindow::SetHudVisible(bool on) { impl_->hudVisible = on; }
 bool GameWindow::paused() const { return impl_->pause.paused(); }
 const WindowFrameStats& GameWindow::stats() const { return impl_->stats; }
 int GameWindow::drawableWidth() const { return impl_->width; }

@@ -75,6 +75,8 @@ public:
     /// Shows the small frame-time overlay (off by default; F3 switches it, `--overlay` starts
     /// with it on).
     void SetFrameTimeOverlay(bool on);
+    /// Draws the HUD over the scene (on by default; the gallery's pictures show the scene alone).
+    void SetHudVisible(bool on);
     /// Paused because the window is not in front (focus lost, minimised, app in background).
     bool paused() const;
     /// Queues a focus-lost or focus-gained event, as the desktop sends when another window is

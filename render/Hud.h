@@ -1,9 +1,11 @@
 #pragma once
 // Draws the UI model (panels, buttons, text, filled images, sliders, groups, dialogs, the
 // busted bar, stars and clock the scenes build) into ImGui's background draw list, plus the
-// touch stick and the minimap: the UI entity named "Minimap" gets the marks of the minimap
-// package drawn over it, turning with the player (the entity tagged "Player"). Everything is
-// generic: the HUD is whatever UI entities the scene holds. Private to render/.
+// touch stick and the minimap: the UI entity named "Minimap" gets the city's ground and the
+// marks of the minimap package drawn over it, turning with the player (the entity tagged
+// "Player"; HudMinimap.cpp). Images whose sprite names a picture are drawn as vector shapes
+// (HudShapes.h). Everything is generic: the HUD is whatever UI entities the scene holds.
+// Private to render/.
 #include <vector>
 
 #include "platform/math/Math.h"

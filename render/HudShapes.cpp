@@ -46,7 +46,8 @@ struct Pen {
 
 void Triangle(const Pen& p, Vec2 a, Vec2 b, Vec2 c, ImU32 col) { p.Poly({a, b, c}, col); }
 
-void Icon(const Pen& p, const std::string& name, ImU32 c) {
+// False for a name it does not know.
+bool Icon(const Pen& p, const std::string& name, ImU32 c) {
     const float t = 0.14f;  // stroke width, units
     if (name == "enter" || name == "exit") {
         // A door, and an arrow going in or coming out of it.
@@ -191,7 +192,10 @@ void Icon(const Pen& p, const std::string& name, ImU32 c) {
         Triangle(p, {0, 0.95f}, {0.5f, 0.45f}, {-0.5f, 0.45f}, c);
         Triangle(p, {0, -0.95f}, {-0.5f, -0.45f}, {0.5f, -0.45f}, c);
         p.Rect(-0.1f, -0.45f, 0.1f, 0.45f, c);
+    } else {
+        return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -341,8 +345,7 @@ bool DrawHudShape(ImDrawList& list, const std::string& sprite, Vec2 min, Vec2 ma
     }
     if (sprite.rfind("icon:", 0) == 0) {
         Pen p{list, c, r, H};
-        Icon(p, sprite.substr(5), col);
-        return true;
+        return Icon(p, sprite.substr(5), col);
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "traffic/MDestroyedCars.h"
 
 #include "frontend/MAudioManager.h"
+#include "platform/flight/Effects.h"
 #include "platform/log/Debug.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
@@ -16,6 +17,9 @@ void wreck_detail::Blow(Entity& wreck, float force, float lifetime) {
         rb->AddForceAtPosition(Vec3{0, force, 0}, at);
     }
     Destroy(&wreck, lifetime);
+    Vec3 at = wreck.node().position();
+    effects::Play(EffectKind::Explosion, at + Vec3::Up());
+    effects::Play(EffectKind::WreckSmoke, at + Vec3::Up() * 1.4f, Vec3::Up(), &wreck);
 }
 
 void MDestroyedCars::OnEnable() {

@@ -5,6 +5,7 @@
 #include "app/GameApp.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
+#include "platform/flight/Effects.h"
 #include "platform/scene/World.h"
 #include "platform/vehicle/CarWheel.h"
 #include "scenes/figures/FigurePose.h"
@@ -56,6 +57,12 @@ void RegisterLookCommands(GameApp& app) {
         DriveAbilityBase* ride = DriveAbilities::Current(p);
         Entity* vehicle = ride && ride->isSeated() ? ride->vehicle() : nullptr;
         return Json{{"player", FigureLooks(*p)}, {"vehicle", vehicle ? VehicleLooks(*vehicle) : Json(nullptr)}};
+    });
+    app.console().RegisterState("effects", [] {
+        Json played = Json::object();
+        for (int k = 0; k < kEffectKindCount; ++k)
+            played[EffectKindName(EffectKind(k))] = effects::PlayedCount(EffectKind(k));
+        return Json{{"on", effects::Enabled()}, {"live", effects::LiveCount()}, {"played", std::move(played)}};
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/character/CharacterLocomotion.h"
 #include "platform/character/Health.h"
 #include "platform/character/internal/Sweep.h"
+#include "platform/flight/Effects.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -80,8 +81,10 @@ ShotResult ShootableWeapon::Shoot() {
     float d;
     Vec3 normal;
     Collider* col = nullptr;
-    if (!sweep::Cast(own, origin, 0.f, dir, range, hitMask, d, normal, &col) || !col)
+    if (!sweep::Cast(own, origin, 0.f, dir, range, hitMask, d, normal, &col) || !col) {
+        ShowShot(origin + dir * range, dir, result);
         return result;
+    }
     result.hit = true;
     result.point = origin + dir * d;
     result.normal = normal;
@@ -93,7 +96,22 @@ ShotResult ShootableWeapon::Shoot() {
     }
     if (Rigidbody* body = col->attachedRigidbody(); body && !body->isKinematic())
         body->AddForceAtPosition(dir * force, result.point, ForceMode::Impulse);
+    ShowShot(result.point, dir, result);
     return result;
+}
+
+void ShootableWeapon::ShowShot(const Vec3& end, const Vec3& dir, const ShotResult& r) const {
+    if (!effects::Enabled()) return;
+    Vec3 muzzle;
+    if (Entity* flash = muzzleFlash.get()) {
+        muzzle = flash->node().position();
+    } else {
+        Entity* who = owner();
+        const Node& from = who ? who->node() : node();
+        muzzle = from.position() + Vec3::Up() * 1.3f + from.forward() * 0.5f;
+    }
+    bool body = r.entity && r.entity->GetComponentInParent<Health>();
+    effects::PlayShot(muzzle, dir, end, r.hit, body, r.normal);
 }
 
 Task ShootableWeapon::Reload() {

@@ -52,6 +52,8 @@ public:
 
 private:
     ShotResult Shoot();
+    /// The flash, the tracer to `end` and the hit puff (visual only; nothing when effects are off).
+    void ShowShot(const Vec3& end, const Vec3& dir, const ShotResult& r) const;
     Task Reload();
     double nextShotTime_ = 0;
     int bullets_ = 0;

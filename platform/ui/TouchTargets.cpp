@@ -152,6 +152,24 @@ std::vector<TouchTarget> TouchTargets(World& world) {
     return out;
 }
 
+bool AnyTouchTarget(World& world) {
+    // Only what hangs under a canvas can be drawn: its shown buttons are all there is to judge
+    // (the scene's thousands of other entities are never looked at).
+    std::vector<Button*> shown;
+    auto collect = [&shown](auto& self, Node& n) -> void {
+        if (!n.entity().activeInHierarchy()) return;
+        for (Button* b : n.entity().GetComponents<Button>())
+            if (b->IsInteractable()) shown.push_back(b);
+        for (Node* child : n.children()) self(self, *child);
+    };
+    for (Canvas* c : CanvasesInDrawOrder(world)) collect(collect, c->node());
+    if (shown.empty()) return false;
+    std::vector<DrawItem> items = BuildDrawList(world);
+    for (Button* b : shown)
+        if (Judge(world, *b, items).stage == Judged::Pressable) return true;
+    return false;
+}
+
 bool FindTouchTarget(World& world, std::string_view name, TouchTarget& out, std::string& why) {
     std::vector<DrawItem> items = BuildDrawList(world);
     bool seen = false;

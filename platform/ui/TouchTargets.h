@@ -33,6 +33,9 @@ struct TouchTarget {
 
 /// Every button a finger can press now, in draw order.
 std::vector<TouchTarget> TouchTargets(World& world);
+/// Whether any button can be pressed now: TouchTargets(world) is not empty, found without
+/// judging every button (for a watch that asks every frame).
+bool AnyTouchTarget(World& world);
 
 /// Finds the button named `name` (its entity's name, or "Panel/Button" for a descendant of an
 /// entity named "Panel") that a finger can press now. On failure returns false and says why in

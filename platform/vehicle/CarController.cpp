@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/flight/Effects.h"
 #include "platform/input/Input.h"
 #include "platform/log/Debug.h"
 #include "platform/physics/Physics.h"
@@ -150,6 +151,7 @@ void CarController::MeasureWheels() {
         zMax = std::max(zMax, local[i].z);
     }
     wheelbase_ = zMax > zMin + 0.5f ? zMax - zMin : 2.6f;
+    rearReach_ = zMin < 1e8f ? 0.8f - zMin : 2.1f;
     float slip = 0;
     int count = 0;
     for (auto& w : wheels)
@@ -186,6 +188,26 @@ void CarController::FixedUpdate() {
     }
     ApplyToWheels(in, dt);
     ApplyBodyForces(dt);
+    if (effects::Enabled()) ShowLooks();
+}
+
+void CarController::ShowLooks() {
+    ++lookStep_;
+    const Node& n = node();
+    if (boosting_ && lookStep_ % 2 == 0)
+        for (float side : {-0.45f, 0.45f})
+            effects::Play(EffectKind::NitroFlame, n.TransformPoint({side, 0.45f, -rearReach_}), -n.forward());
+    // A puff a tenth of a second per sliding tyre: enough to read as a cloud, cheap enough for
+    // four wheels in a long drift.
+    if (lookStep_ % 5 != 0 || speed() < 12.f) return;
+    for (const Ref<CarWheel>& r : wheels) {
+        CarWheel* cw = r.get();
+        WheelCollider* wc = cw ? cw->wheelCollider.get() : nullptr;
+        WheelHit hit;
+        if (!wc || !wc->GetGroundHit(hit)) continue;
+        if (std::fabs(hit.sidewaysSlip) > 0.3f || std::fabs(hit.forwardSlip) > 0.5f)
+            effects::Play(EffectKind::SkidDust, hit.point, Vec3::Up());
+    }
 }
 
 void CarController::ApplyToWheels(const DriveInputs& in, float dt) {

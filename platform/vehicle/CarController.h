@@ -153,6 +153,8 @@ private:
     void ApplyBodyForces(float dt);
     void ParkWheels();
     void MeasureWheels();
+    /// Nitro flames and tyre dust (visual only; nothing when effects are off).
+    void ShowLooks();
 
     Ref<Rigidbody> body_;
     // Wheel layout, measured once in the car's frame: left/right pairs across each axle and
@@ -160,6 +162,8 @@ private:
     std::vector<std::pair<int, int>> axles_;
     float wheelbase_ = 2.6f;
     float gripG_ = 1.5f;  // mean tyre grip (frictionSlip), in g
+    float rearReach_ = 2.1f;  // metres from the car's origin back to its exhaust
+    uint32_t lookStep_ = 0;
     size_t measuredWheels_ = ~size_t{0};
     DriveInputs external_{};
     DriveInputs applied_{};

@@ -10,6 +10,7 @@
 #include "core/MPooler.h"
 #include "platform/animation/Animator.h"
 #include "platform/character/Health.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/minimap/MinimapMarker.h"
 #include "platform/log/Debug.h"
@@ -253,6 +254,8 @@ Source* AddTankParts(Entity& tank) {
 
     Entity* icon = Child(tank, "TankIcon", {0, body.y + 4.f, 0});
     icon->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{2, 0.1f, 2}, Color{0.9f, 0.2f, 0.2f, 1});
+    // Drawn on the minimap only: in the street it was a red slab hanging over the parked tank.
+    icon->SetLayer(kMapOnlyLayer);
     auto* mark = icon->AddComponent<MinimapMarker>();
     mark->icon = "vehicle";
     mark->color = Color{1, 0.45f, 0.35f, 1};

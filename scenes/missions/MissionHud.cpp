@@ -22,7 +22,8 @@ namespace {
 // Layout in canvas units of the 1280x720 reference screen.
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Color kShade{0, 0, 0, 0.6f};
-constexpr Color kButton{0.1f, 0.1f, 0.1f, 0.75f};
+// Opaque enough that the scene under a dialog never shows through its buttons.
+constexpr Color kButton{0.1f, 0.1f, 0.12f, 0.94f};
 constexpr Color kGold{1, 0.85f, 0.2f, 1};
 constexpr Vec2 kButtonSize{260, 80};
 

@@ -117,9 +117,10 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     MakeButton(&drone->node(), "FlyExitButton", kTopRight, {-90, -70}, {140, 90}, "EXIT", TapInput("action"));
     drone->SetActive(false);
 
-    // The radio panel, shown while a car, bike or tank is driven: on the left under the health
-    // bar, clear of the stars in the top band and of the mission clock under them.
-    Entity* radio = MakePanel(root, "Radio", kTopLeft, {310, -290}, {550, 96});
+    // The radio panel, shown while a car, bike or tank is driven: two short rows on the left
+    // under the health bar, clear of the stars in the top band, of the mission clock under them
+    // and of the mission-passed banner across the middle.
+    Entity* radio = MakePanel(root, "Radio", kTopLeft, {180, -326}, {290, 180});
     hud.radio = radio;
     gc.radio = radio;
     MakeImage(&radio->node(), "Back", kStretch, {}, {}, kPanelColor);
@@ -131,17 +132,17 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
             if (auto* m = r.get()) (m->*op)();
         };
     };
-    MakeButton(rn, "RadioPrevious", kCenter, {-225, 0}, {80, 80}, "<<", call(&MRadio::PreviousSong));
-    MakeButton(rn, "RadioPause", kCenter, {-135, 0}, {80, 80}, "||", call(&MRadio::PauseOrResume));
+    MakeButton(rn, "RadioPrevious", kCenter, {-95, 45}, {80, 80}, "<<", call(&MRadio::PreviousSong));
+    MakeButton(rn, "RadioPause", kCenter, {0, 45}, {80, 80}, "||", call(&MRadio::PauseOrResume));
     mradio->ResumePauseImage = rn->Find("RadioPause")->entity().GetComponent<ui::Image>();
-    MakeButton(rn, "RadioNext", kCenter, {-45, 0}, {80, 80}, ">>", call(&MRadio::NextSong));
-    MakeButton(rn, "RadioVolumeDown", kCenter, {45, 0}, {80, 80}, "-", call(&MRadio::VolumeDown));
-    MakeButton(rn, "RadioVolumeUp", kCenter, {135, 0}, {80, 80}, "+", call(&MRadio::VolumeUp));
-    MakeButton(rn, "RadioClose", kCenter, {225, 0}, {80, 80}, "X", call(&MRadio::CloseRadio));
+    MakeButton(rn, "RadioNext", kCenter, {95, 45}, {80, 80}, ">>", call(&MRadio::NextSong));
+    MakeButton(rn, "RadioVolumeDown", kCenter, {-95, -45}, {80, 80}, "-", call(&MRadio::VolumeDown));
+    MakeButton(rn, "RadioVolumeUp", kCenter, {0, -45}, {80, 80}, "+", call(&MRadio::VolumeUp));
+    MakeButton(rn, "RadioClose", kCenter, {95, -45}, {80, 80}, "X", call(&MRadio::CloseRadio));
     radio->SetActive(false);
 
     // The busted bar: fills while the police bust the player.
-    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -174}, {400, 24}, false);
+    Entity* busted = MakePanel(root, "BustedBar", kTop, {0, -188}, {400, 24}, false);
     MakeImage(&busted->node(), "Back", kStretch, {}, {}, Color{0, 0, 0, 0.6f});
     ui::Image* fill = MakeImage(&busted->node(), "Fill", kStretch, {}, {}, Color{0.2f, 0.4f, 1, 1});
     fill->type = ui::ImageType::Filled;
@@ -151,7 +152,7 @@ OpenWorldHud BuildOpenWorldHud(World& w, MGameController& gc) {
     gc.bustedObj = busted;
 
     // Mission clock and statement box.
-    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -134}, {200, 44}, "00:00", 36);
+    ui::Text* clock = MakeText(root, "Timer", kTop, {0, -148}, {200, 44}, "00:00", 36);
     auto* timer = clock->entity().AddComponent<MTimer>();
     timer->mission_time_text = clock;
     auto* beep = clock->entity().AddComponent<AudioSource>();

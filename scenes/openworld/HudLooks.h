@@ -3,6 +3,8 @@
 // every button (beside its word, or instead of it where the picture says it all), the wanted
 // stars lit and unlit (and flashing while the police hunt the player), the altitude gauge of the
 // flight panel and the vehicle weapons' pictures.
+#include <string>
+
 #include "platform/scene/Entity.h"
 
 namespace cr {

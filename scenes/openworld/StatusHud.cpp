@@ -163,6 +163,9 @@ public:
                 if (w->useInput && w->isActiveAndEnabled()) gun = w;
         auto* health = player ? player->GetComponent<Health>() : nullptr;
         if (health && !health->IsAlive()) gun = nullptr;
+        // Not over a mission's briefing, when the controls are put away.
+        if (Entity* controls = gc ? gc->playerControls.get() : nullptr; controls && !controls->activeInHierarchy())
+            gun = nullptr;
         auto* rifle = gun ? gun->GetComponent<MSniperRifle>() : nullptr;
         const bool scoped = rifle && rifle->isRenderOff;
         const float dt = Time::unscaledDeltaTime();

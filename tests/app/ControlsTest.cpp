@@ -62,6 +62,28 @@ TEST_F(Controls, EveryScreenOfTheOpenWorldIsLaidOutForFingersAtEverySize) {
     EXPECT_TRUE(Has(ui[0], "AdDialog")) << ad.out;
 }
 
+// A mission's own screens: the death screen over its clock, the out-of-time dialog and the
+// mission-passed banner over the driving controls and the radio.
+TEST_F(Controls, AMissionsDialogsAndBannerAreLaidOutForFingersAtEverySize) {
+    const std::string all = AtEverySize();
+    const std::string mission = "ad fill off; wait 1; teleport 30 0 -108; wait 4.5; tap SkipButton; wait 1; ";
+    Outcome dead = Play(mission + "cheat die; wait 2; " + all + "state ui");
+    Outcome late = Play(mission + "wait 200; " + all + "state ui");
+    Outcome passed = Play(mission + "teleport 306 0 -233; wait 0.5; enter; wait 4; teleportcar 10 0 430; wait 1.5; " +
+                          all + "state ui");
+    for (const Outcome* r : {&dead, &late, &passed}) {
+        ASSERT_EQ(r->code, 0) << r->out;
+        ExpectLaidOutWell(*r, 1);
+    }
+    auto shown = [](const Outcome& r, const char* panel) {
+        std::vector<nlohmann::json> ui = r.Sections("ui");
+        return !ui.empty() && Has(ui.back(), panel);
+    };
+    EXPECT_TRUE(shown(dead, "DeadDialog") && shown(dead, "Timer")) << dead.out;
+    EXPECT_TRUE(shown(late, "OutOfTimeDialog")) << late.out;
+    EXPECT_TRUE(shown(passed, "MissionPassed") && shown(passed, "Radio")) << passed.out;
+}
+
 TEST_F(Controls, TheMenuAndTheTutorialAreLaidOutForFingersAtEverySize) {
     const std::string all = AtEverySize();
     Outcome menu = Game("--scene MainMenu -e \"wait 1; " + all + "tap SettingsButton; wait 0.5; " + all +

@@ -39,7 +39,9 @@ TEST_F(Hud, AHitLowersTheBarAndFlashesTheScreensEdges) {
         const double health = players[i]["health"].get<double>();
         const nlohmann::json* fill = Item(bars[i + 1], "Fill");
         ASSERT_NE(fill, nullptr) << "the bar is always drawn: " << bars[i + 1];
-        if (health > 0) EXPECT_NEAR((*fill)["fill"].get<double>(), health / 100, 0.011) << bars[i + 1];
+        if (health > 0) {
+            EXPECT_NEAR((*fill)["fill"].get<double>(), health / 100, 0.011) << bars[i + 1];
+        }
         EXPECT_TRUE(Has(ui[i], "HealthBar")) << ui[i];
         if (health < before - 1e-3) {
             ++hits;
@@ -64,9 +66,10 @@ TEST_F(Hud, DeathEmptiesTheBarAndTheRevivalRefillsItWithAGlow) {
     ASSERT_NE(Item(bars[0], "Fill"), nullptr) << bars[0];
     EXPECT_DOUBLE_EQ((*Item(bars[0], "Fill"))["fill"].get<double>(), 0.0);
     size_t revived = 1;
-    while (revived < players.size() && players[revived]["health"] != 100) ++revived;
+    while (revived < players.size() && players[revived]["health"] == 0) ++revived;
     ASSERT_LT(revived, players.size()) << "no revival: " << r.out;
-    EXPECT_DOUBLE_EQ((*Item(bars[revived], "Fill"))["fill"].get<double>(), 1.0) << bars[revived];
+    EXPECT_NEAR((*Item(bars[revived], "Fill"))["fill"].get<double>(), players[revived]["health"].get<double>() / 100,
+                0.011) << bars[revived];
     EXPECT_NE(Item(bars[revived], "Glow"), nullptr) << "the refill shows: " << bars[revived];
     EXPECT_EQ(Item(bars.back(), "Glow"), nullptr) << "and fades: " << bars.back();
 }

@@ -6,7 +6,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "support/ConsoleRun.h"
@@ -91,6 +93,9 @@ protected:
 };
 
 TEST_F(WindowRun, NoSoundSystemIsOneLineAndTheRadiosPauseButtonShowsItsState) {
+#ifndef CITYRUSH_TEST_WINDOWED
+    GTEST_SKIP() << "this build of the game opens no window";
+#endif
     if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
     const std::string a = dir + "/playing.png", b = dir + "/paused.png", c = dir + "/again.png";
     Outcome r = Windowed("--scene OpenWorld --seconds 40 -e \"state log; give car; enter; wait 5; state touchable; "
@@ -127,6 +132,117 @@ TEST_F(WindowRun, NoSoundSystemIsOneLineAndTheRadiosPauseButtonShowsItsState) {
 TEST_F(WindowRun, LosingTheFocusPausesAndRegainingItResumes) {
     // The console's `focus` goes through the window's own focus events.
     ExpectFocusPausesAndResumes(Windowed("--scene MainMenu --seconds 30 -e \"wait 1; timescale 0; focus off; wait 1; state time; focus on; wait 0.5; state time; load OpenWorld; wait 2; timescale 0.5; focus off; wait 1; state time; focus on; wait 0.5; state time; quit\""));
+}
+
+// The same gunfire and rocket in a window and headless: the window shows the flash, the tracer,
+// the puff where the bullet struck, the rocket's trail and its explosion; headless nothing is
+// made for the eye at all.
+TEST_F(WindowRun, GunfireAndARocketPlayTheirEffectsInAWindowAndNoneHeadless) {
+    const std::string script =
+        "--seed 3 --scene OpenWorld --seconds 40 -e \"wait 1; tap FireButton 0.6; wait 0.2; state effects; "
+        "teleport 190 0 -66; face 45; give armedtank; enter; wait 5; teleportcar 190 0 -70 45; wait 0.5; "
+        "tap FireButton; wait 1; state effects; state rockets; quit\"";
+    Outcome shown = Windowed(script);
+    ASSERT_EQ(shown.code, 0) << shown.out;
+    std::vector<nlohmann::json> fx = shown.Sections("effects");
+    ASSERT_EQ(fx.size(), 2u) << shown.out;
+    const nlohmann::json& gun = fx[0]["played"];
+    EXPECT_TRUE(fx[0]["on"].get<bool>());
+    EXPECT_GE(gun["muzzle-flash"].get<int>(), 1) << fx[0].dump();
+    EXPECT_EQ(gun["tracer"], gun["muzzle-flash"]) << "a tracer with every shot";
+    EXPECT_GE(gun["hit-wall"].get<int>() + gun["hit-body"].get<int>(), 1) << "the shots struck nothing";
+    const nlohmann::json& rocket = fx[1]["played"];
+    EXPECT_GE(rocket["rocket-trail"].get<int>(), 5) << fx[1].dump();
+    std::vector<nlohmann::json> rockets = shown.Sections("rockets");
+    ASSERT_EQ(rockets.size(), 1u);
+    EXPECT_EQ(rocket["explosion"].get<int>(), rockets[0]["exploded"].get<int>()) << rockets[0].dump();
+    EXPECT_GE(rocket["explosion"].get<int>(), 1) << rockets[0].dump();
+
+    const std::string fresh = dir + "/headless";
+    std::filesystem::create_directories(fresh);
+    Outcome headless = cr::test::RunGame(fresh, script);
+    ASSERT_EQ(headless.code, 0) << headless.out;
+    std::vector<nlohmann::json> none = headless.Sections("effects");
+    ASSERT_EQ(none.size(), 2u) << headless.out;
+    EXPECT_FALSE(none[1]["on"].get<bool>());
+    EXPECT_EQ(none[1]["live"], 0);
+    for (const auto& [kind, count] : none[1]["played"].items()) EXPECT_EQ(count, 0) << kind;
+}
+
+TEST_F(WindowRun, EachPowerFromItsButtonPlaysItsOwnEffect) {
+    Outcome r = Windowed("--seed 3 --scene OpenWorld --seconds 30 -e \"wait 1; tap Power0; wait 3; state effects; "
+                         "tap Power1; wait 3; state effects; tap Power2; wait 3; state effects; quit\"");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> fx = r.Sections("effects");
+    ASSERT_EQ(fx.size(), 3u) << r.out;
+    auto played = [&](size_t i, const char* kind) { return fx[i]["played"][kind].get<int>(); };
+    // The blast bursts round the player; the spirit bomb glows along its flight; the ultimate
+    // throws fire balls from both hands and ends in a shock ring.
+    EXPECT_GE(played(0, "explosion"), 1) << fx[0].dump();
+    EXPECT_EQ(played(0, "spirit-bomb"), 0);
+    EXPECT_GE(played(1, "spirit-bomb"), 1) << fx[1].dump();
+    EXPECT_EQ(played(1, "ulti"), 0);
+    EXPECT_EQ(played(1, "fire-ball"), 0);
+    EXPECT_GE(played(2, "fire-ball"), 1) << fx[2].dump();
+    EXPECT_EQ(played(2, "ulti"), 1) << fx[2].dump();
+}
+
+// Share of sampled pixels (every third on each axis) where two pictures of one size differ
+// clearly in some channel.
+float ChangedShare(const Picture& a, const Picture& b) {
+    if (a.w != b.w || a.h != b.h || a.rgba.empty()) return 1.f;
+    int changed = 0, n = 0;
+    for (int y = 0; y < a.h; y += 3)
+        for (int x = 0; x < a.w; x += 3, ++n) {
+            const size_t i = (size_t(y) * size_t(a.w) + size_t(x)) * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 24) {
+                    ++changed;
+                    break;
+                }
+        }
+    return float(changed) / float(std::max(n, 1));
+}
+
+TEST_F(WindowRun, TheGalleryPicturesEveryThingOnceAndEachLooksLikeNoOther) {
+    for (const auto& [args, said] : {std::pair<std::string, std::string>{"--gallery \"\"", "expected a folder"},
+                                     {"--gallery /proc/cityrush", "cannot make the folder"}}) {
+        Outcome bad = Windowed(args);
+        EXPECT_EQ(bad.code, 2) << args;
+        EXPECT_NE(bad.out.find("error: --gallery: " + said), std::string::npos) << bad.out;
+    }
+    const std::string out = dir + "/gallery";
+    Outcome r = Windowed("--width 640 --height 360 --gallery " + out);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> names;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("gallery: wrote ", 0) == 0) names.push_back(line.substr(15));
+    for (const char* expected :
+         {"tommy", "megan", "ropehero", "pedestrian", "officer", "gang-member", "sedan", "hatchback", "taxi",
+          "van", "sports", "police-car", "bicycle", "motorcycle", "tank", "armed-tank", "helicopter", "jet",
+          "jetpack", "prop-cone", "prop-wreck", "effect-muzzle-flash", "effect-tracer", "effect-hit-wall",
+          "effect-hit-body", "effect-explosion", "effect-wreck-smoke", "effect-rocket-trail",
+          "effect-nitro-flame", "effect-fire-ball", "effect-spirit-bomb", "effect-ulti", "effect-skid-dust",
+          "city-street", "city-above"}) {
+        const std::string path = out + "/" + expected + ".png";
+        EXPECT_NE(std::find(names.begin(), names.end(), path), names.end()) << expected << " not listed\n" << r.out;
+    }
+    std::vector<Picture> pictures;
+    for (const std::string& path : names) {
+        pictures.push_back(Load(path));
+        const Picture& p = pictures.back();
+        ASSERT_EQ(p.w, 640) << path;
+        ASSERT_EQ(p.h, 360) << path;
+        // Not one flat colour: the sky, the floor and the thing on it.
+        Picture flat = p;
+        for (size_t i = 0; i + 3 < flat.rgba.size(); i += 4)
+            for (int c = 0; c < 3; ++c) flat.rgba[i + size_t(c)] = p.rgba[size_t(c)];
+        EXPECT_GT(ChangedShare(p, flat), 0.2f) << path << " is blank";
+    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_GT(ChangedShare(pictures[i], pictures[j]), 0.002f) << names[i] << " looks like " << names[j];
 }
 
 }  // namespace

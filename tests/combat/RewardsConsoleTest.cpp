@@ -55,9 +55,9 @@ TEST_F(RewardsConsole, EveryVehicleTheDialogDropsCanBeRidden) {
 TEST_F(RewardsConsole, ThePowersRewardAddsAUseOfEachAndNoVideoTakesAUseAway) {
     // Power 1 is the one chosen last (2 uses left). The dialog's powers reward gives each one
     // more; then the player dies and watches the revive's video (after the interstitial the
-    // death brings, closed early).
+    // death brings, closed by its button).
     Outcome r = Play("wait 6; tap Power1; wait 3; state powers; tap CheatsButton; frames 2; tap CheatsDialog/Powers" +
-                     kWatch + "state powers; cheat die; wait 0.5; ad close; wait 1; tap DeadDialog/RefillHealth; "
+                     kWatch + "state powers; cheat die; wait 5.5; tap AdClose; wait 1; tap DeadDialog/RefillHealth; "
                      "wait 0.5; ad finish; wait 2; state powers; state player");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("\nerror:"), std::string::npos) << r.out;

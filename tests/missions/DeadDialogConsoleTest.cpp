@@ -27,14 +27,15 @@ TEST_F(DeadDialogConsole, EveryButtonOfTheDeathScreenLeadsBackToPlay) {
         bool atStart;        // he plays on from his start point (70, -70)
     };
     // Dying 1 s into the game finds no interstitial loaded yet; from 5 s on the interstitial
-    // comes with the death screen (closed early here) and the revive's video is there.
-    const std::string revive = "ad close; wait 1; tap DeadDialog/RefillHealth; wait 0.5; ad finish; wait 2; ";
+    // comes with the death screen (its close button shows after its 5 s countdown, the game
+    // standing still meanwhile) and the revive's video is there.
+    const std::string revive = "wait 4; tap AdClose; wait 1; tap DeadDialog/RefillHealth; wait 0.5; ad finish; wait 2; ";
     const Case cases[] = {
         {"give up", "wait 1; teleport 100 0 -100; ", "tap DeadDialog/CloseDialog; wait 1; ", true},
-        {"give up in a car", "wait 1; give car; enter; wait 4; ", "ad close; wait 1; tap DeadDialog/CloseDialog; wait 1; ",
+        {"give up in a car", "wait 1; give car; enter; wait 4; ", "wait 4; tap AdClose; wait 1; tap DeadDialog/CloseDialog; wait 1; ",
          true},
         {"give up after a death in the air", "wait 1; give heli; enter; wait 5; axis \\\"Mouse Y\\\" 1; wait 0.5; "
-         "axis \\\"Mouse Y\\\" 0; ", "ad close; wait 1; tap DeadDialog/CloseDialog; wait 1; ", true},
+         "axis \\\"Mouse Y\\\" 0; ", "wait 4; tap AdClose; wait 1; tap DeadDialog/CloseDialog; wait 1; ", true},
         {"revive", "wait 6; teleport 100 0 -100; ", revive, false},
         {"revive after a death in the air", "wait 6; give heli; enter; wait 5; ", revive, false},
         {"restart", "wait 1; teleport 100 0 -100; ", "tap DeadDialog/Restart; wait 3; ", true},

@@ -82,6 +82,12 @@ TEST_F(TouchTargetsTest, AButtonCountsOnlyWhenAFingerCanReachItWhereItIsDrawn) {
     std::vector<std::string> names;
     for (const TouchTarget& x : TouchTargets(world)) names.push_back(x.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Fire", "Half"}));
+    EXPECT_TRUE(AnyTouchTarget(world));
+    // With those two gone, only buttons a finger cannot press are left.
+    for (const char* gone : {"Fire", "Half"}) world.Find(gone)->SetActive(false);
+    world.Step(1.f / 60);
+    EXPECT_TRUE(TouchTargets(world).empty());
+    EXPECT_FALSE(AnyTouchTarget(world));
 }
 
 TEST_F(TouchTargetsTest, FingerSizeFollowsTheShorterSide) {
