@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"auto", "low", "high"}));
     double benchSeconds = -1;
     int load = 1;
-    cli.add_option("--bench", benchSeconds, "measure the frame budget over S seconds (headless)")
+    cli.add_option("--bench", benchSeconds, "measure the frame budget over S seconds (in a window when there is a display and no --headless)")
         ->check(CLI::Range(1.0, 3600.0));
     cli.add_option("--load", load, "with --bench: N times the traffic and police")->check(CLI::Range(1, 100));
     bool hasWindow = false;
@@ -116,6 +116,12 @@ int main(int argc, char** argv) {
         return 1;
 #endif
     }
+#ifdef CITYRUSH_WINDOWED
+    if (benchSeconds > 0 && !o.headless && cr::WindowAvailable()) {
+        cr::GameApp app(o);
+        return cr::RunWindowBench(app, benchSeconds, load);
+    }
+#endif
     if (benchSeconds > 0) o.headless = true;
     cr::GameApp app(std::move(o));
     if (benchSeconds > 0) return cr::RunBench(app, benchSeconds, load);

@@ -54,27 +54,43 @@ float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 }  // namespace
 
-bool CollectColliders(World& world, const ViewInfo& view, SceneCollector& out,
-                      std::vector<MeshItem>& meshes, ColliderCollectStats& stats) {
-    stats = {};
+struct ColliderList {
+    std::vector<Collider*> colliders;
+};
+
+void DeleteColliderList(ColliderList* list) { delete list; }
+
+ColliderListPtr GatherColliders(World& world) {
+    ColliderListPtr list(new ColliderList);
     // Entities with a look of their own: every one with a MeshRenderer on itself or below.
     std::unordered_set<const Entity*> withMesh;
     for (MeshRenderer* mr : MeshRenderer::AllLive())
         for (const Node* n = &mr->node(); n && withMesh.insert(&n->entity()).second; n = n->parent()) {
         }
-    auto planes = SceneCollector::FrustumPlanes(view.viewProjection);
-
     for (Collider* c : world.FindObjectsOfType<Collider>()) {
-        if (!c->enabled() || c->isTrigger()) continue;
-        const Entity& e = c->entity();
-        if (!(view.cullingMask & (1u << e.layer()))) continue;
-        const Entity& root = RootOf(e);
+        if (!c->enabled()) continue;
         // What the collider belongs to, as far as looks go: the body it moves with (a car, a
         // prop), or else its own entity. An object with a mesh shows the mesh, not its colliders;
         // a static box stays visible though its hierarchy holds meshes elsewhere (the city's
         // blocks beside a dealer's figure).
         const Rigidbody* body = c->attachedRigidbody();
-        if (withMesh.count(body ? &body->entity() : &e)) continue;
+        if (withMesh.count(body ? &body->entity() : &c->entity())) continue;
+        list->colliders.push_back(c);
+    }
+    return list;
+}
+
+bool CollectColliders(const ColliderList& list, const ViewInfo& view, SceneCollector& out,
+                      std::vector<MeshItem>& meshes, ColliderCollectStats& stats) {
+    stats = {};
+    auto planes = SceneCollector::FrustumPlanes(view.viewProjection);
+
+    for (Collider* c : list.colliders) {
+        // A trigger's flag and the layer change without changing the scene's structure.
+        if (c->isTrigger()) continue;
+        const Entity& e = c->entity();
+        if (!(view.cullingMask & (1u << e.layer()))) continue;
+        const Entity& root = RootOf(e);
         ++stats.considered;
         const Node& n = c->node();
         Color color = ColourForEntity(e.tag, root.name);
@@ -152,7 +168,11 @@ MeshData MeshItemData(const MeshItem& item) {
 
 MeshData MeshItemData(const MeshItem&) { return {}; }
 
-bool CollectColliders(World&, const ViewInfo&, SceneCollector&, std::vector<MeshItem>&,
+struct ColliderList {};
+void DeleteColliderList(ColliderList* list) { delete list; }
+ColliderListPtr GatherColliders(World&) { return ColliderListPtr(new ColliderList); }
+
+bool CollectColliders(const ColliderList&, const ViewInfo&, SceneCollector&, std::vector<MeshItem>&,
                       ColliderCollectStats& stats) {
     stats = {};
     return false;

@@ -23,6 +23,12 @@ struct MeshItem {
     Instance instance;
 };
 
+/// The colliders that may be drawn (enabled, on an active entity, of an object without a
+/// mesh), gathered when the scene's structure changes; the per-frame walk reads only these.
+using ColliderListPtr = std::unique_ptr<ColliderList, ColliderListDeleter>;
+/// Builds the list anew from every collider in the world.
+ColliderListPtr GatherColliders(World& world);
+
 struct ColliderCollectStats {
     int considered = 0;
     int drawn = 0;
@@ -30,7 +36,7 @@ struct ColliderCollectStats {
 
 /// Adds the visible colliders of `world` to `out` (primitives) and `meshes`, culled against
 /// `view`. False when this build has no physics layer (nothing to draw then).
-bool CollectColliders(World& world, const ViewInfo& view, SceneCollector& out,
+bool CollectColliders(const ColliderList& list, const ViewInfo& view, SceneCollector& out,
                       std::vector<MeshItem>& meshes, ColliderCollectStats& stats);
 
 struct MeshData;

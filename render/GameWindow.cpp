@@ -494,6 +494,8 @@ void GameWindow::Draw(World& world) {
     m.stats.drawCalls = s.drawCalls;
     m.stats.shapes = s.instances;
     m.stats.culled = s.culled;
+    m.stats.collectMs = s.collectMs;
+    m.stats.collectGathers = s.collectGathers;
     if (!m.options.hidden) SDL_GL_SwapWindow(m.window);
     else gl::Finish();
 

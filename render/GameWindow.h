@@ -42,6 +42,8 @@ struct WindowFrameStats {
     int drawCalls = 0;
     int shapes = 0;
     int culled = 0;
+    float collectMs = 0;  // the renderer's gathering of what to draw, this frame
+    uint64_t collectGathers = 0;  // frames it had to gather the colliders anew, since the start
     bool highQuality = true;
 };
 

@@ -106,7 +106,8 @@ void Hud::DrawMapAreas(World& world, Vec2 c, float rpx, const Vec3& centre, floa
     const float H = float(Screen::height());
     auto toIm = [H](Vec2 p) { return ImVec2(p.x, H - p.y); };
     const float mapPx = rpx - 4;
-    for (MeshRenderer* m : world.FindObjectsOfType<MeshRenderer>()) {
+    // The live shapes alone (active and switched on): a walk of every entity is too dear a frame.
+    for (MeshRenderer* m : MeshRenderer::AllLive()) {
         if (m->entity().layer() != kMapOnlyLayer || !m->visible || !m->isActiveAndEnabled()) continue;
         if (m->kind != MeshKind::Cylinder && m->kind != MeshKind::Sphere) continue;
         const Node& n = m->node();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/scene/Entity.h"
+#include "platform/scene/World.h"
 #include "render/ColliderShapes.h"
 
 #if CR_RENDER_WITH_FLIGHT
@@ -33,8 +34,31 @@ bool SceneCollector::SphereVisible(const std::array<Vec4, 6>& planes, const Vec3
     return true;
 }
 
+namespace {
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 SceneCollector::SceneCollector() = default;
 SceneCollector::~SceneCollector() = default;
+
+void SceneCollector::GatherMeshes(World* world) {
+    for (auto& l : meshesByLayer_) l.clear();
+    const auto& live = MeshRenderer::AllLive();
+    meshCount_ = int(live.size());
+    for (MeshRenderer* mr : live) {
+        MeshEntry e;
+        e.renderer = mr;
+        e.node = &mr->node();
+        meshesByLayer_[size_t(mr->entity().layer() & 31)].push_back(e);
+    }
+    // Without a world to tell of changed layers, the next call gathers again.
+    meshesWorld_ = world;
+    meshesWorldVersion_ = world ? world->structureVersion() : 0;
+    meshesLiveVersion_ = MeshRenderer::LiveVersion();
+}
 
 void SceneCollector::AddInstance(MeshKind kind, const Instance& in) {
     (in.color[3] < 0.999f ? transparent_ : opaque_)[int(kind)].push_back(in);
@@ -47,29 +71,57 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
     meshes_.clear();
     stats_ = {};
     auto planes = FrustumPlanes(view.viewProjection);
-    for (MeshRenderer* mr : MeshRenderer::AllLive()) {
-        ++stats_.considered;
-        if (!mr->visible || mr->color.a <= 0.f ||
-            !(view.cullingMask & (1u << mr->entity().layer()))) {
-            ++stats_.culled;
+    if (!world || world != meshesWorld_ || world->structureVersion() != meshesWorldVersion_ ||
+        MeshRenderer::LiveVersion() != meshesLiveVersion_)
+        GatherMeshes(world);
+    stats_.considered += meshCount_;
+    for (int layer = 0; layer < 32; ++layer) {
+        std::vector<MeshEntry>& entries = meshesByLayer_[size_t(layer)];
+        if (!(view.cullingMask & (1u << layer))) {
+            stats_.culled += int(entries.size());
             continue;
         }
-        Vec3 c = mr->WorldCenter();
-        float r = mr->WorldRadius();
-        if (!SphereVisible(planes, c, r)) {
-            ++stats_.culled;
-            continue;
+        const size_t count = entries.size();
+        for (size_t i = 0; i < count; ++i) {
+            // Thousands of shapes scattered in memory: ask for the ones a few steps ahead now,
+            // so that their loads overlap instead of stalling one after the other.
+            if (i + 8 < count) {
+                __builtin_prefetch(entries[i + 8].renderer);
+                __builtin_prefetch(entries[i + 8].node);
+            }
+            MeshEntry& e = entries[i];
+            MeshRenderer* mr = e.renderer;
+            if (!mr->visible || mr->color.a <= 0.f) {
+                ++stats_.culled;
+                continue;
+            }
+            const uint32_t pose = e.node->poseVersion();
+            if (pose != e.poseVersion || mr->kind != e.kind || !Same(mr->size, e.size) ||
+                !Same(mr->center, e.center) || !Same(mr->rotation, e.rotation)) {
+                e.poseVersion = pose;
+                e.kind = mr->kind;
+                e.size = mr->size;
+                e.center = mr->center;
+                e.rotation = mr->rotation;
+                e.worldCenter = mr->WorldCenter();
+                e.worldRadius = mr->WorldRadius();
+                e.stretch = mr->CapsuleStretch();
+                e.model = mr->ShapeToWorld();
+            }
+            if (!SphereVisible(planes, e.worldCenter, e.worldRadius)) {
+                ++stats_.culled;
+                continue;
+            }
+            Instance in;
+            std::memcpy(in.model, e.model.m, sizeof in.model);
+            in.color[0] = mr->color.r;
+            in.color[1] = mr->color.g;
+            in.color[2] = mr->color.b;
+            in.color[3] = mr->color.a;
+            in.stretch = e.stretch;
+            in.pattern = float(mr->pattern);
+            AddInstance(mr->kind, in);
         }
-        Instance in;
-        Mat4 model = mr->ShapeToWorld();
-        std::memcpy(in.model, model.m, sizeof in.model);
-        in.color[0] = mr->color.r;
-        in.color[1] = mr->color.g;
-        in.color[2] = mr->color.b;
-        in.color[3] = mr->color.a;
-        in.stretch = mr->CapsuleStretch();
-        in.pattern = float(mr->pattern);
-        AddInstance(mr->kind, in);
     }
 #if CR_RENDER_WITH_FLIGHT
     // Sparks and flashes: small glowing balls that shrink and fade as they die.
@@ -93,8 +145,14 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
     }
 #endif
     if (world) {
+        if (!colliders_ || collidersWorld_ != world || collidersVersion_ != world->structureVersion()) {
+            colliders_ = GatherColliders(*world);
+            collidersWorld_ = world;
+            collidersVersion_ = world->structureVersion();
+            ++gathers_;
+        }
         ColliderCollectStats cs;
-        CollectColliders(*world, view, *this, meshes_, cs);
+        CollectColliders(*colliders_, view, *this, meshes_, cs);
         stats_.considered += cs.considered;
         stats_.colliders = cs.drawn;
         stats_.drawn += int(meshes_.size());

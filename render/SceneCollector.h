@@ -4,6 +4,7 @@
 // Pure CPU work over the scene model; no GL here.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct CollectStats {
 
 /// One mesh collider's triangles, drawn with the given instance.
 struct MeshItem;
+struct ColliderList;
+void DeleteColliderList(ColliderList* list);
+struct ColliderListDeleter {
+    void operator()(ColliderList* l) const { DeleteColliderList(l); }
+};
 
 class SceneCollector {
 public:
@@ -60,6 +66,8 @@ public:
     /// Shapes whose colour has alpha < 1, drawn after the opaque ones, blended.
     const std::vector<Instance>& Transparent(MeshKind k) const { return transparent_[int(k)]; }
     const CollectStats& stats() const { return stats_; }
+    /// Times the colliders were gathered from the whole world (the scene's structure changed).
+    uint64_t gathers() const { return gathers_; }
 
     /// The six planes of the view volume; a sphere wholly outside one is not drawn.
     static bool SphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float r);
@@ -71,6 +79,31 @@ private:
     std::vector<Instance> sorted_;
     std::vector<MeshItem> meshes_;
     CollectStats stats_;
+    // The live shapes by layer, each with its place in the world as last worked out: a shape
+    // whose node has not moved and whose size and offset are as they were keeps it. Gathered
+    // again when the live shapes, the world or its structure change.
+    struct MeshEntry {
+        MeshRenderer* renderer = nullptr;
+        const Node* node = nullptr;
+        uint32_t poseVersion = 0;  // of its node, when `model` was worked out; 0: not yet
+        MeshKind kind = MeshKind::Box;
+        Vec3 size, center;
+        Quat rotation;
+        Vec3 worldCenter;
+        float worldRadius = 0;
+        float stretch = 0;
+        Mat4 model;
+    };
+    void GatherMeshes(World* world);
+    std::array<std::vector<MeshEntry>, 32> meshesByLayer_;
+    int meshCount_ = 0;
+    const World* meshesWorld_ = nullptr;
+    uint64_t meshesWorldVersion_ = 0, meshesLiveVersion_ = 0;
+    // The colliders worth a look, gathered again when the world or its structure changes.
+    std::unique_ptr<ColliderList, ColliderListDeleter> colliders_;
+    const World* collidersWorld_ = nullptr;
+    uint64_t collidersVersion_ = 0;
+    uint64_t gathers_ = 0;
 };
 
 }  // namespace cr::render

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include <time.h>
+
 #include "platform/graphics/Camera.h"
 #include "platform/log/Debug.h"
 #include "platform/scene/Entity.h"
@@ -13,6 +15,16 @@
 #include "render/SceneShaders.h"
 
 namespace cr::render {
+
+namespace {
+// This thread's processor time, milliseconds: unlike the wall clock, not swollen by other
+// programs taking the core.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+}  // namespace
 
 const char* RenderQualityName(RenderQuality q) { return q == RenderQuality::High ? "high" : "low"; }
 
@@ -290,7 +302,9 @@ Mat4 SceneRenderer::LightViewProjection(const Vec3& eye) const {
 }
 
 void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world) {
+    const double collectStart = ThreadCpuMs();
     shadowCollector_.Collect({lightViewProj, view.eye, view.farClip, view.cullingMask}, world);
+    stats_.collectMs += float(ThreadCpuMs() - collectStart);
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
     gl::DepthMask(GL_TRUE);
@@ -393,8 +407,11 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     Mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
     Vec3 eye = camera->node().position();
     ViewInfo view{viewProj, eye, camera->farClipPlane, camera->cullingMask};
+    const double collectStart = ThreadCpuMs();
     collector_.Collect(view, world);
+    stats_.collectMs += float(ThreadCpuMs() - collectStart);
     stats_.culled = collector_.stats().culled;
+    stats_.collectGathers = collector_.gathers();
 
     const bool high = quality == RenderQuality::High;
     const bool shadows = high && EnsureShadowMap();

@@ -42,6 +42,8 @@ struct SceneDrawStats {
     int shadowDrawCalls = 0;  // not counted in drawCalls
     int samples = 0;  // multisampling of the frame (0: none)
     bool smoothed = false;  // edges smoothed after the frame instead
+    float collectMs = 0;    // gathering what to draw, the view's and the shadow map's: CPU time
+    uint64_t collectGathers = 0;  // since the start: frames the scene's structure had changed
 };
 
 enum class RenderQuality : uint8_t { Low, High };

@@ -35,8 +35,11 @@ void MTSTrafficSpawner::Update() {
 }
 
 void MTSTrafficSpawner::UpdateCarPositions() {
+    // The cars on the road only: a parked car stands still, and the far check reads its
+    // position afresh when it comes to it (a drive source may have moved it).
     for (size_t i = 0; i < trafficCars.size(); ++i) {
-        if (!trafficCars[i].load(std::memory_order_relaxed)) continue;
+        if (!trafficCars[i].load(std::memory_order_relaxed) || trafficCarsFarIndexes[i].load(std::memory_order_relaxed))
+            continue;
         if (Node* n = trafficCarsTransform[i].get()) trafficCarsPositions[i] = n->position();
     }
 }
@@ -91,6 +94,8 @@ void MTSTrafficSpawner::CheckFarCarsSingleThread() {
             time = 0;
             return;  // this vehicle is looked at first next time
         }
+        if (trafficCarsFarIndexes[i])
+            if (Node* n = trafficCarsTransform[i].get()) trafficCarsPositions[i] = n->position();
         const Vec3 position = trafficCarsPositions[i];
         const float d2 = (position - me).SqrLength();
         const bool gone = d2 > parkSqr || !v->entity().activeInHierarchy();

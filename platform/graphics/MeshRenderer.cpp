@@ -11,6 +11,8 @@ std::vector<MeshRenderer*>& Live() {
     return live;
 }
 
+uint64_t liveVersion = 1;
+
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 }  // namespace
 
@@ -27,15 +29,25 @@ const char* MeshKindName(MeshKind kind) {
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::AllLive() { return Live(); }
+uint64_t MeshRenderer::LiveVersion() { return liveVersion; }
 
 void MeshRenderer::OnEnable() {
+    ++liveVersion;
+    if (liveIndex_ >= 0) return;
     auto& l = Live();
-    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+    liveIndex_ = int(l.size());
+    l.push_back(this);
 }
 
 void MeshRenderer::OnDisable() {
+    ++liveVersion;
+    if (liveIndex_ < 0) return;
     auto& l = Live();
-    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    MeshRenderer* last = l.back();
+    l[size_t(liveIndex_)] = last;
+    last->liveIndex_ = liveIndex_;
+    l.pop_back();
+    liveIndex_ = -1;
 }
 
 Mat4 MeshRenderer::ShapeToWorld() const {

@@ -60,9 +60,12 @@ public:
     MeshRenderer() = default;
     MeshRenderer(MeshKind k, const Vec3& s, const Color& c) : kind(k), size(s), color(c) {}
 
-    /// Every MeshRenderer that is enabled on an entity active in the hierarchy, in the order
-    /// they became live. The renderer walks this list each frame instead of the whole scene.
+    /// Every MeshRenderer that is enabled on an entity active in the hierarchy, in no set order
+    /// (one leaving takes the last one's place: a car parked among thousands of shapes costs no
+    /// search). The renderer walks this list each frame instead of the whole scene.
     static const std::vector<MeshRenderer*>& AllLive();
+    /// Grows whenever that list changes (a shape goes live or stops being live, in any world).
+    static uint64_t LiveVersion();
 
     /// Unit primitive -> world: node pose * center/rotation offset * scale. For capsules the
     /// scale is the radius on all axes (the renderer stretches the middle by CapsuleStretch).
@@ -75,6 +78,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    int liveIndex_ = -1;  // place in the live list, -1 while not live
 };
 
 }  // namespace cr

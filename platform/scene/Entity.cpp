@@ -11,7 +11,12 @@ Entity::~Entity() {
     while (!components_.empty()) components_.pop_back();
 }
 
-void Entity::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void Entity::SetLayer(int layer) {
+    const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (clamped == layer_) return;
+    layer_ = clamped;
+    world_->BumpStructureVersion();  // what a camera sees depends on it
+}
 
 void Entity::SetLayerRecursively(int layer) {
     SetLayer(layer);
@@ -26,6 +31,7 @@ void Entity::SetActive(bool active) {
 }
 
 void Entity::OnParentChanged() {
+    world_->BumpStructureVersion();
     // Under a parent that is still waiting for its activation (built in the same batch), wait
     // with it: syncing now would switch this entity off and on again.
     Node* p = node_.parent();
@@ -39,6 +45,7 @@ void Entity::AttachComponent(std::unique_ptr<Component> c, uint8_t phases) {
     raw->entity_ = this;
     raw->phases_ = phases;
     components_.push_back(std::move(c));
+    world_->BumpStructureVersion();
     if (destroying_) return;
     if (world_->buildDepth_ > 0) world_->pendingActivation_.push_back(handle());
     else if (built_) world_->SyncComponent(raw);

@@ -99,6 +99,7 @@ void World::EndBuild() {
 
 void World::SyncTree(Entity* e) {
     if (e->destroying_) return;
+    ++structureVersion_;
     Node* p = e->node_.parent_;
     bool parentActive = !p || p->entity().activeInHierarchy_;
     bool was = e->activeInHierarchy_;
@@ -120,6 +121,7 @@ void World::SyncComponent(Component* c) {
         c->Awake();
     }
     bool shouldLive = e->activeInHierarchy_ && c->enabled_ && !c->destroying_;
+    if (shouldLive != c->live_) ++structureVersion_;
     if (shouldLive && !c->live_) {
         c->live_ = true;
         c->OnEnable();
@@ -183,6 +185,7 @@ void World::DestroyNow(Entity* e) {
         for (Node* c : x->node_.children_) stack.push_back(&c->entity());
     }
     for (Entity* x : subtree) x->destroying_ = true;
+    ++structureVersion_;
     flushPending_ = true;
     for (Entity* x : subtree) {
         for (auto& c : x->components_) {
@@ -206,6 +209,7 @@ void World::DestroyNow(Entity* e) {
 
 void World::DestroyComponentNow(Component* c) {
     if (c->destroying_) return;
+    ++structureVersion_;
     if (c->live_) {
         c->live_ = false;
         UnregisterPhases(c);
@@ -226,6 +230,7 @@ void World::FlushDestroyed() {
     // Delete entities marked destroying (whole subtrees are marked), children first.
     if (!flushPending_) return;
     flushPending_ = false;
+    ++structureVersion_;
     bool any = false;
     for (auto it = entities_.rbegin(); it != entities_.rend(); ++it)
         if (*it && (*it)->destroying_) {

@@ -102,6 +102,11 @@ public:
     template <class T>
     T* FindSystem() const;
 
+    /// Grows whenever an entity or component comes, goes, switches on or off, or an entity
+    /// moves to another parent: whoever caches what the scene holds rebuilds on a new value.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void BumpStructureVersion() { ++structureVersion_; }
+
     // --- Used by Component ---
     void SyncComponent(Component* c);
     void AddInvoke(Component* owner, std::string name, double delay, double period,
@@ -151,6 +156,10 @@ private:
     size_t liveEntities_ = 0;
     uint64_t nextSerial_ = 1;
     int buildDepth_ = 0;
+    // Each world starts far from every other's values, so a cache keyed on a world that went
+    // away never matches the next world built at the same address.
+    static inline uint64_t worldsMade_ = 0;
+    uint64_t structureVersion_ = ++worldsMade_ << 40;
     std::vector<Handle> pendingActivation_;
     std::vector<Handle> pendingStart_;
     std::vector<Component*> phase_[3];

@@ -1,7 +1,9 @@
 // Unit meshes, shape placement and what the camera collects: no GL needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -209,6 +211,100 @@ TEST_F(CollectorTest, EveryColliderKindBecomesItsShape) {
     EXPECT_FLOAT_EQ(box.model[5], 10.f);
     Color tone = ColourForEntity("Untagged", "Building");
     EXPECT_FLOAT_EQ(box.color[0], tone.r);
+}
+// The collector keeps what it gathered from the scene between frames. After every change a
+// player can cause (things coming, going, moving, switching off and on, a look taken away, a
+// car parented under another), what it draws must equal a collector that starts from nothing.
+TEST_F(CollectorTest, KeptCollectionDrawsWhatAFreshOneDraws) {
+    auto snapshot = [&](SceneCollector& c) {
+        ViewInfo v{camera->ProjectionMatrix(16.f / 9) * camera->ViewMatrix(), camera->node().position(),
+                   camera->farClipPlane, camera->cullingMask};
+        c.Collect(v, &world);
+        std::vector<std::vector<float>> drawn;
+        auto take = [&](const std::vector<Instance>& list, int tag) {
+            for (const Instance& in : list) {
+                std::vector<float> f(in.model, in.model + 16);
+                f.insert(f.end(), in.color, in.color + 4);
+                f.push_back(in.stretch);
+                f.push_back(float(tag));
+                drawn.push_back(f);
+            }
+        };
+        for (int k = 0; k < kMeshKindCount; ++k) {
+            take(c.Opaque(MeshKind(k)), k);
+            take(c.Transparent(MeshKind(k)), 100 + k);
+        }
+        for (const MeshItem& m : c.meshes()) {
+            std::vector<float> f(m.instance.model, m.instance.model + 16);
+            f.push_back(float(m.mesh->indices.size()));
+            drawn.push_back(f);
+        }
+        std::sort(drawn.begin(), drawn.end());
+        return drawn;
+    };
+    auto place = [&](const char* name, Vec3 pos) {
+        Entity* e = world.CreateEntity(name);
+        e->node().SetPosition(pos);
+        return e;
+    };
+    auto same = [&](const char* step) {
+        world.Step(1.f / 60);
+        SceneCollector fresh;
+        auto kept = snapshot(collector);
+        EXPECT_EQ(kept, snapshot(fresh)) << step;
+        return kept.size();
+    };
+    Entity* building = place("Building", {0, 0, 20});
+    building->AddComponent<BoxCollider>()->SetSize({4, 10, 4});
+    Entity* car = place("Car", {3, 0, 15});
+    BoxCollider* carBox = car->AddComponent<BoxCollider>();
+    MeshRenderer* carLook = car->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{2, 1, 4}, Color::White());
+    Entity* ramp = place("Ramp", {0, 0, 30});
+    ramp->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {4, 0, 0}, {0, 2, 4}}, {0, 1, 2});
+    size_t first = same("the first frame");
+    EXPECT_EQ(first, 3u) << "the building, the car's look (not its box), the ramp";
+
+    place("Ball", {-3, 0, 20})->AddComponent<SphereCollider>()->SetRadius(1);
+    EXPECT_EQ(same("a ball came"), first + 1);
+    car->node().SetPosition({-2, 0, 12});
+    building->node().SetPosition({1, 0, 22});
+    same("moved");
+    car->node().SetLocalScale({1.5f, 1, 1});
+    carLook->size = {2, 2, 5};
+    carLook->color = Color{1, 0, 0, 0.5f};
+    same("the car grew and turned see-through red");
+    carLook->visible = false;
+    same("the car's look hidden");
+    carLook->visible = true;
+    camera->cullingMask = ~(1u << 9);
+    car->SetLayer(9);
+    EXPECT_EQ(same("the car on a layer the camera does not see"), first) << "the ball came, the car left the view";
+    car->SetLayer(0);
+    world.Destroy(ramp);
+    EXPECT_EQ(same("the ramp went"), first);
+    carLook->SetEnabled(false);
+    EXPECT_EQ(same("the car's look switched off: its box shows"), first);
+    carLook->SetEnabled(true);
+    same("and on again");
+    world.Destroy(carLook);
+    same("the car's look went away");
+    carBox->SetEnabled(false);
+    same("its box switched off");
+    carBox->SetEnabled(true);
+    building->SetActive(false);
+    same("the building switched off");
+    building->SetActive(true);
+    same("and on again");
+    Entity* prop = place("Prop", {0, 2, 14});
+    prop->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    same("a prop came");
+    prop->node().SetParent(&place("Dealer", {0, 0, 14})->node(), true);
+    prop->node().parent()->entity().AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{1, 1, 1}, Color::White());
+    same("the prop under a figure with a look of its own");
+    carBox->SetTrigger(true);
+    same("the car's box turned into a trigger zone");
+    world.Destroy(car);
+    same("the car went away");
 }
 #endif
 
