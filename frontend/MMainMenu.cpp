@@ -10,6 +10,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "services/AdManager.h"
 
 namespace cr {
@@ -27,6 +28,7 @@ void Show(const Ref<Entity>& e, bool on) {
 
 void MMainMenu::OnEnable() {
     myplayercount = 0;
+    ShowBlurb(kTommy);
     if (AdManager::Instance) AdManager::Instance->ShowBannerAd();
 }
 
@@ -45,14 +47,21 @@ void MMainMenu::playerswitch() {
         Show(tommy, false);
         Show(spider, true);
         SetBars(kRopeHeroBars);
+        ShowBlurb(kRopeHero);
         myplayercount = 1;
     } else {
         Debug::Log("one running");
         Show(spider, false);
         Show(tommy, true);
         SetBars(kTommyBars);
+        ShowBlurb(kTommy);
         myplayercount = 0;
     }
+}
+
+void MMainMenu::ShowBlurb(const Blurb& b) {
+    if (ui::Text* t = characterName.get()) t->text = b.name;
+    if (ui::Text* t = characterLine.get()) t->text = b.line;
 }
 
 void MMainMenu::playerSelectfun() {

@@ -14,6 +14,7 @@ class AudioSource;
 namespace ui {
 class CanvasGroup;
 class Image;
+class Text;
 }  // namespace ui
 
 class MMainMenu : public Component {
@@ -34,6 +35,9 @@ public:
     /// The three attribute bars, stretched horizontally to the carousel character's values.
     std::vector<Ref<ui::Image>> myslider;
     float tweentime = 0.5f;  // seconds the bars take to reach their widths
+    /// Under the carousel's figure: its name and a line about it.
+    Ref<ui::Text> characterName;
+    Ref<ui::Text> characterLine;
     Ref<Entity> modeSelection;
     Ref<Entity> bigCharacterSelection;
 
@@ -45,6 +49,15 @@ public:
     /// Widths of bars 1-3 for the carousel's characters.
     static constexpr float kTommyBars[3] = {0.8f, 0.35f, 0.75f};
     static constexpr float kRopeHeroBars[3] = {0.65f, 0.8f, 0.6f};
+
+    /// What the menu says about each character: the name shown and one line.
+    struct Blurb {
+        const char* name;
+        const char* line;
+    };
+    static constexpr Blurb kTommy{"TOMMY", "Hits hard and takes a beating."};
+    static constexpr Blurb kMegan{"MEGAN", "Quick on the trigger and at the wheel."};
+    static constexpr Blurb kRopeHero{"ROPE HERO", "Swings over the rooftops."};
 
     void OnEnable() override;
     /// The game came back to the front: the menu never stays paused.
@@ -76,6 +89,7 @@ private:
     void Select(const char* character);
     void EnableBig(Ref<Entity> model);
     void SetBars(const float (&widths)[3]);
+    void ShowBlurb(const Blurb& b);
 
     bool pickedInBigView_ = false;
 };

@@ -343,6 +343,33 @@ bool DrawHudShape(ImDrawList& list, const std::string& sprite, Vec2 min, Vec2 ma
         p.Poly({{-0.88f, 0.18f}, {0.88f, 0.18f}, {0, -0.9f}}, col);
         return true;
     }
+    if (sprite == "logo") {
+        // The title's backdrop over the whole rectangle: a skyline in the colour with lit
+        // windows standing on a dark road (where the title goes) with the centre line's dashes.
+        const float w = max.x - min.x, h = max.y - min.y;
+        auto at = [&](float u, float v) { return ImVec2(min.x + u * w, H - (min.y + v * h)); };
+        static constexpr float kTowers[][3] = {  // left, right, top (fractions of the rectangle)
+            {0.02f, 0.1f, 0.78f}, {0.09f, 0.17f, 0.92f}, {0.17f, 0.24f, 0.8f}, {0.24f, 0.33f, 1.f},
+            {0.33f, 0.4f, 0.84f}, {0.4f, 0.5f, 0.95f},   {0.5f, 0.57f, 0.8f},  {0.57f, 0.66f, 1.f},
+            {0.66f, 0.73f, 0.86f}, {0.73f, 0.82f, 0.96f}, {0.82f, 0.9f, 0.78f}, {0.9f, 0.98f, 0.88f}};
+        const float a = mathf::Clamp01(color.a);
+        const ImU32 window = Col({1, 0.92f, 0.6f, a * 0.85f});
+        const float cell = std::max(2.f, h * 0.05f);
+        for (const auto& t : kTowers) {
+            list.AddRectFilled(at(t[0], t[2]), at(t[1], 0.6f), col);
+            for (float v = t[2] - 0.06f; v > 0.66f; v -= 0.09f)
+                for (float u = t[0] + 0.015f; u + 0.02f < t[1]; u += 0.03f)
+                    if ((int(u * 97) + int(v * 53)) % 3) {  // not every window is lit
+                        const ImVec2 p0 = at(u, v);
+                        list.AddRectFilled(p0, ImVec2(p0.x + cell, p0.y + cell), window);
+                    }
+        }
+        list.AddRectFilled(at(0, 0.6f), at(1, 0), IM_COL32(24, 22, 34, int(245 * a)));
+        list.AddRectFilled(at(0, 0.6f), at(1, 0.57f), col);
+        for (float u = 0.03f; u < 0.97f; u += 0.08f)
+            list.AddRectFilled(at(u, 0.08f), at(u + 0.04f, 0.05f), IM_COL32(255, 255, 255, int(200 * a)));
+        return true;
+    }
     if (sprite.rfind("icon:", 0) == 0) {
         Pen p{list, c, r, H};
         return Icon(p, sprite.substr(5), col);

@@ -13,6 +13,8 @@
 //                             where a shot came from
 //   "vignette"                the screen's edges in the colour, fading inward (hits, low health)
 //   "heart"                   the health bar's sign
+//   "logo"                    the title's backdrop, over the whole rectangle: a skyline with
+//                             lit windows above a road
 //   "icon:NAME"               a button's picture (enter, exit, gun, fire, jump, horn, nitro,
 //                             brake, pause, prev, next, playpause, volup, voldown, close,
 //                             rocket, gift, blast, spirit, ulti, skip, altitude, play, heart,

@@ -1,5 +1,8 @@
 #include "platform/loading/LoadingScreen.h"
 
+#include <iterator>
+
+#include "platform/loading/Logo.h"
 #include "platform/log/Debug.h"
 #include "platform/scene/Entity.h"
 #include "platform/ui/Canvas.h"
@@ -18,7 +21,17 @@ ui::RectTransform* AddElement(World& w, Entity& parent, const char* name) {
     return e->AddComponent<ui::RectTransform>();
 }
 
-// A black screen with "Loading..." and a bar that fills when the scene is in.
+// Shown in turn, one per load.
+constexpr const char* kTips[] = {
+    "Walk up to any car and tap ENTER to take it.",
+    "Hold NITRO on a long straight for a burst of speed.",
+    "More stars, harder chase: get out of the police's sight.",
+    "Free coins: tap + next to your balance in the menu.",
+    "Helicopter, tank or jetpack: the city hides them all.",
+};
+int gNextTip = 0;
+
+// A dark screen with the title, a bar that fills as the load goes through its steps and a tip.
 Entity* BuildPanel(World& w) {
     w.BeginBuild();
     Entity* root = w.CreateEntity(kPanelName);
@@ -30,24 +43,42 @@ Entity* BuildPanel(World& w) {
 
     ui::RectTransform* bg = AddElement(w, *root, "Background");
     bg->Stretch();
-    bg->entity().AddComponent<ui::Image>()->color = Color::Black();
+    bg->entity().AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.09f, 1};
+
+    BuildLogo(w, root->node(), {0.5f, 0.5f}, {0, 120});
 
     ui::RectTransform* label = AddElement(w, *root, "Label");
-    label->anchoredPosition = {0, 40};
-    label->sizeDelta = {600, 60};
+    label->anchoredPosition = {0, -20};
+    label->sizeDelta = {600, 44};
     auto* text = label->entity().AddComponent<ui::Text>();
     text->text = "Loading...";
-    text->fontSize = 36;
+    text->fontSize = 28;
     text->raycastTarget = false;
 
+    ui::RectTransform* back = AddElement(w, *root, "BarBack");
+    back->anchoredPosition = {0, -70};
+    back->sizeDelta = {608, 24};
+    auto* backImg = back->entity().AddComponent<ui::Image>();
+    backImg->color = {0.2f, 0.2f, 0.26f, 1};
+    backImg->raycastTarget = false;
+
     ui::RectTransform* bar = AddElement(w, *root, "Bar");
-    bar->anchoredPosition = {0, -30};
+    bar->anchoredPosition = {0, -70};
     bar->sizeDelta = {600, 16};
     auto* img = bar->entity().AddComponent<ui::Image>();
     img->color = {1, 0.8f, 0.1f, 1};
     img->type = ui::ImageType::Filled;
     img->fillMethod = ui::FillMethod::Horizontal;
     img->SetFillAmount(0);
+
+    ui::RectTransform* tip = AddElement(w, *root, "Tip");
+    tip->anchorMin = tip->anchorMax = {0.5f, 0};
+    tip->anchoredPosition = {0, 80};
+    tip->sizeDelta = {1000, 40};
+    auto* tipText = tip->entity().AddComponent<ui::Text>();
+    tipText->fontSize = 26;
+    tipText->color = {0.85f, 0.85f, 0.92f, 1};
+    tipText->raycastTarget = false;
 
     root->AddComponent<LoadingPanel>();
     root->SetActive(false);
@@ -99,6 +130,11 @@ void LoadingPanel::Begin(std::string sceneName) {
     step_ = Step::Shown;
     shownAt_ = world().clock().frameCount();
     SetBar(0);
+    if (Node* tip = node().Find("Tip"))
+        if (auto* t = tip->entity().GetComponent<ui::Text>()) {
+            t->text = std::string("TIP: ") + kTips[gNextTip];
+            gNextTip = (gNextTip + 1) % int(std::size(kTips));
+        }
 }
 
 void LoadingPanel::Update() {
@@ -109,8 +145,12 @@ void LoadingPanel::Update() {
             // Wait for one whole frame drawn with the panel over the old scene (the request
             // may come mid-frame or between frames), then have the world replace the scene
             // at the end of this one.
-            if (world().clock().frameCount() < shownAt_ + 2) return;
+            if (world().clock().frameCount() < shownAt_ + 2) {
+                SetBar(1.f / 3);  // this frame draws the panel over the old scene
+                return;
+            }
             if (world().LoadScene(target_)) {
+                SetBar(2.f / 3);  // the new scene is built at this frame's end, then drawn
                 step_ = Step::Loading;
             } else {
                 target_.clear();

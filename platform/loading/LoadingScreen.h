@@ -29,7 +29,8 @@ class LoadingPanel : public Component {
 public:
     /// The scene being loaded, empty when idle.
     const std::string& target() const { return target_; }
-    /// 0 before the scene is replaced, 1 after (drives the panel's bar).
+    /// The load's steps done, 0 to 1 (drives the panel's bar): a third once the panel is
+    /// drawn over the old scene, two thirds when the new one is built, 1 when it has run.
     float progress() const { return progress_; }
 
     void Begin(std::string sceneName);

@@ -4,9 +4,13 @@
 #include <string>
 
 #include "platform/graphics/Camera.h"
+#include "platform/loading/Logo.h"
 #include "platform/rating/RatePrompt.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsInit.h"
 #include "services/AnalyticsManager.h"
@@ -32,6 +36,15 @@ void BuildBootScene(World& w) {
     Entity* cam = w.CreateEntity("Main Camera");
     cam->tag = "MainCamera";
     cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+
+    // The title from the first frame, where the loading panel will show it too.
+    Entity* screen = w.CreateEntity("BootScreen");
+    auto* canvas = screen->AddComponent<ui::Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    auto* bg = w.CreateEntity("Background", &screen->node())->AddComponent<ui::RectTransform>();
+    bg->Stretch();
+    bg->entity().AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.09f, 1};
+    BuildLogo(w, screen->node(), {0.5f, 0.5f}, {0, 120});
 
     if (AdManager::Instance) {
         w.CreateEntity("BootStarter")->AddComponent<BootStarter>()->nextSceneName = kNextScene;

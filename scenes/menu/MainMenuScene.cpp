@@ -12,6 +12,7 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/loading/Logo.h"
 #include "platform/scene/World.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Button.h"
@@ -169,6 +170,7 @@ void BuildMainMenu(World& w) {
     menu->spider = spider;
 
     Node* root = &MakeCanvas(w, "MainMenuCanvas")->node();
+    BuildLogo(w, *root, {0.5f, 1}, {0, -62}, 0.7f);
 
     // The carousel: switch between Tommy and the rope hero, pick him, or open the large view
     // of Tommy or Megan.
@@ -179,11 +181,17 @@ void BuildMainMenu(World& w) {
     ui::Button* select = MakeButton(c, "SelectCharacter", kBottom, {0, 70}, {260, 80}, "SELECT",
                                     Call(menu, &MMainMenu::playerSelectfun), kAccent);
     select->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.08f;
+    // Between the figure's feet and SELECT.
+    menu->characterName = MakeText(c, "CharacterName", kBottom, {0, 182}, {420, 44}, MMainMenu::kTommy.name, 34,
+                                   Color{1, 0.85f, 0.3f, 1});
+    menu->characterName->fontStyle = ui::FontStyle::Bold;
+    menu->characterLine = MakeText(c, "CharacterLine", kBottom, {0, 144}, {420, 32}, MMainMenu::kTommy.line, 24,
+                                   Color{0.9f, 0.9f, 0.95f, 1});
     MakeButton(c, "Character_Tommy", kBottomLeft, {150, 165}, {220, 80}, "TOMMY", Call(menu, &MMainMenu::EnableBigTommy));
     MakeButton(c, "Character_Megan", kBottomLeft, {150, 70}, {220, 80}, "MEGAN", Call(menu, &MMainMenu::EnableBigMegan));
     static const char* kBarNames[] = {"POWER", "SPEED", "ARMOUR"};
     for (int i = 0; i < 3; ++i) {
-        const float y = 232.f - 44 * i;
+        const float y = 262.f - 44 * i;  // clear of the name and line under the figure
         MakeText(c, std::string("BarLabel") + std::to_string(i), kBottomRight, {-385, y}, {130, 36},
                  kBarNames[i], 26);
         MakeImage(c, "BarBack" + std::to_string(i), kBottomRight, {-170, y}, {240, 18},
@@ -201,16 +209,17 @@ void BuildMainMenu(World& w) {
     // The large view of one character with its own select button.
     Entity* big = MakePanel(root, "BigCharacterPanel");
     menu->bigCharacterPanel = big->GetComponent<ui::CanvasGroup>();
-    auto bigView = [&](const std::string& name, const std::string& label, Color color, void (MMainMenu::*pick)()) {
+    auto bigView = [&](const std::string& name, const MMainMenu::Blurb& blurb, Color color, void (MMainMenu::*pick)()) {
         Entity* v = MakePanel(&big->node(), "Big" + name, kStretch, {}, {}, false);
         MakeImage(&v->node(), "Portrait", kCenter, {0, 30}, {280, 400}, color);
-        MakeText(&v->node(), "Name", kTop, {0, -60}, {400, 60}, label, 40);
+        MakeText(&v->node(), "Name", kTop, {0, -60}, {400, 60}, blurb.name, 40);
+        MakeText(&v->node(), "Line", kBottom, {0, 140}, {600, 32}, blurb.line, 24, Color{0.9f, 0.9f, 0.95f, 1});
         MakeButton(&v->node(), "Select" + name, kBottom, {0, 70}, {260, 80}, "SELECT", Call(menu, pick), kAccent);
         v->SetActive(false);
         return v;
     };
-    menu->tommyCharacter = bigView("Tommy", "TOMMY", {0.93f, 0.55f, 0.2f, 1}, &MMainMenu::SelectTommy);
-    menu->meganCharacter = bigView("Megan", "MEGAN", {0.85f, 0.25f, 0.55f, 1}, &MMainMenu::SelectMegan);
+    menu->tommyCharacter = bigView("Tommy", MMainMenu::kTommy, {0.93f, 0.55f, 0.2f, 1}, &MMainMenu::SelectTommy);
+    menu->meganCharacter = bigView("Megan", MMainMenu::kMegan, {0.85f, 0.25f, 0.55f, 1}, &MMainMenu::SelectMegan);
     big->SetActive(false);
     menu->bigCharacterSelection = big;
 
@@ -239,8 +248,8 @@ void BuildMainMenu(World& w) {
 
     // Always on top of the screens: the balance, the settings and quit buttons, and their popups.
     BuildCoins(root);
-    MakeButton(root, "SettingsButton", kTopRight, {-60, -55}, {90, 80}, "SET", OpenChild(root, "SettingsPanel"));
-    MakeButton(root, "QuitButton", kTopRight, {-160, -55}, {90, 80}, "QUIT", OpenChild(root, "ExitDialog"));
+    MakeButton(root, "SettingsButton", kTopRight, {-95, -55}, {160, 80}, "SETTINGS", OpenChild(root, "SettingsPanel"));
+    MakeButton(root, "QuitButton", kTopRight, {-230, -55}, {90, 80}, "QUIT", OpenChild(root, "ExitDialog"));
     BuildSettings(root);
     BuildExitDialog(root);
     BuildHelpOverlay(w);
