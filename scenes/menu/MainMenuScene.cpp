@@ -211,9 +211,12 @@ void BuildMainMenu(World& w) {
     menu->bigCharacterPanel = big->GetComponent<ui::CanvasGroup>();
     auto bigView = [&](const std::string& name, const MMainMenu::Blurb& blurb, Color color, void (MMainMenu::*pick)()) {
         Entity* v = MakePanel(&big->node(), "Big" + name, kStretch, {}, {}, false);
-        MakeImage(&v->node(), "Portrait", kCenter, {0, 30}, {280, 400}, color);
-        MakeText(&v->node(), "Name", kTop, {0, -60}, {400, 60}, blurb.name, 40);
-        MakeText(&v->node(), "Line", kBottom, {0, 140}, {600, 32}, blurb.line, 24, Color{0.9f, 0.9f, 0.95f, 1});
+        // Under the title; the name and the line under the portrait, as in the carousel.
+        MakeImage(&v->node(), "Portrait", kCenter, {0, 40}, {260, 360}, color);
+        ui::Text* label = MakeText(&v->node(), "Name", kBottom, {0, 184}, {420, 48}, blurb.name, 38,
+                                   Color{1, 0.85f, 0.3f, 1});
+        label->fontStyle = ui::FontStyle::Bold;
+        MakeText(&v->node(), "Line", kBottom, {0, 144}, {600, 32}, blurb.line, 24, Color{0.9f, 0.9f, 0.95f, 1});
         MakeButton(&v->node(), "Select" + name, kBottom, {0, 70}, {260, 80}, "SELECT", Call(menu, pick), kAccent);
         v->SetActive(false);
         return v;
