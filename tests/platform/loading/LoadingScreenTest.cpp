@@ -3,6 +3,8 @@
 #include "platform/loading/LoadingScreen.h"
 #include "platform/log/Debug.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 using namespace cr;
@@ -89,6 +91,29 @@ TEST_F(LoadingScreenTest, ReloadingTheOpenSceneAndRetargetingWork) {
     EXPECT_EQ(world.sceneName(), "LoadingTestMenu");
     EXPECT_FALSE(PanelShown());
     EXPECT_FALSE(LoadingScreen::IsLoading(world));
+}
+
+TEST_F(LoadingScreenTest, TheBarFollowsTheLoadsStepsAndEachLoadShowsTheNextTip) {
+    Entity* panel = LoadingScreen::Panel(world);
+    auto fill = [&] { return panel->node().Find("Bar")->entity().GetComponent<ui::Image>()->fillAmount(); };
+    auto tip = [&] { return panel->node().Find("Tip")->entity().GetComponent<ui::Text>()->text; };
+    ASSERT_NE(panel->node().Find("Logo"), nullptr);
+
+    LoadingScreen::Load(world, "LoadingTestWorld");
+    const std::string first = tip();
+    EXPECT_EQ(first.rfind("TIP: ", 0), 0u);
+    EXPECT_FLOAT_EQ(fill(), 0.f);
+    world.Step(1.f / 60);  // drawn over the old scene
+    EXPECT_NEAR(fill(), 1.f / 3, 1e-4);
+    world.Step(1.f / 60);  // the new scene built behind the panel
+    EXPECT_EQ(world.sceneName(), "LoadingTestWorld");
+    EXPECT_NEAR(fill(), 2.f / 3, 1e-4);
+    world.Step(1.f / 60);  // it has run a frame: done
+    EXPECT_FLOAT_EQ(panel->GetComponent<LoadingPanel>()->progress(), 1.f);
+
+    LoadingScreen::Load(world, "LoadingTestMenu");
+    EXPECT_NE(tip(), first);
+    EXPECT_FLOAT_EQ(fill(), 0.f);  // a new load starts empty
 }
 
 }  // namespace
