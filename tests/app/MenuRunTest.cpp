@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,46 @@ TEST_F(MenuRun, YesInTheQuitDialogEndsTheGameHeadlessAndInAWindowKeepingTheSetti
 
 TEST_F(MenuRun, LosingTheFocusPausesAndRegainingItResumes) {
     ExpectFocusPausesAndResumes(Game("--scene MainMenu -e \"wait 1; timescale 0; focus off; wait 1; state time; focus on; wait 0.5; state time; load OpenWorld; wait 2; timescale 0.5; focus off; wait 1; state time; focus on; wait 0.5; state time\""));
+}
+
+// What the renderer is handed for a panel, as name -> text (or sprite) and the bar's fill.
+std::map<std::string, std::string> Drawn(const nlohmann::json& d, float* fill = nullptr) {
+    std::map<std::string, std::string> out;
+    for (const nlohmann::json& e : d) {
+        out[e["name"]] = e.contains("text") ? e["text"].get<std::string>() : e["sprite"].get<std::string>();
+        if (fill && e["name"] == "Bar" && e.contains("fill")) *fill = e["fill"].get<float>();
+    }
+    return out;
+}
+
+TEST_F(MenuRun, TheTitleGreetsFromTheBootToTheLoadingPanelAndTheCarouselNamesItsCharacter) {
+    Outcome r = Game("-e \"wait 0.05; drawn BootScreen; wait 1; state scene; drawn Logo; drawn CharacterSelection; "
+                     "drawn SettingsButton; tap SwitchCharacter; wait 0.5; drawn CharacterSelection; tap SelectCharacter; "
+                     "wait 2; tap ModeSelection/PlayButton; drawn LoadingScreen; wait 0.001; drawn LoadingScreen\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(Errors(r), std::vector<std::string>{}) << r.out;
+    ASSERT_EQ(r.Sections("scene").size(), 1u) << r.out;
+    EXPECT_EQ(r.Sections("scene")[0], "MainMenu") << "the boot took longer than it did";
+    std::vector<nlohmann::json> d = r.Sections("drawn");
+    ASSERT_EQ(d.size(), 7u) << r.out;
+    for (int i : {0, 1, 5, 6}) {
+        SCOPED_TRACE(i);
+        auto shown = Drawn(d[i]);
+        EXPECT_EQ(shown["LogoTitle"], "CITYRUSH") << d[i].dump();
+        EXPECT_EQ(shown["LogoArt"], "logo") << d[i].dump();
+    }
+    auto tommy = Drawn(d[2]), rope = Drawn(d[4]);
+    EXPECT_EQ(tommy["CharacterName"], "TOMMY");
+    EXPECT_EQ(rope["CharacterName"], "ROPE HERO");
+    EXPECT_FALSE(tommy["CharacterLine"].empty());
+    EXPECT_NE(tommy["CharacterLine"], rope["CharacterLine"]);
+    EXPECT_EQ(Drawn(d[3])["Label"], "SETTINGS");
+    float before = -1, after = -1;
+    auto loading = Drawn(d[5], &before);
+    Drawn(d[6], &after);
+    EXPECT_EQ(loading["Tip"].rfind("TIP: ", 0), 0u) << d[5].dump();
+    EXPECT_GT(before, 0.f);
+    EXPECT_GT(after, before) << "the bar stood still through the load";
 }
 
 }  // namespace
