@@ -57,7 +57,7 @@ std::string Timestamp() {
     const int ms = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm utc{};
     gmtime_r(&t, &utc);
-    char buf[40];
+    char buf[80];  // room for any int the format could meet, so the compiler sees no cut
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms);
     return buf;

@@ -6,6 +6,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,41 @@ void MapAreas(const dtNavMeshCreateParams& params, unsigned char* areas, unsigne
         areas[i] = static_cast<unsigned char>(area);
         flags[i] = static_cast<unsigned short>(1u << area);
     }
+}
+
+// Recast's detail builder starts each polygon's height search from a span near one of its
+// corners (within the polygon's box, one cell round) and asserts there is one. A layer from a
+// damaged or crafted cache may hold a polygon with no floor under any corner: such a tile is
+// refused here instead of stopping the game.
+bool EveryPolygonHasFloorNearACorner(const dtNavMeshCreateParams& params, const rcCompactHeightfield& chf) {
+    const int nvp = params.nvp;
+    for (int i = 0; i < params.polyCount; ++i) {
+        const unsigned short* poly = &params.polys[size_t(i) * 2 * nvp];
+        int xmin = chf.width, xmax = 0, zmin = chf.height, zmax = 0, n = 0;
+        for (; n < nvp && poly[n] != RC_MESH_NULL_IDX; ++n) {
+            const unsigned short* v = &params.verts[size_t(poly[n]) * 3];
+            xmin = std::min<int>(xmin, v[0]);
+            xmax = std::max<int>(xmax, v[0]);
+            zmin = std::min<int>(zmin, v[2]);
+            zmax = std::max<int>(zmax, v[2]);
+        }
+        xmin = std::max(0, xmin - 1);
+        xmax = std::min(chf.width, xmax + 1);
+        zmin = std::max(0, zmin - 1);
+        zmax = std::min(chf.height, zmax + 1);
+        bool found = false;
+        for (int j = 0; j < n && !found; ++j) {
+            const unsigned short* v = &params.verts[size_t(poly[j]) * 3];
+            for (int dz = -1; dz <= 1 && !found; ++dz)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int x = int(v[0]) + dx, z = int(v[2]) + dz;
+                    if (x < xmin || x >= xmax || z < zmin || z >= zmax) continue;
+                    found = chf.cells[size_t(x) + size_t(z) * size_t(chf.width)].count > 0;
+                }
+        }
+        if (!found) return false;
+    }
+    return true;
 }
 
 /// Builds the detail mesh of `params` from `layer`; null when Recast cannot.
@@ -90,6 +126,14 @@ rcPolyMeshDetail* BuildDetail(const dtNavMeshCreateParams& params, const dtTileC
     pm.maxEdgeError = 1.3f;
 
     QuietContext ctx;
+    if (!EveryPolygonHasFloorNearACorner(params, chf)) {
+        chf.cells = nullptr;
+        chf.spans = nullptr;
+        chf.areas = nullptr;
+        pm.verts = pm.polys = pm.regs = pm.flags = nullptr;
+        pm.areas = nullptr;
+        return nullptr;
+    }
     rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
     bool ok = detail && rcBuildPolyMeshDetail(&ctx, pm, chf, kSampleDistanceCells * params.cs,
                                               kSampleMaxErrorCells * params.ch, *detail);
