@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace cr::nav {
@@ -112,8 +113,14 @@ std::string CheckMeshTile(const unsigned char* data, size_t size, int maxPolys) 
         !Finite(t.detailVerts, 3 * static_cast<size_t>(h.detailVertCount)))
         return "a vertex that is not a number";
     if (std::string why = CheckPolygons(h, t); !why.empty()) return why;
-    for (int i = 0; i < h.bvNodeCount; ++i)
-        if (t.bvTree[i].i >= h.polyCount) return "a search tree leaf past the polygons";
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        const int n = t.bvTree[i].i;
+        if (n >= h.polyCount) return "a search tree leaf past the polygons";
+        // An inner node skips -n nodes ahead: never backwards, never past the end (the most
+        // negative int would wrap to itself and send the query back before the tree).
+        if (n < 0 && (n == std::numeric_limits<int>::min() || -n > h.bvNodeCount - i))
+            return "a search tree jump out of the tree";
+    }
     for (int i = 0; i < h.offMeshConCount; ++i) {
         const dtOffMeshConnection& c = t.offMeshCons[i];
         if (c.poly < h.offMeshBase || c.poly >= h.polyCount || !Finite(c.pos, 6) || !std::isfinite(c.rad))
