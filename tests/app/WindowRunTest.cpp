@@ -138,6 +138,9 @@ TEST_F(WindowRun, LosingTheFocusPausesAndRegainingItResumes) {
 // the puff where the bullet struck, the rocket's trail and its explosion; headless nothing is
 // made for the eye at all.
 TEST_F(WindowRun, GunfireAndARocketPlayTheirEffectsInAWindowAndNoneHeadless) {
+#ifndef CITYRUSH_TEST_WINDOWED
+    GTEST_SKIP() << "this build of the game opens no window";
+#endif
     const std::string script =
         "--seed 3 --scene OpenWorld --seconds 40 -e \"wait 1; tap FireButton 0.6; wait 0.2; state effects; "
         "teleport 190 0 -66; face 45; give armedtank; enter; wait 5; teleportcar 190 0 -70 45; wait 0.5; "
@@ -170,6 +173,9 @@ TEST_F(WindowRun, GunfireAndARocketPlayTheirEffectsInAWindowAndNoneHeadless) {
 }
 
 TEST_F(WindowRun, EachPowerFromItsButtonPlaysItsOwnEffect) {
+#ifndef CITYRUSH_TEST_WINDOWED
+    GTEST_SKIP() << "this build of the game opens no window";
+#endif
     Outcome r = Windowed("--seed 3 --scene OpenWorld --seconds 30 -e \"wait 1; tap Power0; wait 3; state effects; "
                          "tap Power1; wait 3; state effects; tap Power2; wait 3; state effects; quit\"");
     ASSERT_EQ(r.code, 0) << r.out;
@@ -205,6 +211,9 @@ float ChangedShare(const Picture& a, const Picture& b) {
 }
 
 TEST_F(WindowRun, TheGalleryPicturesEveryThingOnceAndEachLooksLikeNoOther) {
+#ifndef CITYRUSH_TEST_WINDOWED
+    GTEST_SKIP() << "this build of the game opens no window";
+#endif
     for (const auto& [args, said] : {std::pair<std::string, std::string>{"--gallery \"\"", "expected a folder"},
                                      {"--gallery /proc/cityrush", "cannot make the folder"}}) {
         Outcome bad = Windowed(args);
