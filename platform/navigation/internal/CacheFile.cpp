@@ -21,6 +21,8 @@ constexpr int32_t kMaxTilesAcross = 1024;
 constexpr int32_t kMaxTiles = 1 << 16;
 // A city sits within a few kilometres of the origin; Detour's float arithmetic fails far out.
 constexpr float kFarthest = 1e6f;
+constexpr float kSmallestTile = 1.f;   // units across (the city's are tens of units)
+constexpr float kSmallestCell = 0.01f; // units (the city's are 0.3 and 0.2)
 
 struct alignas(16) FileHeader {
     char magic[8];
@@ -214,6 +216,13 @@ bool Deserialize(std::vector<uint8_t> bytes, uint64_t expectedKey, NavMeshData::
     const float positive[] = {h.tileWidth, h.tileHeight, h.cs, h.ch};
     for (float f : positive)
         if (!(f > 0) || !(f <= kFarthest)) return damaged("a layout that is not numbers");
+    // Tiles and cells of a sensible size: a query walks every tile its box touches, and a tile a
+    // hair wide makes a parked car's box touch millions of them.
+    if (h.tileWidth < kSmallestTile || h.tileHeight < kSmallestTile || h.cs < kSmallestCell ||
+        h.ch < kSmallestCell || h.cacheWidth < 1 || h.cacheHeight < 1 || h.cacheWidth > 4096 ||
+        h.cacheHeight > 4096 || float(h.cacheWidth) * h.cs < kSmallestTile ||
+        float(h.cacheHeight) * h.cs < kSmallestTile)
+        return damaged("a layout of impossibly small tiles");
     if (h.tilesX > kMaxTilesAcross || h.tilesZ > kMaxTilesAcross || h.navMaxTiles > kMaxTiles ||
         h.cacheMaxTiles > kMaxTiles || h.navMaxPolys <= 0 || h.navMaxPolys > (1 << 16))
         return damaged("a layout too large");
