@@ -62,13 +62,7 @@ bool DriverThread(const std::string& name) {
 int RunWindowBench(GameApp& app, double seconds, int load) {
     if (!WindowAvailable()) return -1;
     GameWindow window;
-    WindowOptions wo;
-    wo.width = app.options().width;
-    wo.height = app.options().height;
-    wo.quality = app.options().quality == "low"    ? WindowQuality::Low
-                 : app.options().quality == "high" ? WindowQuality::High
-                                                   : WindowQuality::Auto;
-    if (!window.Open(wo)) return -1;
+    if (!window.Open(WindowOptionsFor(app))) return -1;
     World& w = app.world();
     const double period = 1.0 / 60;
     const float dt = float(period);

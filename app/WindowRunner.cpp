@@ -14,16 +14,20 @@ namespace cr {
 
 bool WindowAvailable() { return DisplayAvailable(); }
 
-int RunInWindow(GameApp& app) {
-    if (!DisplayAvailable()) return -1;
-    GameWindow window;
+WindowOptions WindowOptionsFor(const GameApp& app) {
     WindowOptions wo;
     wo.width = app.options().width;
     wo.height = app.options().height;
     wo.quality = app.options().quality == "low"    ? WindowQuality::Low
                  : app.options().quality == "high" ? WindowQuality::High
                                                    : WindowQuality::Auto;
-    if (!window.Open(wo)) return -1;
+    return wo;
+}
+
+int RunInWindow(GameApp& app) {
+    if (!DisplayAvailable()) return -1;
+    GameWindow window;
+    if (!window.Open(WindowOptionsFor(app))) return -1;
     window.SetFrameTimeOverlay(app.options().overlay);
     // Flashes, smoke and dust are drawn only where someone can see them.
     effects::SetEnabled(true);

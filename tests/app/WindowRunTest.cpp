@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/ConsoleRun.h"
+#include "tests/app/FocusChecks.h"
 #include "tests/render/XDisplay.h"
 
 namespace {
@@ -52,21 +53,6 @@ float Difference(const std::array<float, 3>& a, const std::array<float, 3>& b) {
     return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
 }
 
-// Focus lost: still and silent; regained: the menu unpauses itself (its own handler sets the time
-// scale to 1), while the open world goes on at the pace it had.
-void ExpectFocusPausesAndResumes(const Outcome& r) {
-    std::vector<nlohmann::json> t = r.Sections("time");
-    ASSERT_EQ(t.size(), 4u) << r.out;
-    EXPECT_EQ(t[0]["timeScale"], 0);
-    EXPECT_EQ(t[0]["volume"], 0);
-    EXPECT_EQ(t[1]["timeScale"], 1) << "the menu's focus handler was not called";
-    EXPECT_EQ(t[1]["volume"], 1);
-    EXPECT_EQ(t[2]["timeScale"], 0);
-    EXPECT_EQ(t[2]["volume"], 0);
-    EXPECT_EQ(t[3]["timeScale"], 0.5);
-    EXPECT_EQ(t[3]["volume"], 1);
-    EXPECT_LT(t[3]["game"].get<double>() - t[2]["game"].get<double>(), 0.3) << "game time ran while away";
-}
 
 class WindowRun : public cr::test::ConsoleTest {
 protected:
