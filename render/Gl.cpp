@@ -25,8 +25,26 @@ bool Load() {
 }
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// The shaders are written for GLSL 3.30 core; WebGL 2 takes GLSL ES 3.00, which differs in its
+// first line and in wanting the precision of floats and shadow samplers said.
+std::string EsForm(const char* source) {
+    std::string s = source;
+    const std::string desktop = "#version 330 core";
+    if (s.rfind(desktop, 0) == 0)
+        s.replace(0, desktop.size(),
+                  "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                  "precision highp sampler2D;\nprecision highp sampler2DShadow;");
+    return s;
+}
+#endif
+
 GLuint Compile(GLenum kind, const char* source) {
     GLuint s = CreateShader(kind);
+#ifdef __EMSCRIPTEN__
+    const std::string es = EsForm(source);
+    source = es.c_str();
+#endif
     ShaderSource(s, 1, &source, nullptr);
     CompileShader(s);
     GLint ok = 0;

@@ -1,7 +1,16 @@
 #pragma once
 // The OpenGL 3.3 core functions the renderer uses, loaded at run time through SDL once a
-// context exists (Debian ships no loader library). Private to render/.
+// context exists (Debian ships no loader library). Private to render/. The web build gets the
+// same functions from WebGL 2 (OpenGL ES 3.0), less the one ES 3.0 lacks (base vertex), and
+// its shaders are turned into the ES form when compiled.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl32.h>
+#define CR_GL_BASE_VERTEX(X)
+#else
 #include <GL/glcorearb.h>
+#define CR_GL_BASE_VERTEX(X) \
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex, glDrawElementsBaseVertex)
+#endif
 
 namespace cr::gl {
 
@@ -60,7 +69,7 @@ namespace cr::gl {
     X(PFNGLDRAWARRAYSPROC, DrawArrays, glDrawArrays)                            \
     X(PFNGLDRAWELEMENTSPROC, DrawElements, glDrawElements)                      \
     X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced, glDrawElementsInstanced) \
-    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex, glDrawElementsBaseVertex) \
+    CR_GL_BASE_VERTEX(X)                                                        \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)             \
     X(PFNGLGENTEXTURESPROC, GenTextures, glGenTextures)                         \
     X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)                         \

@@ -29,7 +29,7 @@ int MemorySizeFromMeminfo(std::string_view text, int fallback) {
     if (ec == std::errc::result_out_of_range) return std::numeric_limits<int>::max();
     if (ec != std::errc() || kilobytes == 0) return fallback;
     // The kernel always writes kB; take a line without a unit as kB too.
-    std::string_view unit = std::string_view(end, rest.data() + rest.size());
+    std::string_view unit = std::string_view(end, size_t(rest.data() + rest.size() - end));
     unit.remove_prefix(std::min(unit.find_first_not_of(" \t"), unit.size()));
     if (!unit.empty() && unit.substr(0, 2) != "kB") return fallback;
     unsigned long long megabytes = kilobytes / 1024;
