@@ -60,6 +60,7 @@ void Frame(void* arg) {
     page.window.Draw(app.world());
     app.FrameDone(dt);
     CopyOutSettings(page);
+    EM_ASM({ if (Module.cityrushFrame) Module.cityrushFrame(); });
 }
 
 }  // namespace

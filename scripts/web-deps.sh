@@ -15,7 +15,7 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
-pkgs=(emscripten binaryen node-acorn chromium chromium-driver dpkg-dev tcl python3
+pkgs=(emscripten binaryen node-acorn node-ws chromium chromium-driver dpkg-dev tcl python3
       libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
