@@ -206,7 +206,7 @@ bool GameWindow::Open(const WindowOptions& options) {
                                                               : render::RenderQuality::High;
     m.qualityDecided = m.options.quality != WindowQuality::Auto;
     m.qualitySamples.clear();
-    Debug::Log(std::string("render: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) +
+    Debug::Log("render: " + gl::RendererName() +
                ", " + std::to_string(m.width) + "x" + std::to_string(m.height));
     return true;
 }

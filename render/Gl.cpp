@@ -1,6 +1,9 @@
 #include "render/Gl.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <string>
 
@@ -22,6 +25,20 @@ bool Load() {
     CR_GL_FUNCTIONS(CR_GL_LOAD)
 #undef CR_GL_LOAD
     return true;
+}
+
+std::string RendererName() {
+#ifdef __EMSCRIPTEN__
+    char name[256] = {};
+    EM_ASM({
+        const info = GLctx && GLctx.getExtension("WEBGL_debug_renderer_info");
+        const text = info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
+        stringToUTF8(String(text || ""), $0, $1);
+    }, name, int(sizeof name));
+    if (name[0]) return name;
+#endif
+    const GLubyte* s = GetString(GL_RENDERER);
+    return s ? reinterpret_cast<const char*>(s) : "";
 }
 
 namespace {

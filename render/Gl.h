@@ -12,6 +12,8 @@
     X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex, glDrawElementsBaseVertex)
 #endif
 
+#include <string>
+
 namespace cr::gl {
 
 #define CR_GL_FUNCTIONS(X)                                                      \
@@ -98,6 +100,10 @@ CR_GL_FUNCTIONS(CR_GL_DECLARE)
 /// Loads every function above from the current context. False (with a log line naming the
 /// first missing function) when the driver lacks one.
 bool Load();
+
+/// The graphics driver's name. A browser gives WebGL's own name for GL_RENDERER; the page asks
+/// it for the one underneath (SwiftShader, a phone's GPU) where it tells.
+std::string RendererName();
 
 /// Compiles and links a program; 0 with a "render: ..." log line on failure.
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource,
