@@ -98,8 +98,11 @@ EMSCRIPTEN_KEEPALIVE const char* cityrush_exec(const char* line) {
     static std::string out;
     if (!cr::gPage || cr::gPage->ended)
         out = "error: the game is not running\n";
-    else
+    else {
         out = cr::gPage->app->console().RunCaptured(line ? line : "");
+        // A setting written here is on its way to IndexedDB before the call returns.
+        cr::CopyOutSettings(*cr::gPage);
+    }
     return out.c_str();
 }
 

@@ -79,6 +79,10 @@ async function main() {
       await page.send("Input.dispatchTouchEvent", { type, touchPoints: [...fingers.values()] });
     };
     const buttons = async () => section("touchable");
+    const frames = async (n) => {
+      const start = await page.eval("cityrush.frames");
+      await until(`${n} frames`, async () => (await page.eval("cityrush.frames")) >= start + n, 30);
+    };
     const tap = async (name) => {
       const [panel, button] = name.includes("/") ? name.split("/") : [null, name];
       const find = async () => (await buttons()).find((b) => b.name === button && (!panel || b.panel === panel));
@@ -96,8 +100,9 @@ async function main() {
       }, 10);
       const [x, y, w, h] = still.rect;
       await touch("touchStart", 1, x + w / 2, y + h / 2);
-      await sleep(120);
+      await frames(2);  // a finger rests a moment, whatever the frame rate
       await touch("touchEnd", 1, x + w / 2, y + h / 2);
+      await frames(1);
     };
     const shot = async (name) => {
       const r = await page.send("Page.captureScreenshot", { format: "png" });
@@ -110,7 +115,8 @@ async function main() {
 
     // --- Boot to menu.
     const t0 = Date.now();
-    await page.send("Page.navigate", { url: server.url + "?nosw" });
+    // Low quality: the software WebGL here draws a phone's 2.5 million pixels slowly enough.
+    await page.send("Page.navigate", { url: server.url + "?nosw&quality=low" });
     await until("the page starts the game", ready, 30);
     await until("the main menu with its SELECT button", async () =>
       (await section("scene")) === "MainMenu" && (await buttons()).some((b) => b.name === "SelectCharacter"), 30);
@@ -152,15 +158,21 @@ async function main() {
     const worldShot = await shot("web-openworld");
     check(worldShot.colours > 30 && worldShot.litShare > 0.3, "the open world is drawn (not blank)", JSON.stringify(worldShot));
 
-    // --- ENTER by a car, then drive it with the stick. Standing next to a car is set up
-    // through the console; getting in and driving are touches.
-    await exec("teleportnear trafficcar");
-    await sleep(400);
+    // --- ENTER by a car, then drive it with the stick. The car is put beside the player
+    // through the console (a parked one: a traffic car drives off between the few frames a
+    // software WebGL draws); getting in and driving are touches.
+    const near = await exec("give car");
+    await frames(1);
+    const beforeEnter = await player();
     await tap("ActionButton");
+    const afterTap = await player();
     const driving = await until("the player in the car", async () => {
       const p = await player();
       return p.mode === "car" ? p : null;
-    }, 8).catch((e) => { check(false, "ENTER puts the player in the car", String(e)); return null; });
+    }, 30).catch((e) => {
+      check(false, "ENTER puts the player in the car", String(e) + "\n  " + JSON.stringify({ near, beforeEnter, afterTap }));
+      return null;
+    });
     if (driving) {
       check(true, `ENTER puts the player in ${driving.vehicle}`);
       await sleep(500);
