@@ -194,6 +194,25 @@ async function main() {
     figures.openWorldFps = +((f1 - f0) / 10).toFixed(1);
     check(f1 - f0 >= 10, `frames keep coming (${f1 - f0} in 10 s)`);
 
+    // --- The tab hidden (another app in front): the game stands still and silent, and comes
+    // back when the tab shows again.
+    const visibility = (hidden) => page.eval(`(() => {
+      Object.defineProperty(document, "hidden", { value: ${hidden}, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: "${hidden ? "hidden" : "visible"}", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    })()`);
+    await visibility(true);
+    await frames(2);
+    const hiddenTime = await section("time");
+    await frames(3);
+    const stillHidden = await section("time");
+    await visibility(false);
+    await frames(3);
+    const shownTime = await section("time");
+    check(hiddenTime.timeScale === 0 && hiddenTime.volume === 0 && stillHidden.game === hiddenTime.game &&
+          shownTime.timeScale > 0 && shownTime.game > hiddenTime.game,
+          "a hidden tab pauses the game and a shown one resumes it", JSON.stringify({ hiddenTime, stillHidden, shownTime }));
+
     // --- The pause dialog.
     await tap("PauseButton");
     const ui = await until("the pause dialog", async () => {
@@ -212,6 +231,18 @@ async function main() {
     await until("the game again after the reload", ready, 30);
     const kept = await exec("settings get webProbe");
     check(kept.includes(probe), "a setting written before the reload is read after it", `set: ${set} got: ${kept}`);
+
+    // --- Offline: once the service worker has kept the files, the game starts without a network.
+    await page.send("Page.navigate", { url: server.url + "?quality=low" });
+    await until("the service worker in charge of the page", () =>
+      page.eval("!!(navigator.serviceWorker && navigator.serviceWorker.controller)"), 30);
+    await page.send("Network.enable");
+    await page.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await page.send("Page.reload", {});
+    await sleep(300);
+    const offline = await until("the game started offline", ready, 30).catch((e) => String(e));
+    check(offline === true, "the game starts offline from the service worker's copy", String(offline));
+    await page.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   } catch (e) {
     check(false, "the run went to its end", e.stack || String(e));
   } finally {
