@@ -101,6 +101,7 @@
   };
 
   // The first touch (or click) makes the page a game: full screen, held in landscape, sound on.
+  // The browser allows both only from the end of a touch (a finger lifted, a click, a key).
   function firstTouch() {
     const el = document.documentElement;
     const fs = el.requestFullscreen || el.webkitRequestFullscreen;
@@ -116,10 +117,10 @@
   // none): the first touch resumes it.
   window.autoResumeAudioContext = (ctx) => {
     const resume = () => { if (ctx.state !== "running") ctx.resume().catch(() => {}); };
-    for (const type of ["touchstart", "pointerdown", "keydown"])
+    for (const type of ["touchend", "pointerup", "keydown"])
       addEventListener(type, resume, { capture: true, passive: true });
   };
-  for (const type of ["touchstart", "pointerdown", "keydown"])
+  for (const type of ["touchend", "pointerup", "keydown"])
     addEventListener(type, firstTouch, { capture: true, passive: true });
   // No scrolling, pinch zoom, double-tap zoom, long-press menu or text selection under the fingers.
   for (const type of ["touchmove", "gesturestart", "gesturechange", "dblclick", "contextmenu", "selectstart"])

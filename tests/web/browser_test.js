@@ -129,8 +129,18 @@ async function main() {
     const menuShot = await shot("web-menu");
     check(menuShot.colours > 8 && menuShot.litShare > 0.02, "the menu is drawn (not blank)", JSON.stringify(menuShot));
 
-    // --- Into the open world through the menu's buttons.
+    // --- Into the open world through the menu's buttons. The first touch makes the page full
+    // screen and starts the sound.
+    const audioState = () => page.eval("(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'");
+    const soundBefore = await audioState();
     await tap("SelectCharacter");
+    await sleep(300);
+    const soundAfter = await audioState();
+    check(soundBefore !== "running" && soundAfter === "running",
+          `the first touch starts the sound (${soundBefore} before, ${soundAfter} after)`);
+    const fullscreen = await page.eval("!!document.fullscreenElement");
+    check(fullscreen, "the first touch makes the page full screen");
+    await measure();
     await tap("ModeSelection/CareerButton");
     const tLoad = Date.now();
     await until("the open world with the player in it", async () =>

@@ -57,7 +57,7 @@ async function launch(flags = []) {
     "--headless=new", "--remote-debugging-port=0", "--user-data-dir=" + profile,
     "--no-first-run", "--no-default-browser-check", "--disable-quic",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--disable-extensions", "--mute-audio", "--autoplay-policy=no-user-gesture-required",
+    "--disable-extensions", "--mute-audio",
     // WebGL 2 on the CPU (SwiftShader through ANGLE): there is no GPU here.
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
     // A hidden headless window must keep its animation frames.
