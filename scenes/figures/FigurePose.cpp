@@ -22,7 +22,7 @@ constexpr float kRaiseSeconds = 0.15f;
 constexpr float kKickSeconds = 0.12f;
 // A flinch: in, then out again.
 constexpr float kFlinchIn = 0.06f, kFlinchOut = 0.35f;
-constexpr float kFlinchDegrees = 16.f;
+constexpr float kFlinchDegrees = 20.f;
 // A punch: the fist goes out, stays a moment and comes back; the guard stays up after it.
 constexpr float kPunchOut = 0.08f, kPunchHold = 0.13f, kPunchBack = 0.32f;
 constexpr float kGuardSeconds = 1.2f;

@@ -39,7 +39,7 @@ GunFrame GunPlace(Grip grip, float aim, float length, const Vec3& shoulderR, flo
         carried = {Vec3{0.02f * s, 1.22f * s, 0.3f * s}, kAcross};
         // The butt in the shoulder: the body is turned, so the shoulder sits a little back.
         // The sniper rifle higher and nearer the middle, its scope before the right eye.
-        const Vec3 butt = grip == Grip::Scoped ? Vec3{0.08f, 1.76f, 0} * s : Vec3{0.14f, 1.6f, -0.02f} * s;
+        const Vec3 butt = grip == Grip::Scoped ? Vec3{0.08f, 1.76f, 0} * s : Vec3{0.14f, 1.7f, -0.02f} * s;
         aimed = {butt + Vec3{0, 0, length * 0.5f}, Quat{}};
     }
     const float t = mathf::Clamp01(aim);
@@ -47,8 +47,8 @@ GunFrame GunPlace(Grip grip, float aim, float length, const Vec3& shoulderR, flo
 }
 
 float AimTwist(Grip grip) { return grip == Grip::Pistol ? 10.f : 32.f; }
-float AimHeadBend(Grip grip) { return grip == Grip::Scoped ? 14.f : grip == Grip::Shoulder ? 10.f : 0.f; }
-float AimHeadDrop(Grip grip) { return grip == Grip::Scoped ? 0.09f : grip == Grip::Shoulder ? 0.03f : 0.f; }
+float AimHeadBend(Grip grip) { return grip == Grip::Scoped ? 14.f : grip == Grip::Shoulder ? 12.f : 0.f; }
+float AimHeadDrop(Grip grip) { return grip == Grip::Scoped ? 0.09f : grip == Grip::Shoulder ? 0.05f : 0.f; }
 
 Vec3 RightGrip(Grip grip, float length) {
     return grip == Grip::Pistol ? Vec3{0, -0.07f, -0.05f} : Vec3{0, -0.08f, -0.12f * length};

@@ -45,7 +45,8 @@ public:
                 if (at(0.f)) CharacterEvents::Raise(self, "OnWeaponFired");
                 break;
             case Act::Kick:
-                if (at(kSeconds - 0.04f)) CharacterEvents::Raise(self, "OnWeaponFired");
+                // Aimed by the first shot, kicked by the second.
+                if (at(0.f) || at(kSeconds - 0.04f)) CharacterEvents::Raise(self, "OnWeaponFired");
                 break;
             case Act::Punch:
                 if (at(kSeconds - 0.1f)) CharacterEvents::Raise(self, "OnPunch", 1);
@@ -93,7 +94,7 @@ GalleryStage BuildPosesSheet(World& w, const Vec3& studio) {
         const int row = i / 4, column = i % 4;
         // The camera looks along -z, so +x is on the left of the picture. Each faces the
         // picture's right and a little toward the camera, which sees his gun side.
-        const Vec3 place = studio + Vec3{(1.5f - column) * gap, 0, -row * 2.8f};
+        const Vec3 place = studio + Vec3{(1.5f - column) * gap, 0, -row * 3.4f};
         Entity* root = w.CreateEntity("GalleryPose");
         root->node().SetPositionAndRotation(place, Quat::Euler(0, -65, 0));
         const Figure f = BuildFigure(*root, PlayerLook("Tommy"));
@@ -110,8 +111,8 @@ GalleryStage BuildPosesSheet(World& w, const Vec3& studio) {
         actor->from = place - root->node().forward() * (actor->speed * kMoveSeconds * 0.5f);
         stage.built.push_back(root);
     }
-    stage.eye = studio + Vec3{0, 3.6f, 5.4f};
-    stage.target = studio + Vec3{0, 0.7f, -2.9f};
+    stage.eye = studio + Vec3{0, 5.6f, 3.2f};
+    stage.target = studio + Vec3{0, 0.2f, -3.5f};
     return stage;
 }
 
