@@ -74,6 +74,7 @@ const char* FigurePose::ArmsName(Arms a) {
 void FigurePose::OnEnable() {
     hasLast_ = false;
     settled_ = false;
+    atRest_ = false;
     speed_ = 0;
     lookedUp_ = false;
     aim_ = kick_ = hurt_ = 0;
@@ -319,10 +320,13 @@ void FigurePose::LateUpdate() {
     const Quat body = lean * Quat::Euler(0, twist, 0);
     // Lying, the side that faces up is the back (+z turned up) or the front.
     const float up = (fallPitch < 0 ? 1.f : -1.f) * kHalfDepth * scale * lying_ * lying_;
+    // Most people walk upright: their parts stay where they were built.
+    const bool rest = !dead && twist == 0 && bend == 0 && hurt_ == 0 && headBend == 0 && up == 0;
     if (dead)
         PlaceParts({}, {}, {}, 0, up);
-    else
+    else if (!rest || !atRest_)
         PlaceParts(body, lean, Quat::Euler(headBend - 0.5f * kFlinchDegrees * hurt_ * push_.z, 0, 0), headDrop, up);
+    atRest_ = rest;
 
     const float walkAmp = std::min(speed_ / kWalkSpeed, 1.f) * 28.f +
                           mathf::Clamp01((speed_ - kWalkSpeed) / (6.f - kWalkSpeed)) * 22.f;

@@ -111,7 +111,7 @@ private:
     Ref<Health> health_;
     Ref<Animator> animator_;
     std::vector<std::string> aimParams_;  // those of `aimParameters` the Animator has
-    bool laidDown_ = false, lunged_ = false;
+    bool laidDown_ = false, lunged_ = false, atRest_ = false;
     bool settled_ = false, wasSeated_ = false, wasDead_ = false;
     const Entity* lastGun_ = nullptr;  // compared only
     bool lookedUp_ = false, hasDead_ = false, hasGrounded_ = false;
