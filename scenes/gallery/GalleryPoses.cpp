@@ -23,6 +23,8 @@ struct Actor {
     Grip grip = Grip::Shoulder;
     float length = 0.85f;
     bool armed = false;
+    // Facing the picture's right and a little toward the camera, which sees his gun side.
+    float yaw = -65;
 };
 
 // Does to its figure what the game would, timed so that the picture at `kSeconds` shows it.
@@ -84,7 +86,8 @@ GalleryStage BuildPosesSheet(World& w, const Vec3& studio) {
         {Act::Kick, Grip::Shoulder, 0.85f, true},
         {Act::Punch},
         {Act::Hurt},
-        {Act::Dead},
+        // Facing the other way, he falls with his head into the free space on the right.
+        {Act::Dead, Grip::Shoulder, 0, false, 115},
     };
     GalleryStage stage;
     stage.seconds = kSeconds;
@@ -92,11 +95,11 @@ GalleryStage BuildPosesSheet(World& w, const Vec3& studio) {
     for (int i = 0; i < 12; ++i) {
         const Actor& a = actors[i];
         const int row = i / 4, column = i % 4;
-        // The camera looks along -z, so +x is on the left of the picture. Each faces the
-        // picture's right and a little toward the camera, which sees his gun side.
-        const Vec3 place = studio + Vec3{(1.5f - column) * gap, 0, -row * 3.4f};
+        // The camera looks along -z, so +x is on the left of the picture.
+        // The rows are staggered, so that each is seen between the people in front.
+        const Vec3 place = studio + Vec3{(1.5f - column - 0.3f * row) * gap, 0, -row * 3.4f};
         Entity* root = w.CreateEntity("GalleryPose");
-        root->node().SetPositionAndRotation(place, Quat::Euler(0, -65, 0));
+        root->node().SetPositionAndRotation(place, Quat::Euler(0, a.yaw, 0));
         const Figure f = BuildFigure(*root, PlayerLook("Tommy"));
         if (a.armed) {
             Entity* gun = Child(*f.figure, "Gun", {0, 1.3f, 0.45f});
@@ -111,8 +114,8 @@ GalleryStage BuildPosesSheet(World& w, const Vec3& studio) {
         actor->from = place - root->node().forward() * (actor->speed * kMoveSeconds * 0.5f);
         stage.built.push_back(root);
     }
-    stage.eye = studio + Vec3{0, 5.6f, 3.2f};
-    stage.target = studio + Vec3{0, 0.2f, -3.5f};
+    stage.eye = studio + Vec3{0, 4.4f, 3.8f};
+    stage.target = studio + Vec3{0, 0.7f, -3.5f};
     return stage;
 }
 

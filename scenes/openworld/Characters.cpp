@@ -127,8 +127,6 @@ void BuildPlayer(Entity& root, const char* name) {
         {"Sniper", {sniper.gun}},
     };
     root.AddComponent<EquipAbility>();
-    // With the fists (item set 0) FIRE punches.
-    root.AddComponent<MeleeAbility>();
 
     // The drive abilities of every vehicle kind.
     root.AddComponent<DriveAbility>();
@@ -140,6 +138,8 @@ void BuildPlayer(Entity& root, const char* name) {
     auto* body = root.AddComponent<PlayerBody>();
     body->figure = &figure->node();
     body->hands = &hands;
+    // With the fists (item set 0) FIRE punches.
+    root.AddComponent<MeleeAbility>();
 }
 
 }  // namespace
