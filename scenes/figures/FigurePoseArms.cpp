@@ -1,9 +1,9 @@
 // The upper half of FigurePose: the arms' reach, the turn of the upper body, the gun in the
 // hands and the fists.
-#include "scenes/figures/FigurePose.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "scenes/figures/FigurePose.h"
 
 namespace cr {
 namespace {
@@ -28,7 +28,8 @@ void FigurePose::Reach(Node* arm, Node* fore, const Vec3& target, float side) {
     if (bendTo.SqrLength() < 1e-6f) bendTo = Vec3{0, 0, -1} - dir * dir.z;
     bendTo = bendTo.Normalized();
     // The shoulder's angle between the reach and the upper arm (the law of cosines).
-    const float cosA = std::clamp((upper * upper + d * d - lower * lower) / (2 * upper * d), -1.f, 1.f);
+    const float cosA =
+        std::clamp((upper * upper + d * d - lower * lower) / (2 * upper * d), -1.f, 1.f);
     const Vec3 upperDir = dir * cosA + bendTo * std::sqrt(1 - cosA * cosA);
     const Quat armRot = Quat::FromTo(Vec3{0, -1, 0}, upperDir);
     arm->SetLocalRotation(armRot);
@@ -36,8 +37,8 @@ void FigurePose::Reach(Node* arm, Node* fore, const Vec3& target, float side) {
     fore->SetLocalRotation(Quat::FromTo(Vec3{0, -1, 0}, armRot.Inverse() * lowerDir));
 }
 
-void FigurePose::PlaceParts(const Quat& body, const Quat& lean, const Quat& headTurn, float headDrop,
-                            float up) {
+void FigurePose::PlaceParts(const Quat& body, const Quat& lean, const Quat& headTurn,
+                            float headDrop, float up) {
     const Vec3 lift{0, 0, up};
     const Vec3 hip = base_[0];
     auto turned = [&](const Vec3& p) { return hip + body * (p - hip) + lift; };
@@ -85,9 +86,10 @@ void FigurePose::Fists(float punch) {
     const float s = scale;
     for (int side : {-1, 1}) {
         Vec3 fist{0.14f * side * s, 1.58f * s, 0.3f * s};  // the guard, before the chin
-        if (side == punchSide_) fist = Lerp(fist, Vec3{0.03f * side * s, 1.6f * s, 0.74f * s}, punch);
-        Reach(side < 0 ? armL.get() : armR.get(), side < 0 ? foreL.get() : foreR.get(), f->TransformPoint(fist),
-              side);
+        if (side == punchSide_)
+            fist = Lerp(fist, Vec3{0.03f * side * s, 1.6f * s, 0.74f * s}, punch);
+        Reach(side < 0 ? armL.get() : armR.get(), side < 0 ? foreL.get() : foreR.get(),
+              f->TransformPoint(fist), side);
     }
     arms_ = punch > 0.05f ? Arms::Punch : Arms::Guard;
 }
