@@ -8,7 +8,6 @@
 #include "platform/log/Debug.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Colliders.h"
-#include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleFactory.h"
@@ -28,6 +27,8 @@ namespace {
 constexpr int kLeftCarLayer = 10;
 // How far ahead of the bumper the traffic sensor reaches, and how far beyond each side, units.
 constexpr float kSensorReach = 3.f;
+static_assert(TrafficPauseOnPlayer::kHeardLayers & (1u << car_drive::kDrivenLayer),
+              "a traffic sensor hears the vehicle the player drives");
 constexpr float kSensorSideMargin = 1.2f;
 
 struct BodyShape {
@@ -117,10 +118,7 @@ void MakeTrafficCarDrivable(Entity& vehicle) {
     // to it, so the car stays stopped while the player walks from its bonnet to the door.
     auto* sensor = car.AddComponent<BoxCollider>();
     sensor->SetTrigger(true);
-    // It listens for the player alone, on foot (layer 0) or in his vehicle: the traffic and its
-    // sensors round it, queued at every light, are none of its business and would cost the
-    // physics a touching pair each, every step.
-    sensor->SetExcludeLayers(~(Physics::LayerBit(0) | Physics::LayerBit(car_drive::kDrivenLayer)));
+    sensor->SetExcludeLayers(~TrafficPauseOnPlayer::kHeardLayers);
     const float front = body.size.z * 0.5f + kSensorReach, back = -body.size.z * 0.1f;
     sensor->SetSize({body.size.x + 2.f * kSensorSideMargin, body.size.y, front - back});
     sensor->SetCenter(body.center + Vec3{0, 0, (front + back) * 0.5f});
