@@ -182,7 +182,7 @@ void BuildMainMenu(World& w) {
     Entity* carousel = MakePanel(root, "CharacterSelection");
     Node* c = &carousel->node();
     menu->characterSelectionGroup = carousel->GetComponent<ui::CanvasGroup>();
-    menukit::Button(c, "SwitchCharacter", kCenter, {250, 20}, {90, 90}, "", "next", Call(menu, &MMainMenu::playerswitch));
+    menukit::Button(c, "SwitchCharacter", kCenter, {230, 45}, {90, 90}, "", "next", Call(menu, &MMainMenu::playerswitch));
     ui::Button* select = menukit::Button(c, "SelectCharacter", kBottom, {0, 70}, {280, 80}, "SELECT", "check",
                                          Call(menu, &MMainMenu::playerSelectfun), Style::Main);
     select->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.08f;

@@ -60,7 +60,7 @@ ui::Button* Card(Node* parent, const std::string& name, Anchor a, Vec2 pos, Vec2
     ui::Text* t = MakeText(n, "Label", {{0, 0.5f}, {0, 0.5f}}, {left + w * 0.5f, size.y * 0.17f}, {w, 44}, title, 34);
     t->fontStyle = ui::FontStyle::Bold;
     t->raycastTarget = false;
-    ui::Text* l = MakeText(n, "Line", {{0, 0.5f}, {0, 0.5f}}, {left + w * 0.5f, -size.y * 0.2f}, {w, 56}, line, 21,
+    ui::Text* l = MakeText(n, "Line", {{0, 0.5f}, {0, 0.5f}}, {left + w * 0.5f, -size.y * 0.2f}, {w, 60}, line, 22,
                            Color{0.95f, 0.95f, 1, 1});
     l->raycastTarget = false;
     return b;
