@@ -33,8 +33,8 @@ constexpr Color kTitleBar{0.2f, 0.24f, 0.36f, 1};
 constexpr Color kGold{1, 0.85f, 0.2f, 1};
 constexpr Color kWasted{0.9f, 0.12f, 0.1f, 1};
 constexpr Vec2 kButtonSize{260, 80};
-// The dialogs' box: its buttons stand from y = 40 (the main action) down to -230 (KEYS).
-constexpr Vec2 kBoxAt{0, -25}, kBoxSize{640, 560};
+// The dialogs' box: its buttons stand from y = 40 (the main action) down to -230 (KEYS);
+constexpr Vec2 kBoxAt{0, -72}, kBoxSize{640, 456};  // its title clear of the mission clock
 
 Entity* Element(Node* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
     Entity* e = parent->entity().world().CreateEntity(name, parent);
@@ -86,11 +86,11 @@ Entity* DialogPanel(Node* canvas, const std::string& name, const std::string& ti
     shade->color = kShade;
     // An opaque box under a title bar, readable over any street.
     Picture(&d->node(), "Box", kBoxAt, kBoxSize, kBox, "card");
-    const Vec2 bar{kBoxAt.x, kBoxAt.y + kBoxSize.y * 0.5f - 40};
-    Picture(&d->node(), "TitleBar", bar, {kBoxSize.x, 80}, kTitleBar, "card");
-    auto* t = Element(&d->node(), "Title", kCentre, kCentre, bar, {kBoxSize.x - 40, 70})->AddComponent<ui::Text>();
+    const Vec2 bar{kBoxAt.x, kBoxAt.y + kBoxSize.y * 0.5f - 32};
+    Picture(&d->node(), "TitleBar", bar, {kBoxSize.x, 64}, kTitleBar, "card");
+    auto* t = Element(&d->node(), "Title", kCentre, kCentre, bar, {kBoxSize.x - 40, 60})->AddComponent<ui::Text>();
     t->text = title;
-    t->fontSize = 46;
+    t->fontSize = 40;
     t->fontStyle = ui::FontStyle::Bold;
     t->color = kGold;
     return d;
