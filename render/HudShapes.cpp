@@ -413,6 +413,33 @@ bool DrawHudShape(ImDrawList& list, const std::string& sprite, Vec2 min, Vec2 ma
             list.AddRectFilled(at(u, 0.08f), at(u + 0.04f, 0.05f), IM_COL32(255, 255, 255, int(200 * a)));
         return true;
     }
+    if (sprite == "ring") {
+        // A hint's ring round a control: a dark halo under a bright line, seen on any button.
+        list.AddCircle(im(c), r * 0.9f, IM_COL32(0, 0, 0, int(150 * mathf::Clamp01(color.a))), 48,
+                       std::max(3.f, r * 0.16f));
+        list.AddCircle(im(c), r * 0.9f, col, 48, std::max(2.f, r * 0.08f));
+        return true;
+    }
+    if (sprite.rfind("arrow-", 0) == 0) {
+        // A solid arrow pointing the way its name says, with a dark edge.
+        Pen p{list, c, r, H};
+        const std::string way = sprite.substr(6);
+        Vec2 d{way.find("right") != std::string::npos ? 1.f : way.find("left") != std::string::npos ? -1.f : 0.f,
+               way.find("up") != std::string::npos ? 1.f : way.find("down") != std::string::npos ? -1.f : 0.f};
+        if (d.x == 0 && d.y == 0) return false;
+        d = d / d.Length();
+        const Vec2 n{-d.y, d.x};
+        auto at = [&](float along, float across) { return d * along + n * across; };
+        const ImU32 edge = IM_COL32(0, 0, 0, int(170 * mathf::Clamp01(color.a)));
+        for (int pass = 0; pass < 2; ++pass) {
+            const float g = pass == 0 ? 0.12f : 0.f;
+            const ImU32 fill = pass == 0 ? edge : col;
+            p.Poly({at(0.95f + g, 0), at(0.05f - g * 0.5f, 0.75f + g), at(0.05f - g * 0.5f, -0.75f - g)}, fill);
+            p.Poly({at(0.1f, 0.3f + g * 0.5f), at(0.1f, -0.3f - g * 0.5f), at(-0.9f - g, -0.3f - g * 0.5f),
+                    at(-0.9f - g, 0.3f + g * 0.5f)}, fill);
+        }
+        return true;
+    }
     if (sprite == "button" || sprite == "card") {
         // The game's buttons: a rounded plate in the colour, lighter across its upper half and
         // with a darker lip along its bottom edge, so that it stands off what lies behind.

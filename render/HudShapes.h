@@ -21,6 +21,9 @@
 //                             clock, restart, home, car, bike, jetpack, heli, tank, zoom,
 //                             gear, power, coin, apps, shield, star, back, person, check,
 //                             flag, city)
+//   "ring"                    a tutorial hint's ring round the control it names
+//   "arrow-WAY"               a solid arrow pointing WAY: left, right, up, down, upleft,
+//                             upright, downleft, downright
 //   "button", "card"          a button's plate (rounded, lit along its top, a dark lip below)
 //                             and the flatter plate of a card or a dialog's box
 #include <string>
