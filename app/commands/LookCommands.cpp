@@ -9,6 +9,7 @@
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
 #include "platform/flight/Effects.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/scene/World.h"
 #include "platform/vehicle/CarWheel.h"
 #include "scenes/figures/FigurePose.h"
@@ -120,6 +121,25 @@ void RegisterLookCommands(GameApp& app) {
         for (int k = 0; k < kEffectKindCount; ++k)
             played[EffectKindName(EffectKind(k))] = effects::PlayedCount(EffectKind(k));
         return Json{{"on", effects::Enabled()}, {"live", effects::LiveCount()}, {"played", std::move(played)}};
+    });
+    // The menu's stage: the figures standing on it now, each with the shapes drawn of it and
+    // the way it faces (degrees about the vertical).
+    World& w = app.world();
+    app.console().RegisterState("showroom", [&w] {
+        Entity* room = w.Find("Showroom");
+        Node* stage = room ? room->node().Find("Stage Top") : nullptr;
+        if (!stage) return Json(nullptr);
+        Json figures = Json::array();
+        for (size_t i = 0; i < stage->childCount(); ++i) {
+            Entity& f = stage->GetChild(i)->entity();
+            if (!f.activeInHierarchy()) continue;
+            int shapes = 0;
+            for (const MeshRenderer* m : MeshRenderer::AllLive())
+                if (m->visible && m->node().IsChildOf(&f.node())) ++shapes;
+            figures.push_back({{"name", f.name}, {"shapes", shapes},
+                               {"yaw", Rounded(f.node().localEulerAngles().y, 1)}});
+        }
+        return figures;
     });
 }
 

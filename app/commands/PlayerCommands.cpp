@@ -139,16 +139,18 @@ void RegisterPlayerCommands(GameApp& app) {
         if (!p) return std::string("no player in this scene");
         return PlayerCommands::Exit(p) ? std::string() : std::string("the player is not in a vehicle");
     });
-    c.Register("teleportnear", "teleportnear trafficcar|trafficbike|policecar", [&w](const Console::Args& a) {
-        if (a.size() != 2 || (a[1] != "trafficcar" && a[1] != "trafficbike" && a[1] != "policecar"))
-            return std::string("expected trafficcar, trafficbike or policecar");
+    c.Register("teleportnear", "teleportnear trafficcar|trafficbike|policecar [ahead]", [&w](const Console::Args& a) {
+        const bool ahead = a.size() == 3 && a[2] == "ahead";
+        if ((a.size() != 2 && !ahead) || (a[1] != "trafficcar" && a[1] != "trafficbike" && a[1] != "policecar"))
+            return std::string("expected trafficcar, trafficbike or policecar, and ahead or nothing");
         Entity* p = PlayerCommands::FindPlayer();
         if (!p) return std::string("no player in this scene");
         if (DriveAbilities::Current(p)) return std::string("the player is in or going for a vehicle");
         Entity* v = NearestOfKind(w, a[1], p->node().position());
         if (!v) return "no " + a[1] + " in play";
         Node& n = v->node();
-        Vec3 at = n.position() - n.right() * 3.f;
+        // Beside its door, or in its way: 3.5 units ahead of its centre, just clear of its bumper.
+        Vec3 at = ahead ? n.position() + n.forward() * 3.5f : n.position() - n.right() * 3.f;
         RaycastHit ground;
         at.y = Physics::Raycast(at + Vec3{0, 3, 0}, Vec3{0, -1, 0}, ground, 10.f, 1u << 0) ? ground.point.y : 0.f;
         return PlayerCommands::Teleport(p, at) ? std::string() : std::string("cannot teleport there");

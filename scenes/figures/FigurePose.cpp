@@ -170,22 +170,28 @@ void FigurePose::LateUpdate() {
     }
     if (!lookedUp_) LookUp();
 
-    // The stride: the distance the root covered on the ground this frame.
-    const Vec3 at = node().position();
-    float moved = 0;
-    if (hasLast_) {
-        moved = std::hypot(at.x - last_.x, at.z - last_.z);
-        if (moved > kMaxStrideSpeed * dt) moved = 0;
-    }
-    last_ = at;
-    hasLast_ = true;
-    speed_ += (moved / dt - speed_) * std::min(1.f, dt * 10.f);
-    const float stride = (1.1f + 0.35f * speed_) * scale;
-    phase_ = std::fmod(phase_ + moved * 2.f * kPi / stride, 2.f * kPi);
-
     const bool dead = Dead();
-    lying_ = mathf::MoveTowards(lying_, dead ? 1.f : 0.f, dt / (dead ? kFallSeconds : 0.1f));
     const bool seated = !dead && Seated();
+    if (seated) {
+        // A seated figure has no stride (the car carries him): he gets out standing, and the
+        // drivers of a city's traffic never have their place in the world worked out for it.
+        hasLast_ = false;
+        speed_ = 0;
+    } else {
+        // The stride: the distance the root covered on the ground this frame.
+        const Vec3 at = node().position();
+        float moved = 0;
+        if (hasLast_) {
+            moved = std::hypot(at.x - last_.x, at.z - last_.z);
+            if (moved > kMaxStrideSpeed * dt) moved = 0;
+        }
+        last_ = at;
+        hasLast_ = true;
+        speed_ += (moved / dt - speed_) * std::min(1.f, dt * 10.f);
+        const float stride = (1.1f + 0.35f * speed_) * scale;
+        phase_ = std::fmod(phase_ + moved * 2.f * kPi / stride, 2.f * kPi);
+    }
+    lying_ = mathf::MoveTowards(lying_, dead ? 1.f : 0.f, dt / (dead ? kFallSeconds : 0.1f));
     seat_ = seated ? 1.f : 0.f;
     const HeldItem* item = dead ? nullptr : Held();
     Entity* gun = item ? item->gun.get() : nullptr;
