@@ -9,6 +9,7 @@
 #include "platform/character/DriveAbility.h"
 #include "platform/character/PlayerCommands.h"
 #include "platform/flight/Effects.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/scene/World.h"
 #include "platform/vehicle/CarWheel.h"
@@ -112,9 +113,15 @@ void RegisterLookCommands(GameApp& app) {
         return Json{{"player", FigureLooks(*p)}, {"vehicle", vehicle ? VehicleLooks(*vehicle) : Json(nullptr)}};
     });
     app.console().RegisterState("figures", [&w = app.world()] {
-        Entity* p = PlayerCommands::FindPlayer();
-        if (!p) return Json::array();
-        return FiguresNear(w, p->node().position(), kFiguresRadius, kFiguresMost);
+        // Round the player, or round the camera while he is away (a power's avatar stands in).
+        Vec3 centre;
+        if (Entity* p = PlayerCommands::FindPlayer())
+            centre = p->node().position();
+        else if (Camera* cam = Camera::Active())
+            centre = cam->node().position();
+        else
+            return Json::array();
+        return FiguresNear(w, centre, kFiguresRadius, kFiguresMost);
     });
     app.console().RegisterState("effects", [] {
         Json played = Json::object();

@@ -67,6 +67,7 @@ const char* FigurePose::ArmsName(Arms a) {
         case Arms::Aim: return "aim";
         case Arms::Punch: return "punch";
         case Arms::Guard: return "guard";
+        case Arms::Cast: return "cast";
     }
     return "swing";
 }
@@ -206,7 +207,10 @@ void FigurePose::LateUpdate() {
     hurt_ = dead ? 0.f : FlinchWeight(sinceHit_);
     const bool fists = upright && walks && !item && sincePunch_ < kGuardSeconds;
     const float punch = fists ? PunchWeight(sincePunch_) : 0.f;
-    const bool busy = aim_ > 0 || kick_ > 0 || hurt_ > 0 || fists;
+    Animator* anim = animator_.get();
+    const std::string* state = anim && upright && !item ? &anim->GetCurrentStateName(0) : nullptr;
+    const bool casting = state && state->rfind("Power", 0) == 0;
+    const bool busy = aim_ > 0 || kick_ > 0 || hurt_ > 0 || fists || casting;
 
     // A figure holding still (seated, carried, standing, lying) keeps the pose it has: most
     // people in view are drivers in their seats, and they cost nothing more.
@@ -312,6 +316,7 @@ void FigurePose::LateUpdate() {
         Bend(foreR.get(), -30);
     } else if (fists) {
         Fists(punch);
+    } else if (casting && Cast(*state, anim->GetCurrentNormalizedTime(0))) {
     } else {
         arms_ = Arms::Swing;
         const float swing = walkAmp * 0.8f * s;

@@ -14,6 +14,10 @@
 //     guard with the shoulder turned behind it and the body lunging a little; between
 //     punches both fists stay up in the guard for a while;
 //   - hurt ("OnHealthDamage"): the upper body flinches away from the push for a moment;
+//   - casting a super power (the Animator's base state "Power1", "Power4" or "Power6", the
+//     avatar's clips): the blast raises both fists overhead and slams them down before him,
+//     the spirit ball is lifted overhead in both hands and hurled forward, the ultimate throws
+//     with the left hand, then the right, then thrusts both out for the big bang;
 //   - dead (his Health is gone, or the Animator's "Dead" is set): the figure falls (onto its back
 //     unless `fallPitch` says otherwise) over half a second and lies with its arms out.
 // Only the parts' nodes and the guns' models are touched (the figure's own rotation only while
@@ -65,7 +69,7 @@ public:
     enum class Pose { Idle, Walk, Run, Air, Seated, Holding, Dead };
     /// What the arms do: swing with the stride, hold a wheel, carry a gun, aim it, punch, or
     /// keep the fists up between punches.
-    enum class Arms { Swing, Wheel, Carry, Aim, Punch, Guard };
+    enum class Arms { Swing, Wheel, Carry, Aim, Punch, Guard, Cast };
     Pose pose() const { return pose_; }
     Arms arms() const { return arms_; }
     static const char* PoseName(Pose p);
@@ -108,6 +112,9 @@ private:
     /// `swing`: the free arm's turn with the stride (degrees).
     void HoldGun(const HeldItem& item, float swing);
     void Fists(float punch);
+    /// The arms through a power's clip, `state` its name and `t` 0 .. 1 through it; false for
+    /// any other state.
+    bool Cast(const std::string& state, float t);
 
     Ref<Health> health_;
     Ref<Animator> animator_;

@@ -12,6 +12,20 @@ void Bend(Node* n, float xDeg, float zDeg = 0) {
     if (n) n->SetLocalRotation(Quat::Euler(xDeg, 0, zDeg));
 }
 
+// A value through a clip: straight between keys (time 0 .. 1, value), held past the last.
+struct Key {
+    float t, v;
+};
+template <size_t N>
+float Through(const Key (&keys)[N], float t) {
+    if (t <= keys[0].t) return keys[0].v;
+    for (size_t i = 1; i < N; ++i)
+        if (t < keys[i].t)
+            return keys[i - 1].v +
+                   (keys[i].v - keys[i - 1].v) * (t - keys[i - 1].t) / (keys[i].t - keys[i - 1].t);
+    return keys[N - 1].v;
+}
+
 }  // namespace
 
 void FigurePose::Reach(Node* arm, Node* fore, const Vec3& target, float side) {
@@ -92,6 +106,46 @@ void FigurePose::Fists(float punch) {
               f->TransformPoint(fist), side);
     }
     arms_ = punch > 0.05f ? Arms::Punch : Arms::Guard;
+}
+
+bool FigurePose::Cast(const std::string& state, float t) {
+    // Turns of the arms about x (-80 held out before him, -170 straight up) and of the elbows.
+    float left, right, bendL, bendR;
+    if (state == "Power1") {
+        // The blast: both fists up, then down onto the ground before him as it goes off.
+        static constexpr Key kArms[] = {{0, -80}, {0.35f, -170}, {0.45f, -35}, {1, -35}};
+        static constexpr Key kElbows[] = {{0, -10}, {0.35f, 15}, {0.45f, 0}};
+        left = right = Through(kArms, t);
+        bendL = bendR = Through(kElbows, t);
+    } else if (state == "Power4") {
+        // The spirit ball: lifted overhead in both hands, then hurled forward.
+        static constexpr Key kArms[] = {{0, -80}, {0.5f, -165}, {0.62f, -85}, {1, -85}};
+        static constexpr Key kElbows[] = {{0, -10}, {0.5f, 20}, {0.62f, 0}};
+        left = right = Through(kArms, t);
+        bendL = bendR = Through(kElbows, t);
+    } else if (state == "Power6") {
+        // The ultimate: a fireball from the left hand, one from the right, then the big bang.
+        static constexpr Key kLeft[] = {
+            {0, -80}, {0.2f, 20}, {0.35f, -95}, {0.6f, -60}, {0.7f, -90}};
+        static constexpr Key kRight[] = {
+            {0, -80}, {0.35f, 20}, {0.5f, -95}, {0.6f, -60}, {0.7f, -90}};
+        static constexpr Key kElbowL[] = {
+            {0, -10}, {0.2f, -70}, {0.35f, 0}, {0.6f, -80}, {0.7f, 0}};
+        static constexpr Key kElbowR[] = {
+            {0, -10}, {0.35f, -70}, {0.5f, 0}, {0.6f, -80}, {0.7f, 0}};
+        left = Through(kLeft, t);
+        right = Through(kRight, t);
+        bendL = Through(kElbowL, t);
+        bendR = Through(kElbowR, t);
+    } else {
+        return false;
+    }
+    Bend(armL.get(), left, -6);
+    Bend(armR.get(), right, 6);
+    Bend(foreL.get(), bendL);
+    Bend(foreR.get(), bendR);
+    arms_ = Arms::Cast;
+    return true;
 }
 
 }  // namespace cr

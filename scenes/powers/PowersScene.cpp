@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/figures/Body.h"
+#include "scenes/figures/FigurePose.h"
 #include "scenes/flight/FlyingVehicles.h"
 #include "scenes/ground/GroundVehicles.h"
 #include "scenes/vehicles/VehicleScene.h"
@@ -118,11 +119,9 @@ AvatarParts BuildAvatar(World& w, const std::string& name, const BodyLook& look)
     AvatarParts a{};
     a.root = w.CreateEntity(name);
     Entity& r = *a.root;
-    // The character himself, casting: both arms held out in front, where the glows are.
+    // The character himself, casting: his pose follows the power's clip.
     Entity* figure = w.CreateEntity("Figure", &r.node());
-    BodyParts body = BuildBody(*figure, look);
-    for (Entity* arm : {body.armL, body.armR})
-        if (arm) arm->node().SetLocalEulerAngles({-80, 0, 0});
+    AddFigurePose(r, BuildBody(*figure, look), look.scale);
     r.AddComponent<Animator>(AvatarController());
     r.AddComponent<UltiHandler>();
     a.blastHand = HandGlow(r, "BlastHand", {0.45f, 1.2f, 0.3f}, 0.5f, {1, 0.85f, 0.2f, 1});

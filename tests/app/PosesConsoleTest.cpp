@@ -2,7 +2,8 @@
 // `state looks` and `state figures`: each gun is aimed the way it is held once the player fires
 // it (a pistol at arm's length in both hands, the rifle in the shoulder, the sniper rifle at the
 // eye) and a shot kicks its muzzle up; with his fists FIRE throws punches, left and right in
-// turn; a hit makes him flinch away from the shooter, who has shouldered his rifle to shoot.
+// turn; a hit makes him flinch away from the shooter, who has shouldered his rifle to shoot; the
+// spirit ball is lifted overhead and hurled forward.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,6 +188,29 @@ TEST_F(Poses, HitHeFlinchesAwayFromTheGangMemberWhoShoulderedHisRifleToShoot) {
     const double awayX = stand.x - shooter.x, awayZ = stand.z - shooter.z;
     EXPECT_GT((head.x - stand.x) * awayX + (head.z - stand.z) * awayZ, 0) << p;
     EXPECT_EQ(looks.back()["player"]["hurt"], 0.0) << "the flinch is over again";
+}
+
+TEST_F(Poses, TheSpiritBallIsLiftedOverheadAndHurledForward) {
+    std::string samples;
+    for (int i = 0; i < 12; ++i) samples += "state figures; frames 8; ";
+    Outcome r = Play("ad fill off; wait 1; tap Power1; " + samples);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // The avatar stands in for him while the power runs: how high its hands are, and how far
+    // ahead of its shoulders, sample by sample.
+    std::vector<double> height, ahead;
+    for (const json& list : r.Sections("figures"))
+        for (const json& f : list) {
+            if (f["name"].get<std::string>().rfind("SuperPowerAvatar", 0) != 0 ||
+                f["arms"] != "cast")
+                continue;
+            height.push_back(At(f["hands"][1]).y - At(f["head"]).y);
+            ahead.push_back(Flat(At(f["hands"][1]), At(f["at"])));
+        }
+    ASSERT_GE(height.size(), 4u) << r.out;
+    const size_t top = std::max_element(height.begin(), height.end()) - height.begin();
+    EXPECT_GT(height[top], 0) << "the hands go up above the head";
+    EXPECT_LT(height.back(), height[top] - 0.3) << "and come down again";
+    EXPECT_GT(ahead.back(), 0.45) << "thrown forward, the arms point ahead";
 }
 
 }  // namespace
