@@ -67,6 +67,7 @@ std::function<void()> OpenChild(Node* parent, std::string name) {
 
 void BuildSettings(Node* root) {
     Entity* panel = Popup(root, "SettingsPanel", "SETTINGS", {660, 440});
+    panel->AddComponent<menukit::PanelEntrance>();
     Node* p = &panel->node();
     auto* settings = panel->AddComponent<settingpanel>();
     static const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
@@ -107,6 +108,7 @@ void BuildCoins(Node* root) {
     coins->coin->fontStyle = ui::FontStyle::Bold;
 
     Entity* offer = Popup(root, "RewardedPanel", "FREE COINS", {600, 340});
+    offer->AddComponent<menukit::PanelEntrance>();
     MakeImage(&offer->node(), "OfferIcon", kCenter, {-220, 10}, {70, 70}, kGold, "icon:coin");
     MakeText(&offer->node(), "Offer", kCenter, {40, 10}, {440, 50}, "Watch a video for 500$", 26);
     menukit::Button(&offer->node(), "WatchAd", kCenter, {-130, -95}, {240, 80}, "WATCH", "play",
@@ -115,6 +117,7 @@ void BuildCoins(Node* root) {
     coins->REWARDEDPANEL = offer;
 
     Entity* done = Popup(root, "CoinsAdded", "+500$", {460, 280});
+    done->AddComponent<menukit::PanelEntrance>();
     MakeImage(&done->node(), "DoneIcon", kCenter, {0, 20}, {70, 70}, kGold, "icon:coin");
     menukit::Button(&done->node(), "Close", kCenter, {0, -75}, {220, 80}, "GREAT", "check", Open(done, false),
                     Style::Main);
@@ -246,6 +249,7 @@ void BuildMainMenu(World& w) {
     // The mode panel: the tutorial and career cards slide in from the screen's edges.
     Entity* modes = MakePanel(root, "ModeSelection");
     MakeImage(&modes->node(), "Shade", kStretch, {}, {}, kShade);
+    modes->AddComponent<menukit::PanelEntrance>()->seconds = 0.35f;
     auto* ms = modes->AddComponent<ModeSelection>();
     ms->mainMenu = menu;
     ms->bigCharacterSelection = big;
