@@ -140,6 +140,10 @@ int RunGallery(GameApp& app, const std::string& dir) {
                 std::cerr << "error: --gallery: cannot write \"" << png.string() << "\"\n";
                 ++failed;
             }
+            if (!screen.after.empty()) {
+                console.Enqueue(screen.after);
+                run();
+            }
         }
     }
     std::cout << "gallery: " << written << " pictures in " << dir << "\n";

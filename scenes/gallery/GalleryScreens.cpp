@@ -21,9 +21,9 @@ std::vector<GalleryScreen> GalleryScreens() {
         {"screen-menu-coins", kMenu + "tap CoinsButton; wait 0.6"},
         {"screen-menu-quit", kMenu + "tap QuitButton; wait 1.2"},
         // The picture is the frame drawn right after PLAY, while the next scene loads.
-        {"screen-loading", kMenu + "tap SelectCharacter; wait 2.5; tap ModeSelection/PlayButton"},
-        // The prompt comes at the third launch.
-        {"screen-rate", "settings set gameOpenCounter 2; load Boot; wait 1.5"},
+        {"screen-loading", kMenu + "tap SelectCharacter; wait 2.5; tap ModeSelection/PlayButton", "wait 3"},
+        // The prompt the boot brings at the third launch, shown over the menu.
+        {"screen-rate", kMenu + "rate show; wait 0.5"},
         {"screen-tutorial", "load Tutorial; wait 1.5"},
         {"screen-tutorial-hint", "load Tutorial; wait 1; tap StartTutorial; wait 7"},
         {"screen-pause", kPlay + "tap PauseButton; wait 1.2"},
