@@ -33,7 +33,8 @@ bool MeleeAbility::HandsEmpty() const {
 }
 
 bool MeleeAbility::Punch() {
-    if (auto* loco = GetComponent<CharacterLocomotion>(); loco && loco->mode() != CharacterMode::OnFoot)
+    if (auto* loco = GetComponent<CharacterLocomotion>();
+        loco && loco->mode() != CharacterMode::OnFoot)
         return false;
     if (auto* h = GetComponent<Health>(); h && !h->IsAlive()) return false;
     if (!HandsEmpty() || Time::time() < nextPunchTime_) return false;
@@ -42,7 +43,9 @@ bool MeleeAbility::Punch() {
     ++punches_;
 
     Node* self = &node();
-    auto own = [self](const Collider* c) { return c && (&c->node() == self || c->node().IsChildOf(self)); };
+    auto own = [self](const Collider* c) {
+        return c && (&c->node() == self || c->node().IsChildOf(self));
+    };
     const Vec3 origin = self->position() + Vec3::Up() * kChestHeight;
     const Vec3 dir = self->forward();
     float d;
@@ -50,7 +53,8 @@ bool MeleeAbility::Punch() {
     Collider* col = nullptr;
     if (sweep::Cast(own, origin, kFistRadius, dir, reach, hitMask, d, normal, &col) && col) {
         const Vec3 point = origin + dir * d;
-        if (Health* h = col->entity().GetComponentInParent<Health>(); h && h->IsAlive() && h != GetComponent<Health>()) {
+        if (Health* h = col->entity().GetComponentInParent<Health>();
+            h && h->IsAlive() && h != GetComponent<Health>()) {
             h->Damage(damage, point, dir * force, &entity());
             ++hits_;
         }

@@ -105,7 +105,8 @@ private:
     /// Bends the arm at shoulder and elbow so that the hand's middle comes to `target` (world);
     /// the elbow drops down and out to `side` (-1 left, 1 right).
     void Reach(Node* arm, Node* fore, const Vec3& target, float side);
-    void HoldGun(const HeldItem& item);
+    /// `swing`: the free arm's turn with the stride (degrees).
+    void HoldGun(const HeldItem& item, float swing);
     void Fists(float punch);
 
     Ref<Health> health_;

@@ -56,8 +56,9 @@ public:
             case Act::Hurt:
                 // Shot from the front: pushed back.
                 if (at(kSeconds - 0.07f))
-                    GetComponent<Health>()->Damage(10, node().position() + node().forward() * 5 + Vec3{0, 1.4f, 0},
-                                                   node().forward() * -5.f, nullptr);
+                    GetComponent<Health>()->Damage(
+                        10, node().position() + node().forward() * 5 + Vec3{0, 1.4f, 0},
+                        node().forward() * -5.f, nullptr);
                 break;
             case Act::Dead:
                 if (at(0.f)) GetComponent<Health>()->Kill(node().position(), {}, nullptr);

@@ -7,9 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "support/ConsoleRun.h"
 
@@ -22,9 +21,15 @@ using Poses = cr::test::ConsoleTest;
 struct P {
     double x, y, z;
 };
-P At(const json& j) { return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>()}; }
-double Flat(const P& a, const P& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-double Dist(const P& a, const P& b) { return std::sqrt(std::pow(a.x - b.x, 2) + std::pow(a.y - b.y, 2) + std::pow(a.z - b.z, 2)); }
+P At(const json& j) {
+    return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>()};
+}
+double Flat(const P& a, const P& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+double Dist(const P& a, const P& b) {
+    return std::sqrt(std::pow(a.x - b.x, 2) + std::pow(a.y - b.y, 2) + std::pow(a.z - b.z, 2));
+}
 // The middle of his feet: where he stands.
 P Stand(const json& looks) {
     const P l = At(looks["feet"][0]), r = At(looks["feet"][1]);
@@ -41,9 +46,10 @@ double FromGun(const json& gun, const P& p) {
 
 TEST_F(Poses, EachGunIsAimedTheWayItIsHeldOnceHeFires) {
     // He starts with the sniper rifle; the gun button brings the pistol, then the rifle.
-    Outcome r = Play("ad fill off; wait 1; state looks; tap FireButton 0.3; state looks; "
-                     "tap GunButton; wait 0.5; tap FireButton 0.3; state looks; "
-                     "tap GunButton; tap GunButton; wait 0.5; tap FireButton 0.3; state looks");
+    Outcome r = Play(
+        "ad fill off; wait 1; state looks; tap FireButton 0.3; state looks; "
+        "tap GunButton; wait 0.5; tap FireButton 0.3; state looks; "
+        "tap GunButton; tap GunButton; wait 0.5; tap FireButton 0.3; state looks");
     ASSERT_EQ(r.code, 0) << r.out;
     auto looks = r.Sections("looks");
     ASSERT_EQ(looks.size(), 4u) << r.out;
@@ -51,7 +57,8 @@ TEST_F(Poses, EachGunIsAimedTheWayItIsHeldOnceHeFires) {
     const json& carried = looks[0]["player"];
     ASSERT_TRUE(carried["gun"].is_object()) << carried;
     EXPECT_EQ(carried["arms"], "carry") << carried;
-    EXPECT_LT(At(carried["gun"]["muzzle"]).y, At(carried["gun"]["butt"]).y - 0.1) << "carried, the muzzle points low";
+    EXPECT_LT(At(carried["gun"]["muzzle"]).y, At(carried["gun"]["butt"]).y - 0.1)
+        << "carried, the muzzle points low";
 
     const char* grips[] = {"scoped", "pistol", "rifle"};
     double gunHeight[3];
@@ -61,11 +68,14 @@ TEST_F(Poses, EachGunIsAimedTheWayItIsHeldOnceHeFires) {
         const json& gun = p["gun"];
         EXPECT_EQ(p["arms"], "aim") << p;
         EXPECT_EQ(gun["grip"], grips[i]) << p;
-        const P butt = At(gun["butt"]), muzzle = At(gun["muzzle"]), stand = Stand(p), head = At(p["head"]);
+        const P butt = At(gun["butt"]), muzzle = At(gun["muzzle"]), stand = Stand(p),
+                head = At(p["head"]);
         EXPECT_NEAR(muzzle.y, butt.y, 0.1) << grips[i] << ": aimed level " << p;
-        EXPECT_GT(Flat(muzzle, stand), Flat(butt, stand) + 0.15) << grips[i] << ": pointing ahead " << p;
+        EXPECT_GT(Flat(muzzle, stand), Flat(butt, stand) + 0.15)
+            << grips[i] << ": pointing ahead " << p;
         for (int hand = 0; hand < 2; ++hand)
-            EXPECT_LT(FromGun(gun, At(p["hands"][hand])), 0.2) << grips[i] << ": both hands on it " << p;
+            EXPECT_LT(FromGun(gun, At(p["hands"][hand])), 0.2)
+                << grips[i] << ": both hands on it " << p;
         EXPECT_LT(butt.y, head.y) << p;
         gunHeight[i] = (butt.y + muzzle.y) / 2;
     }
@@ -86,7 +96,8 @@ TEST_F(Poses, AShotKicksTheMuzzleUpAndItSettlesAgain) {
     for (int i = 0; i < 12; ++i) samples += "state looks; frames 1; ";
     // Zoomed, the sniper rifle is up at the eye; it shoots once as the fire key goes down, the
     // next shot more than a second later.
-    Outcome r = Play("ad fill off; wait 1; key Z down; wait 0.5; key F down; frames 1; " + samples + "key F up; key Z up");
+    Outcome r = Play("ad fill off; wait 1; key Z down; wait 0.5; key F down; frames 1; " + samples +
+                     "key F up; key Z up");
     ASSERT_EQ(r.code, 0) << r.out;
     auto looks = r.Sections("looks");
     ASSERT_EQ(looks.size(), 12u) << r.out;
@@ -105,8 +116,9 @@ TEST_F(Poses, WithHisFistsFireThrowsPunchesLeftAndRightInTurn) {
     std::string samples;
     for (int i = 0; i < 40; ++i) samples += "state looks; frames 2; ";
     // Facing +z, so that "ahead" is along z.
-    Outcome r = Play("ad fill off; wait 1; face 0; equip 0; wait 0.5; state player; state looks; key F down; " + samples +
-                     "key F up; wait 2; state looks");
+    Outcome r = Play(
+        "ad fill off; wait 1; face 0; equip 0; wait 0.5; state player; state looks; key F down; " +
+        samples + "key F up; wait 2; state looks");
     ASSERT_EQ(r.code, 0) << r.out;
     auto looks = r.Sections("looks");
     auto players = r.Sections("player");
@@ -123,7 +135,8 @@ TEST_F(Poses, WithHisFistsFireThrowsPunchesLeftAndRightInTurn) {
         const json& p = looks[i]["player"];
         punched = punched || p["arms"] == "punch";
         for (int side = 0; side < 2; ++side)
-            reach[side] = std::max(reach[side], At(p["hands"][side]).z - At(p["shoulders"][side]).z);
+            reach[side] =
+                std::max(reach[side], At(p["hands"][side]).z - At(p["shoulders"][side]).z);
         lunge = std::max(lunge, At(p["head"]).z - head0.z);
     }
     EXPECT_TRUE(punched);
@@ -136,8 +149,10 @@ TEST_F(Poses, WithHisFistsFireThrowsPunchesLeftAndRightInTurn) {
 TEST_F(Poses, HitHeFlinchesAwayFromTheGangMemberWhoShoulderedHisRifleToShoot) {
     std::string samples;
     for (int i = 0; i < 80; ++i) samples += "state looks; frames 2; ";
-    Outcome r = Play("ad fill off; gang spawn stolen1/guards 1; wait 0.3; teleport 265 0 -228; wait 1.2; "
-                     "state figures; " + samples + "state player");
+    Outcome r = Play(
+        "ad fill off; gang spawn stolen1/guards 1; wait 0.3; teleport 265 0 -228; wait 1.2; "
+        "state figures; " +
+        samples + "state player");
     ASSERT_EQ(r.code, 0) << r.out;
     auto figures = r.Sections("figures");
     auto looks = r.Sections("looks");
@@ -163,7 +178,8 @@ TEST_F(Poses, HitHeFlinchesAwayFromTheGangMemberWhoShoulderedHisRifleToShoot) {
     // At the height of a flinch the head is thrown away from the shooter.
     const json* worst = nullptr;
     for (const json& l : looks)
-        if (!worst || l["player"]["hurt"].get<double>() > (*worst)["player"]["hurt"].get<double>()) worst = &l;
+        if (!worst || l["player"]["hurt"].get<double>() > (*worst)["player"]["hurt"].get<double>())
+            worst = &l;
     ASSERT_NE(worst, nullptr);
     const json& p = (*worst)["player"];
     ASSERT_GT(p["hurt"].get<double>(), 0.5) << "a hit makes him flinch";

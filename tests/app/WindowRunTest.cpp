@@ -214,7 +214,8 @@ TEST_F(WindowRun, TheGalleryPicturesEveryThingOnceAndEachLooksLikeNoOther) {
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("gallery: wrote ", 0) == 0) names.push_back(line.substr(15));
     for (const char* expected :
-         {"tommy", "megan", "ropehero", "pedestrian", "officer", "gang-member", "sedan", "hatchback", "taxi",
+         {"tommy", "megan", "ropehero", "pedestrian", "people-poses", "officer", "gang-member", "sedan",
+          "hatchback", "taxi",
           "van", "sports", "police-car", "bicycle", "motorcycle", "tank", "armed-tank", "helicopter", "jet",
           "jetpack", "prop-cone", "prop-wreck", "effect-muzzle-flash", "effect-tracer", "effect-hit-wall",
           "effect-hit-body", "effect-explosion", "effect-wreck-smoke", "effect-rocket-trail",
