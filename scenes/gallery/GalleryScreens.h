@@ -10,7 +10,7 @@ namespace cr {
 struct GalleryScreen {
     std::string name;    // the picture's file name, without the screen shape and ".png"
     std::string script;  // console commands that bring the screen up
-    std::string after;   // run after the picture, so that what the script set going ends first
+    std::string after{};  // run after the picture, so that what the script set going ends first
 };
 
 std::vector<GalleryScreen> GalleryScreens();
