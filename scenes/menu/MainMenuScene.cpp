@@ -67,6 +67,7 @@ std::function<void()> OpenChild(Node* parent, std::string name) {
 
 void BuildSettings(Node* root) {
     Entity* panel = Popup(root, "SettingsPanel", "SETTINGS", {660, 440});
+    panel->AddComponent<menukit::PanelEntrance>();
     Node* p = &panel->node();
     auto* settings = panel->AddComponent<settingpanel>();
     static const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
@@ -98,15 +99,24 @@ void BuildSettings(Node* root) {
     menukit::Button(p, "Close", kCenter, {0, -165}, {220, 80}, "DONE", "check", Open(panel, false), Style::Main);
 }
 
-void BuildCoins(Node* root) {
+// The balance and its "+" button; its popups come later (BuildCoinsPopups), above the bars
+// that stay on top of every screen.
+coinsmanger* BuildCoins(Node* root) {
     Entity* bar = MakePanel(root, "Coins", kTopLeft, {170, -55}, {300, 80}, false);
     MakeImage(&bar->node(), "Back", kStretch, {}, {}, kPanel, "button");
     MakeImage(&bar->node(), "CoinIcon", {{0, 0.5f}, {0, 0.5f}}, {38, 0}, {46, 46}, kGold, "icon:coin");
     auto* coins = bar->AddComponent<coinsmanger>();
     coins->coin = MakeText(&bar->node(), "Balance", kStretch, {-10, 0}, {-170, 0}, "", 30, kGold);
     coins->coin->fontStyle = ui::FontStyle::Bold;
+    ui::Button* more = menukit::Button(&bar->node(), "CoinsButton", {{1, 0.5f}, {1, 0.5f}}, {-40, 0}, {80, 80}, "",
+                                       "gift", OpenChild(root, "RewardedPanel"), Style::Good);
+    more->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.15f;
+    return coins;
+}
 
+void BuildCoinsPopups(Node* root, coinsmanger* coins) {
     Entity* offer = Popup(root, "RewardedPanel", "FREE COINS", {600, 340});
+    offer->AddComponent<menukit::PanelEntrance>();
     MakeImage(&offer->node(), "OfferIcon", kCenter, {-220, 10}, {70, 70}, kGold, "icon:coin");
     MakeText(&offer->node(), "Offer", kCenter, {40, 10}, {440, 50}, "Watch a video for 500$", 26);
     menukit::Button(&offer->node(), "WatchAd", kCenter, {-130, -95}, {240, 80}, "WATCH", "play",
@@ -115,14 +125,11 @@ void BuildCoins(Node* root) {
     coins->REWARDEDPANEL = offer;
 
     Entity* done = Popup(root, "CoinsAdded", "+500$", {460, 280});
+    done->AddComponent<menukit::PanelEntrance>();
     MakeImage(&done->node(), "DoneIcon", kCenter, {0, 20}, {70, 70}, kGold, "icon:coin");
     menukit::Button(&done->node(), "Close", kCenter, {0, -75}, {220, 80}, "GREAT", "check", Open(done, false),
                     Style::Main);
     coins->PLAYERS = done;
-
-    ui::Button* more = menukit::Button(&bar->node(), "CoinsButton", {{1, 0.5f}, {1, 0.5f}}, {-40, 0}, {80, 80}, "",
-                                       "gift", Open(offer, true), Style::Good);
-    more->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.15f;
 }
 
 void BuildExitDialog(Node* root) {
@@ -246,6 +253,7 @@ void BuildMainMenu(World& w) {
     // The mode panel: the tutorial and career cards slide in from the screen's edges.
     Entity* modes = MakePanel(root, "ModeSelection");
     MakeImage(&modes->node(), "Shade", kStretch, {}, {}, kShade);
+    modes->AddComponent<menukit::PanelEntrance>()->seconds = 0.35f;
     auto* ms = modes->AddComponent<ModeSelection>();
     ms->mainMenu = menu;
     ms->bigCharacterSelection = big;
@@ -271,11 +279,12 @@ void BuildMainMenu(World& w) {
     menu->modeSelection = modes;
 
     // Always on top of the screens: the balance, the settings and quit buttons, and their popups.
-    BuildCoins(root);
+    coinsmanger* coins = BuildCoins(root);
     menukit::Button(root, "SettingsButton", kTopRight, {-110, -55}, {200, 80}, "SETTINGS", "gear",
                     OpenChild(root, "SettingsPanel"));
     menukit::Button(root, "QuitButton", kTopRight, {-290, -55}, {140, 80}, "QUIT", "power",
                     OpenChild(root, "ExitDialog"));
+    BuildCoinsPopups(root, coins);
     BuildSettings(root);
     BuildExitDialog(root);
     BuildHelpOverlay(w);

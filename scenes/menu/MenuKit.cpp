@@ -1,5 +1,6 @@
 #include "scenes/menu/MenuKit.h"
 
+#include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -64,6 +65,14 @@ ui::Button* Card(Node* parent, const std::string& name, Anchor a, Vec2 pos, Vec2
                            Color{0.95f, 0.95f, 1, 1});
     l->raycastTarget = false;
     return b;
+}
+
+void PanelEntrance::OnEnable() {
+    if (auto* group = GetComponent<ui::CanvasGroup>()) {
+        tween::Kill(&entity());
+        group->alpha = 0;
+        tween::Alpha(group, 1, seconds).SetIgnoreTimeScale();
+    }
 }
 
 Entity* Popup(Node* canvas, const std::string& name, const std::string& title, Vec2 box) {

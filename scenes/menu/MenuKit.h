@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/scene/Component.h"
 #include "scenes/openworld/UiKit.h"
 
 namespace cr::menukit {
+using cr::Component;
 
 enum class Style { Main, Good, Plain };
 Color StyleColor(Style s);
@@ -22,6 +24,14 @@ ui::Button* Button(Node* parent, const std::string& name, uikit::Anchor a, Vec2 
 ui::Button* Card(Node* parent, const std::string& name, uikit::Anchor a, Vec2 pos, Vec2 size,
                  const std::string& title, const std::string& line, const std::string& icon,
                  std::function<void()> onClick, Style style = Style::Plain);
+
+/// On a panel with a UI group: each time it comes on it fades in over `seconds` (real time), the
+/// short way one screen gives way to the next.
+class PanelEntrance : public Component {
+public:
+    float seconds = 0.25f;
+    void OnEnable() override;
+};
 
 /// A full-screen popup, closed: a shade over the screen, an opaque box of `box` units with a
 /// title bar across its top. Its content goes on the returned entity, centred on the box.

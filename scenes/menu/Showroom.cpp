@@ -22,6 +22,8 @@ void Tilt(const NodeRef& n, float x, float z) {
     if (Node* p = n.get()) p->SetLocalEulerAngles({x, 0, z});
 }
 
+NodeRef RefTo(Entity* e) { return e ? NodeRef(&e->node()) : NodeRef(); }
+
 // The skyline behind the stage: towers of the city's plaster and brick, lit windows and all.
 void Backdrop(World& w, Node* root) {
     constexpr Color kTones[] = {{0.52f, 0.56f, 0.66f, 1}, {0.66f, 0.42f, 0.36f, 1}, {0.6f, 0.6f, 0.64f, 1},
@@ -59,13 +61,12 @@ void ShowroomTurn::Update() {
     // Standing at ease: arms a little out and swaying with the breath; the head turns now and
     // then.
     const float breath = std::sin(t_ * 2.1f);
-    Tilt(NodeRef(body.armL ? &body.armL->node() : nullptr), 2 * breath, -7 - 2 * breath);
-    Tilt(NodeRef(body.armR ? &body.armR->node() : nullptr), -2 * breath, 7 + 2 * breath);
-    Tilt(NodeRef(body.foreL ? &body.foreL->node() : nullptr), -10 - 3 * breath, 0);
-    Tilt(NodeRef(body.foreR ? &body.foreR->node() : nullptr), -10 - 3 * breath, 0);
-    if (body.torso) body.torso->node().SetLocalScale({1 + 0.012f * breath, 1, 1 + 0.02f * breath});
-    if (body.head)
-        body.head->node().SetLocalEulerAngles({3 * std::sin(t_ * 0.7f), 18 * std::sin(t_ * 0.45f), 0});
+    Tilt(armL, 2 * breath, -7 - 2 * breath);
+    Tilt(armR, -2 * breath, 7 + 2 * breath);
+    Tilt(foreL, -10 - 3 * breath, 0);
+    Tilt(foreR, -10 - 3 * breath, 0);
+    if (Node* t = torso.get()) t->SetLocalScale({1 + 0.012f * breath, 1, 1 + 0.02f * breath});
+    if (Node* h = head.get()) h->SetLocalEulerAngles({3 * std::sin(t_ * 0.7f), 18 * std::sin(t_ * 0.45f), 0});
 }
 
 void ShownWith::OnEnable() {
@@ -100,8 +101,14 @@ Entity* ShowroomFigure(World& w, Node* stage, const std::string& character, floa
     Entity* e = w.CreateEntity(character, stage);
     BodyLook look = PlayerLook(character);
     look.scale *= scale;
+    const BodyParts body = BuildBody(*e, look);
     auto* turn = e->AddComponent<ShowroomTurn>();
-    turn->body = BuildBody(*e, look);
+    turn->torso = RefTo(body.torso);
+    turn->head = RefTo(body.head);
+    turn->armL = RefTo(body.armL);
+    turn->armR = RefTo(body.armR);
+    turn->foreL = RefTo(body.foreL);
+    turn->foreR = RefTo(body.foreR);
     return e;
 }
 

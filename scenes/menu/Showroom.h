@@ -21,7 +21,7 @@ namespace cr {
 class ShowroomTurn : public Component {
 public:
     float degreesPerSecond = 20;
-    BodyParts body;
+    NodeRef torso, head, armL, armR, foreL, foreR;
 
     void Update() override;
 

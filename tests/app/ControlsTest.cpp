@@ -92,9 +92,9 @@ TEST_F(Controls, TheMenuAndTheTutorialAreLaidOutForFingersAtEverySize) {
                         // The large view's interstitial holds the menu until it is closed; the mode
                         // panel then comes in a second later and slides its buttons in.
                         "tap Character_Tommy; wait 1; " + all + "tap SelectTommy; wait 1.5; ad close; wait 3; " +
-                        all + "key F1 down; " + all + "\"");
+                        all + "key F1 down; " + all + "key F1 up; wait 0.3; rate show; wait 0.5; " + all + "\"");
     ASSERT_EQ(menu.code, 0) << menu.out;
-    ExpectLaidOutWell(menu, 7);
+    ExpectLaidOutWell(menu, 8);
     Outcome tutorial = Game("--scene Tutorial -e \"wait 1; " + all + "tap StartTutorial; wait 8; " + all +
                             "wait 20; " + all + "\"");
     ASSERT_EQ(tutorial.code, 0) << tutorial.out;

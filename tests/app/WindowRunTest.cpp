@@ -220,7 +220,9 @@ TEST_F(WindowRun, TheGalleryPicturesEveryThingOnceAndEachLooksLikeNoOther) {
           "jetpack", "prop-cone", "prop-wreck", "effect-muzzle-flash", "effect-tracer", "effect-hit-wall",
           "effect-hit-body", "effect-explosion", "effect-wreck-smoke", "effect-rocket-trail",
           "effect-nitro-flame", "effect-fire-ball", "effect-spirit-bomb", "effect-ulti", "effect-skid-dust",
-          "city-street", "city-above"}) {
+          "city-street", "city-above", "screen-boot", "screen-menu", "screen-menu-megan", "screen-menu-modes",
+          "screen-loading", "screen-rate", "screen-tutorial-hint", "screen-pause", "screen-wasted",
+          "screen-mission-passed", "screen-out-of-time", "screen-menu-4x3", "screen-wasted-4x3"}) {
         const std::string path = out + "/" + expected + ".png";
         EXPECT_NE(std::find(names.begin(), names.end(), path), names.end()) << expected << " not listed\n" << r.out;
     }
@@ -228,13 +230,18 @@ TEST_F(WindowRun, TheGalleryPicturesEveryThingOnceAndEachLooksLikeNoOther) {
     for (const std::string& path : names) {
         pictures.push_back(Load(path));
         const Picture& p = pictures.back();
-        ASSERT_EQ(p.w, 640) << path;
+        // The screens also at 4:3, as high and narrower.
+        const bool narrow = path.size() > 8 && path.compare(path.size() - 8, 8, "-4x3.png") == 0;
+        ASSERT_EQ(p.w, narrow ? 480 : 640) << path;
         ASSERT_EQ(p.h, 360) << path;
         // Not one flat colour: the sky, the floor and the thing on it.
         Picture flat = p;
         for (size_t i = 0; i + 3 < flat.rgba.size(); i += 4)
             for (int c = 0; c < 3; ++c) flat.rgba[i + size_t(c)] = p.rgba[size_t(c)];
-        EXPECT_GT(ChangedShare(p, flat), 0.2f) << path << " is blank";
+        // A screen may be mostly its dark backdrop (the boot, the loading panel): its title and
+        // bar still show.
+        const bool screen = path.find("/screen-") != std::string::npos;
+        EXPECT_GT(ChangedShare(p, flat), screen ? 0.02f : 0.2f) << path << " is blank";
     }
     for (size_t i = 0; i < pictures.size(); ++i)
         for (size_t j = i + 1; j < pictures.size(); ++j)
