@@ -585,6 +585,14 @@ void GameWindow::SetConsole(std::function<std::string(const std::string&)> run) 
 bool GameWindow::consoleOpen() const { return impl_->console.open(); }
 void GameWindow::SetFrameTimeOverlay(bool on) { impl_->frameTimeOverlay = on; }
 void GameWindow::SetHudVisible(bool on) { impl_->hudVisible = on; }
+
+void GameWindow::Resize(int width, int height) {
+    if (!impl_->window || width <= 0 || height <= 0) return;
+    impl_->options.width = width;
+    impl_->options.height = height;
+    SDL_SetWindowSize(impl_->window, width, height);
+    impl_->UpdateSize();
+}
 bool GameWindow::paused() const { return impl_->pause.paused(); }
 const WindowFrameStats& GameWindow::stats() const { return impl_->stats; }
 int GameWindow::drawableWidth() const { return impl_->width; }
