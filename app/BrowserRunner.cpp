@@ -23,7 +23,6 @@ struct Page {
     GameWindow window;
     uint64_t savesCopied = 0;
     bool ended = false;
-    bool storageRefused = false;
 };
 Page* gPage = nullptr;
 
@@ -109,8 +108,9 @@ EMSCRIPTEN_KEEPALIVE const char* cityrush_exec(const char* line) {
 /// The browser would not keep the settings (storage full, refused, or no IndexedDB): said once;
 /// the game goes on with what it has, and the settings last while the page is open.
 EMSCRIPTEN_KEEPALIVE void cityrush_storage_refused(const char* why) {
-    if (!cr::gPage || cr::gPage->storageRefused) return;
-    cr::gPage->storageRefused = true;
+    static bool told = false;
+    if (told) return;
+    told = true;
     cr::Debug::LogWarning(std::string("settings: the browser does not keep the settings (") +
                           (why ? why : "no reason given") +
                           "); they last until the page is closed");

@@ -28,14 +28,16 @@
   // while it ran. `synced` counts the copies finished, for flush().
   let syncing = false, again = false, synced = 0, requested = 0, refused = false;
   const waiters = [];
+  // The game says it in its log, once; a refusal before the game runs is told when it starts.
+  let refusal = null;
+  function tell() {
+    if (refusal !== null && Module.calledRun) Module.ccall("cityrush_storage_refused", null, ["string"], [refusal]);
+  }
   function refuse(why) {
     if (refused) return;
     refused = true;
-    const text = String(why && (why.name || why.message) || why);
-    if (Module.calledRun && Module._cityrush_storage_refused)
-      Module.ccall("cityrush_storage_refused", null, ["string"], [text]);
-    else
-      console.warn("settings: the browser does not keep the settings (" + text + "); they last until the page is closed");
+    refusal = String(why && (why.name || why.message) || why);
+    tell();
   }
   function persist() {
     requested++;
@@ -77,6 +79,7 @@
       });
     }],
     onRuntimeInitialized: () => { status.classList.add("gone"); },
+    postRun: [tell],
     cityrushPersist: persist,
     cityrushFrame: () => { frames++; },
     cityrushEnded: (code) => { status.textContent = "The game ended (" + code + ")."; status.classList.remove("gone"); },

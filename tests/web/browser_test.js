@@ -255,6 +255,20 @@ async function main() {
     check(offline === true, "the game starts offline from the service worker's copy", String(offline));
     await page.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
 
+    // --- A browser that keeps nothing (no IndexedDB, as in some private modes): one line says
+    // so, and the game goes on with its settings in memory. The setting comes from the address.
+    const { identifier } = await page.send("Page.addScriptToEvaluateOnNewDocument", {
+      source: "Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });" });
+    await page.send("Page.navigate", { url: server.url + "?nosw&quality=low&e=" + encodeURIComponent("settings set memProbe 7") });
+    await until("the game without IndexedDB", ready, 30);
+    await until("the main menu without IndexedDB", async () => (await section("scene")) === "MainMenu", 30);
+    const memory = await exec("settings get memProbe");
+    const refusals = (await section("log")).filter((l) => l.includes("settings: the browser does not keep the settings"));
+    check(memory.includes("memProbe = 7") && refusals.length === 1,
+          "without IndexedDB one line says the settings are not kept, and they last in memory",
+          JSON.stringify({ memory, refusals }));
+    await page.send("Page.removeScriptToEvaluateOnNewDocument", { identifier });
+
     // --- The game's own frame work in the page (`--bench 5`, headless: no drawing), a figure.
     consoleLines.length = 0;
     await page.send("Page.navigate", { url: server.url + "?nosw&bench=5" });
