@@ -251,5 +251,19 @@ TEST(StoredSettingsDataDir, FollowsXdgDataHomeThenHome) {
         unsetenv("XDG_DATA_HOME");
 }
 
+// The web page copies the settings file out to the browser's storage whenever this count grows:
+// each save that reached the file counts once, and reads count nothing.
+TEST_F(StoredSettingsTest, SaveCountGrowsWithEachSaveThatReachedTheFile) {
+    const uint64_t start = StoredSettings::SaveCount();
+    StoredSettings::SetInt("coins", 5);
+    StoredSettings::SetString("name", "Tommy");
+    EXPECT_EQ(StoredSettings::SaveCount(), start + 2);
+    StoredSettings::GetInt("coins");
+    StoredSettings::HasKey("name");
+    EXPECT_EQ(StoredSettings::SaveCount(), start + 2);
+    StoredSettings::DeleteKey("coins");
+    EXPECT_EQ(StoredSettings::SaveCount(), start + 3);
+}
+
 }  // namespace
 }  // namespace cr
