@@ -36,6 +36,8 @@ struct SceneLight {
 
 struct SceneDrawStats {
     int drawCalls = 0;
+    int batchDrawCalls = 0;   // of the merged static city (counted in drawCalls too)
+    int batchTriangles = 0;
     int instances = 0;
     int culled = 0;
     int shadowCasters = 0;    // shapes drawn into the shadow map
@@ -75,6 +77,36 @@ public:
     static constexpr int kShadowMapSize = 1536;
 
 private:
+    /// Where a lit program reads the light, the fog and the textures.
+    struct LitUniforms {
+        GLint viewProj = -1, eye = -1, towardSun = -1, sun = -1, skyAmb = -1, groundAmb = -1, fogColor = -1,
+              fogRange = -1, lightViewProj = -1, shadowMap = -1, normalOffset = -1, shadows = -1, atlas = -1;
+        void Find(GLuint program);
+    };
+    struct Frame {
+        Mat4 viewProj, lightViewProj;
+        Vec3 eye;
+        Color bg;
+        float far = 1000;
+        bool fog = true, shadows = false;
+    };
+    void SetLit(const LitUniforms& u, const Frame& f) const;
+    /// One merged static cell on the GPU, uploaded again when its triangles change.
+    struct CellMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        uint64_t version = 0;
+        GLsizei count = 0, flatStart = 0, boxStart = 0, farStart = 0;
+        bool seen = false;
+    };
+    /// Uploads the cells that changed, drops those gone.
+    void SyncCells();
+    void DrawCells(const SceneCollector& from, bool shadowPass);
+    static uint64_t CellKey(const BatchCell& c);
+    std::unordered_map<uint64_t, CellMesh> cellMeshes_;
+    GLuint batchProgram_ = 0, batchShadowProgram_ = 0, atlasTexture_ = 0;
+    GLint uBatchShadowViewProj_ = -1;
+    LitUniforms lit_, batchLit_;
+
     struct KindMesh {
         GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
         GLsizei indexCount = 0;
@@ -105,12 +137,8 @@ private:
     void ReleaseTargets();
 
     GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
-    GLint uViewProj_ = -1, uEye_ = -1, uTowardSun_ = -1, uSun_ = -1, uSkyAmb_ = -1,
-          uGroundAmb_ = -1, uFogColor_ = -1, uFogRange_ = -1;
     GLint uSkyInvViewProj_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1, uSkyTowardSun_ = -1,
           uSkySun_ = -1;
-    GLint uLightViewProj_ = -1, uShadowMap_ = -1, uNormalOffset_ = -1,
-          uShadows_ = -1;
     GLuint shadowProgram_ = 0;
     GLint uShadowViewProj_ = -1;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;

@@ -10,6 +10,11 @@ inline constexpr int kShapeAttributeCount = 10;
 /// Lit shapes: procedural surface patterns, sun with a shadow map, hemisphere ambient, fog.
 extern const char* const kShapeVertex;
 extern const char* const kShapeFragment;
+/// The merged static city (render/StaticBatches.h), painted by kShapeFragment.
+extern const char* const kBatchAttributes[7];
+inline constexpr int kBatchAttributeCount = 7;
+extern const char* const kBatchVertex;
+extern const char* const kBatchShadowVertex;
 /// Depth only, from the sun.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
