@@ -67,6 +67,7 @@ void SceneCollector::GatherMeshes(World* world) {
 
 void SceneCollector::AddInstance(MeshKind kind, const Instance& in) {
     (in.color[3] < 0.999f ? transparent_ : opaque_)[int(kind)].push_back(in);
+    if (in.pattern > 0.5f && in.pattern < float(MeshPattern::Glow) - 0.5f) patterned_ = true;
     ++stats_.drawn;
 }
 
@@ -75,6 +76,7 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
     for (auto& v : transparent_) v.clear();
     meshes_.clear();
     stats_ = {};
+    patterned_ = false;
     auto planes = FrustumPlanes(view.viewProjection);
     if (!world || world != meshesWorld_ || world->structureVersion() != meshesWorldVersion_ ||
         MeshRenderer::LiveVersion() != meshesLiveVersion_ || MeshRenderer::StaticVersion() != meshesStaticVersion_)

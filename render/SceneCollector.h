@@ -77,6 +77,8 @@ public:
     /// Shapes whose colour has alpha < 1, drawn after the opaque ones, blended.
     const std::vector<Instance>& Transparent(MeshKind k) const { return transparent_[int(k)]; }
     const CollectStats& stats() const { return stats_; }
+    /// Whether a moving shape collected carries a surface pattern (other than the glow).
+    bool patterned() const { return patterned_; }
     /// Times the colliders were gathered from the whole world (the scene's structure changed).
     uint64_t gathers() const { return gathers_; }
 
@@ -93,6 +95,7 @@ private:
     std::shared_ptr<StaticBatches> batches_ = std::make_shared<StaticBatches>();
     std::vector<uint32_t> visibleCells_;
     Vec3 eye_;
+    bool patterned_ = false;
     std::vector<std::pair<float, uint32_t>> cellKeys_;
     // The live shapes by layer, each with its place in the world as last worked out: a shape
     // whose node has not moved and whose size and offset are as they were keeps it. Gathered

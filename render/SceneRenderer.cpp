@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include <time.h>
@@ -44,6 +45,7 @@ void SceneRenderer::LitUniforms::Find(GLuint p) {
     fogRange = gl::GetUniformLocation(p, "uFogRange");
     lightViewProj = gl::GetUniformLocation(p, "uLightViewProj");
     shadowMap = gl::GetUniformLocation(p, "uShadowMap");
+    staticShadowMap = gl::GetUniformLocation(p, "uStaticShadowMap");
     normalOffset = gl::GetUniformLocation(p, "uNormalOffset");
     shadows = gl::GetUniformLocation(p, "uShadows");
     atlas = gl::GetUniformLocation(p, "uAtlas");
@@ -64,8 +66,9 @@ void SceneRenderer::SetLit(const LitUniforms& u, const Frame& f) const {
     gl::Uniform1i(u.shadows, f.shadows ? 1 : 0);
     gl::Uniform1i(u.shadowMap, 0);
     gl::Uniform1i(u.atlas, 1);
+    gl::Uniform1i(u.staticShadowMap, 2);
     if (f.shadows) {
-        const float texelMetres = 2.f * kShadowReach / float(kShadowMapSize);
+        const float texelMetres = 2.f * kShadowHalfSide / float(kShadowMapSize);
         gl::UniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &f.lightViewProj.m[0][0]);
         gl::Uniform1f(u.normalOffset, texelMetres * 1.5f);
     }
@@ -210,17 +213,22 @@ void SceneRenderer::Release(KindMesh& m) {
 bool SceneRenderer::Create() {
     Destroy();
     using namespace shaders;
-    program_ = gl::BuildProgram(kShapeVertex, kShapeFragment, kShapeAttributes, kShapeAttributeCount);
+    const std::string full = std::string(kShapeFragmentFull) + kShapeFragment,
+                      plain = std::string(kShapeFragmentPlain) + kShapeFragment,
+                      atlasFragment = std::string(kShapeFragmentAtlas) + kShapeFragment;
+    program_ = gl::BuildProgram(kShapeVertex, full.c_str(), kShapeAttributes, kShapeAttributeCount);
+    plainProgram_ = gl::BuildProgram(kShapeVertex, plain.c_str(), kShapeAttributes, kShapeAttributeCount);
     skyProgram_ = gl::BuildProgram(kSkyVertex, kSkyFragment, nullptr, 0);
     shadowProgram_ = gl::BuildProgram(kShadowVertex, kShadowFragment, kShapeAttributes, 9);
     smoothProgram_ = gl::BuildProgram(kSkyVertex, kEdgeSmoothFragment, nullptr, 0);
-    batchProgram_ = gl::BuildProgram(kBatchVertex, kShapeFragment, kBatchAttributes, kBatchAttributeCount);
+    batchProgram_ = gl::BuildProgram(kBatchVertex, atlasFragment.c_str(), kBatchAttributes, kBatchAttributeCount);
     batchShadowProgram_ = gl::BuildProgram(kBatchShadowVertex, kShadowFragment, kBatchAttributes, 1);
-    if (!program_ || !skyProgram_ || !shadowProgram_ || !smoothProgram_ || !batchProgram_ || !batchShadowProgram_) {
+    if (!program_ || !skyProgram_ || !shadowProgram_ || !smoothProgram_ || !batchProgram_ || !batchShadowProgram_ || !plainProgram_) {
         Destroy();
         return false;
     }
     lit_.Find(program_);
+    plainLit_.Find(plainProgram_);
     batchLit_.Find(batchProgram_);
     uBatchShadowViewProj_ = gl::GetUniformLocation(batchShadowProgram_, "uViewProj");
     uSkyInvViewProj_ = gl::GetUniformLocation(skyProgram_, "uInvViewProj");
@@ -270,7 +278,8 @@ void SceneRenderer::Destroy() {
     if (atlasTexture_) gl::DeleteTextures(1, &atlasTexture_);
     if (batchProgram_) gl::DeleteProgram(batchProgram_);
     if (batchShadowProgram_) gl::DeleteProgram(batchShadowProgram_);
-    atlasTexture_ = batchProgram_ = batchShadowProgram_ = 0;
+    if (plainProgram_) gl::DeleteProgram(plainProgram_);
+    atlasTexture_ = batchProgram_ = batchShadowProgram_ = plainProgram_ = 0;
     if (skyVao_) gl::DeleteVertexArrays(1, &skyVao_);
     if (program_) gl::DeleteProgram(program_);
     if (skyProgram_) gl::DeleteProgram(skyProgram_);
@@ -283,6 +292,10 @@ void SceneRenderer::Destroy() {
 void SceneRenderer::ReleaseTargets() {
     if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTexture_) gl::DeleteTextures(1, &shadowTexture_);
+    if (staticShadowFbo_) gl::DeleteFramebuffers(1, &staticShadowFbo_);
+    if (staticShadowTexture_) gl::DeleteTextures(1, &staticShadowTexture_);
+    staticShadowFbo_ = staticShadowTexture_ = 0;
+    staticShadowKey_ = 0;
     if (msaaFbo_) gl::DeleteFramebuffers(1, &msaaFbo_);
     GLuint buffers[2] = {msaaColor_, msaaDepth_};
     if (msaaColor_) gl::DeleteRenderbuffers(2, buffers);
@@ -348,11 +361,9 @@ void SceneRenderer::SmoothInto(GLuint target, int width, int height) {
     gl::UseProgram(0);
 }
 
-bool SceneRenderer::EnsureShadowMap() {
-    if (shadowFbo_) return true;
-    if (shadowBroken_) return false;
-    gl::GenTextures(1, &shadowTexture_);
-    gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+bool SceneRenderer::MakeShadowTarget(GLuint& fbo, GLuint& texture) {
+    gl::GenTextures(1, &texture);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
                    GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     // Compared in the sampler and filtered: every lookup is already a 2x2 soft test.
@@ -362,22 +373,33 @@ bool SceneRenderer::EnsureShadowMap() {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl::GenFramebuffers(1, &shadowFbo_);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    gl::GenFramebuffers(1, &fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
     GLenum none = GL_NONE;
     gl::DrawBuffers(1, &none);
     gl::ReadBuffer(GL_NONE);
     bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl::BindTexture(GL_TEXTURE_2D, 0);
     if (!ok) {
-        Debug::LogWarning("render: no shadow map on this driver; the sun casts no shadows");
-        shadowBroken_ = true;
-        if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
-        if (shadowTexture_) gl::DeleteTextures(1, &shadowTexture_);
-        shadowFbo_ = shadowTexture_ = 0;
+        gl::DeleteFramebuffers(1, &fbo);
+        gl::DeleteTextures(1, &texture);
+        fbo = texture = 0;
     }
     return ok;
+}
+
+bool SceneRenderer::EnsureShadowMap() {
+    if (shadowFbo_) return true;
+    if (shadowBroken_) return false;
+    if (!MakeShadowTarget(shadowFbo_, shadowTexture_) || !MakeShadowTarget(staticShadowFbo_, staticShadowTexture_)) {
+        Debug::LogWarning("render: no shadow map on this driver; the sun casts no shadows");
+        shadowBroken_ = true;
+        ReleaseTargets();
+        return false;
+    }
+    staticShadowKey_ = 0;
+    return true;
 }
 
 GLuint SceneRenderer::MultisampleTarget(int width, int height) {
@@ -429,14 +451,16 @@ GLuint SceneRenderer::MultisampleTarget(int width, int height) {
 }
 
 Mat4 SceneRenderer::LightViewProjection(const Vec3& eye) const {
-    // An orthographic box along the sun, centred on the camera; its centre moves in whole
+    // An orthographic box along the sun round the camera; its centre moves in steps of whole
     // texels only, so that shadow edges stay put while the camera moves.
     Mat4 view = Mat4::View({}, Quat::LookRotation(-light.towardSun));
     Vec3 c = view.TransformPoint({eye.x, 0, eye.z});
-    const float r = kShadowReach, depth = 400.f;
+    const float r = kShadowHalfSide, depth = 400.f;
     const float texel = 2.f * r / float(kShadowMapSize);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    const float step = std::round(kShadowStep / texel) * texel;
+    c.x = (std::floor(c.x / step) + 0.5f) * step;
+    c.y = (std::floor(c.y / step) + 0.5f) * step;
+    c.z = (std::floor(c.z / step) + 0.5f) * step;
     Mat4 ortho;
     ortho.m[0][0] = 1.f / r;
     ortho.m[1][1] = 1.f / r;
@@ -451,10 +475,8 @@ void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& vie
     const double collectStart = ThreadCpuMs();
     shadowCollector_.Collect({lightViewProj, view.eye, view.farClip, view.cullingMask}, world);
     stats_.collectMs += float(ThreadCpuMs() - collectStart);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
     gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Disable(GL_CULL_FACE);
@@ -462,9 +484,27 @@ void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& vie
     gl::PolygonOffset(1.5f, 2.f);
     int before = stats_.instances, calls = stats_.drawCalls, batchCalls = stats_.batchDrawCalls,
         batchTriangles = stats_.batchTriangles;
-    gl::UseProgram(batchShadowProgram_);
-    gl::UniformMatrix4fv(uBatchShadowViewProj_, 1, GL_FALSE, &lightViewProj.m[0][0]);
-    DrawCells(shadowCollector_, true);
+    // The merged city's shadows only when the square moved on or the city changed.
+    uint64_t key = 0xcbf29ce484222325ull;
+    for (const float* f = &lightViewProj.m[0][0]; f != &lightViewProj.m[0][0] + 16; ++f) {
+        uint32_t bits;
+        std::memcpy(&bits, f, sizeof bits);
+        key = (key ^ bits) * 0x100000001b3ull;
+    }
+    key = (key ^ shadowCollector_.batches().builds()) * 0x100000001b3ull;
+    key = (key ^ shadowCollector_.batches().cells().size()) * 0x100000001b3ull;
+    key = (key ^ view.cullingMask) * 0x100000001b3ull;
+    if (key != staticShadowKey_) {
+        staticShadowKey_ = key;
+        stats_.staticShadowDrawn = true;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo_);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        gl::UseProgram(batchShadowProgram_);
+        gl::UniformMatrix4fv(uBatchShadowViewProj_, 1, GL_FALSE, &lightViewProj.m[0][0]);
+        DrawCells(shadowCollector_, true);
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::UseProgram(shadowProgram_);
     gl::UniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, &lightViewProj.m[0][0]);
     // Flat ground and markings throw no shadow worth a draw.
@@ -589,6 +629,8 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     gl::Disable(GL_BLEND);
 
     Frame f{viewProj, lightViewProj, eye, bg, camera->farClipPlane, camera->fog, shadows};
+    gl::ActiveTexture(GL_TEXTURE2);
+    gl::BindTexture(GL_TEXTURE_2D, shadows ? staticShadowTexture_ : 0);
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, atlasTexture_);
     gl::ActiveTexture(GL_TEXTURE0);
@@ -599,8 +641,11 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
         SetLit(batchLit_, f);
         DrawCells(collector_, false);
     }
-    gl::UseProgram(program_);
-    SetLit(lit_, f);
+    // Moving shapes rarely carry a pattern: then the shader that paints none.
+    const bool patterned = collector_.patterned();
+    const GLuint shapes = patterned ? program_ : plainProgram_;
+    gl::UseProgram(shapes);
+    SetLit(patterned ? lit_ : plainLit_, f);
     for (int k = 0; k < kMeshKindCount; ++k)
         DrawKindByDistance(k, collector_.Opaque(static_cast<MeshKind>(k)), eye);
     if (!collector_.meshes().empty()) DrawMeshColliders();
@@ -618,7 +663,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
 
-    gl::UseProgram(program_);
+    gl::UseProgram(shapes);
     gl::Enable(GL_BLEND);
     gl::BlendEquation(GL_FUNC_ADD);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -629,6 +674,8 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height, World* wor
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
     gl::BindVertexArray(0);
+    gl::ActiveTexture(GL_TEXTURE2);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, 0);
     gl::ActiveTexture(GL_TEXTURE0);

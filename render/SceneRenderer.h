@@ -42,6 +42,7 @@ struct SceneDrawStats {
     int culled = 0;
     int shadowCasters = 0;    // shapes drawn into the shadow map
     int shadowDrawCalls = 0;  // not counted in drawCalls
+    bool staticShadowDrawn = false;  // the merged city's shadow map was drawn again this frame
     int samples = 0;  // multisampling of the frame (0: none)
     bool smoothed = false;  // edges smoothed after the frame instead
     float collectMs = 0;    // gathering what to draw, the view's and the shadow map's: CPU time
@@ -72,15 +73,20 @@ public:
     RenderQuality quality = RenderQuality::High;
     const SceneDrawStats& stats() const { return stats_; }
 
-    /// Half the side of the square the sun's shadow map covers around the camera, metres.
+    /// How far round the camera the sun's shadow map reaches at least, metres.
     static constexpr float kShadowReach = 150.f;
     static constexpr int kShadowMapSize = 1536;
+    /// The shadow map's square follows the camera in steps of this many metres (whole
+    /// texels), so that the city's shadows, drawn once into a map of their own, are drawn
+    /// again only when the square moves on; half its side is the reach and a step more.
+    static constexpr float kShadowStep = 24.f;
+    static constexpr float kShadowHalfSide = kShadowReach + kShadowStep;
 
 private:
     /// Where a lit program reads the light, the fog and the textures.
     struct LitUniforms {
         GLint viewProj = -1, eye = -1, towardSun = -1, sun = -1, skyAmb = -1, groundAmb = -1, fogColor = -1,
-              fogRange = -1, lightViewProj = -1, shadowMap = -1, normalOffset = -1, shadows = -1, atlas = -1;
+              fogRange = -1, lightViewProj = -1, shadowMap = -1, staticShadowMap = -1, normalOffset = -1, shadows = -1, atlas = -1;
         void Find(GLuint program);
     };
     struct Frame {
@@ -105,7 +111,8 @@ private:
     std::unordered_map<uint64_t, CellMesh> cellMeshes_;
     GLuint batchProgram_ = 0, batchShadowProgram_ = 0, atlasTexture_ = 0;
     GLint uBatchShadowViewProj_ = -1;
-    LitUniforms lit_, batchLit_;
+    LitUniforms lit_, plainLit_, batchLit_;
+    GLuint plainProgram_ = 0;
 
     struct KindMesh {
         GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
@@ -141,7 +148,11 @@ private:
           uSkySun_ = -1;
     GLuint shadowProgram_ = 0;
     GLint uShadowViewProj_ = -1;
-    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;  // what moves, drawn every frame
+    GLuint staticShadowFbo_ = 0, staticShadowTexture_ = 0;  // the merged city, drawn when needed
+    uint64_t staticShadowKey_ = 0;
+    /// A depth texture for the shadow map with its frame buffer; false where the driver has none.
+    static bool MakeShadowTarget(GLuint& fbo, GLuint& texture);
     bool shadowBroken_ = false;
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
