@@ -132,7 +132,9 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
                 e.stretch = mr->CapsuleStretch();
                 e.model = mr->ShapeToWorld();
             }
-            if (!SphereVisible(planes, e.worldCenter, e.worldRadius)) {
+            if (!SphereVisible(planes, e.worldCenter, e.worldRadius) ||
+                (view.movingReach > 0 && (e.worldCenter - view.eye).SqrLength() >
+                                             (view.movingReach + e.worldRadius) * (view.movingReach + e.worldRadius))) {
                 ++stats_.culled;
                 continue;
             }

@@ -35,6 +35,9 @@ struct ViewInfo {
     Vec3 eye;
     float farClip = 1000;
     uint32_t cullingMask = ~0u;
+    /// Moving shapes farther than this from the eye are left out (0: no limit): the shadow
+    /// map's small casters, whose shadows would be a few pixels.
+    float movingReach = 0;
 };
 
 struct CollectStats {

@@ -473,7 +473,7 @@ Mat4 SceneRenderer::LightViewProjection(const Vec3& eye) const {
 
 void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world) {
     const double collectStart = ThreadCpuMs();
-    shadowCollector_.Collect({lightViewProj, view.eye, view.farClip, view.cullingMask}, world);
+    shadowCollector_.Collect({lightViewProj, view.eye, view.farClip, view.cullingMask, kMovingShadowReach}, world);
     stats_.collectMs += float(ThreadCpuMs() - collectStart);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
     gl::DepthMask(GL_TRUE);
@@ -507,10 +507,11 @@ void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& vie
     gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::UseProgram(shadowProgram_);
     gl::UniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, &lightViewProj.m[0][0]);
-    // Flat ground and markings throw no shadow worth a draw.
+    // Flat ground and markings throw no shadow worth a draw; a shadow shows no facets but
+    // near the camera.
     for (int k = 0; k < kMeshKindCount; ++k)
         if (MeshKind(k) != MeshKind::Plane)
-            DrawKindByDistance(k, shadowCollector_.Opaque(static_cast<MeshKind>(k)), view.eye);
+            DrawKindByDistance(k, shadowCollector_.Opaque(static_cast<MeshKind>(k)), view.eye, kShadowDetail);
     stats_.shadowCasters = stats_.instances - before;
     stats_.shadowDrawCalls = stats_.drawCalls - calls;
     stats_.instances = before;
@@ -520,14 +521,14 @@ void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& vie
     gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::DrawKindByDistance(int kind, const std::vector<Instance>& list, const Vec3& eye) {
+void SceneRenderer::DrawKindByDistance(int kind, const std::vector<Instance>& list, const Vec3& eye, float detail) {
     if (MeshKind(kind) == MeshKind::Box || MeshKind(kind) == MeshKind::Plane) {
         DrawKind(meshes_[kind], list);
         return;
     }
     auto farAway = [&](const Instance& in) {
         float dx = in.model[12] - eye.x, dy = in.model[13] - eye.y, dz = in.model[14] - eye.z;
-        return dx * dx + dy * dy + dz * dz > kFarDetail * kFarDetail;
+        return dx * dx + dy * dy + dz * dz > detail * detail;
     };
     auto split = std::partition_point(list.begin(), list.end(), [&](const Instance& in) { return !farAway(in); });
     size_t nearCount = size_t(split - list.begin());

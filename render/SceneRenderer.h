@@ -130,7 +130,7 @@ private:
     void DrawKind(KindMesh& mesh, const std::vector<Instance>& list) { DrawKind(mesh, list.data(), list.size()); }
     /// An opaque list (sorted near to far): the near part with the full mesh, the rest with
     /// the one of fewer facets.
-    void DrawKindByDistance(int kind, const std::vector<Instance>& list, const Vec3& eye);
+    void DrawKindByDistance(int kind, const std::vector<Instance>& list, const Vec3& eye, float detail = kFarDetail);
     void DrawMeshColliders();
     Mat4 LightViewProjection(const Vec3& eye) const;
     void DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world);
@@ -165,6 +165,10 @@ private:
     std::array<KindMesh, kMeshKindCount> meshes_{}, farMeshes_{};
     /// Beyond this the round shapes are drawn with fewer facets.
     static constexpr float kFarDetail = 45.f;
+    /// The same for the shadows of moving shapes, and how far from the camera they are cast
+    /// at all (the city's shadows reach the whole shadow map).
+    static constexpr float kShadowDetail = 20.f;
+    static constexpr float kMovingShadowReach = 90.f;
     SceneCollector collector_;
     // Mesh colliders' triangles on the GPU, by the mesh they come from; dropped once the
     // mesh is gone or has not been seen for a while.

@@ -176,6 +176,7 @@ void Emit(const MeshRenderer& mr, const MeshData& unit, std::vector<BatchVertex>
                      Vec3{model.m[1][0], model.m[1][1], model.m[1][2]}.Length(),
                      Vec3{model.m[2][0], model.m[2][1], model.m[2][2]}.Length()};
     const bool box = mr.kind == MeshKind::Box, plane = mr.kind == MeshKind::Plane;
+    const bool groundPlane = plane && mr.WorldCenter().y <= 0.05f && model.m[1][1] > 0.99f * scale.y;
     slot.assign(unit.vertices.size() * 6, ~0u);
     for (size_t i = 0; i + 2 < unit.indices.size(); i += 3) {
         Vec3 local[3];
@@ -185,6 +186,9 @@ void Emit(const MeshRenderer& mr, const MeshData& unit, std::vector<BatchVertex>
             local[c] = {p.x * scale.x, p.y * scale.y, p.z * scale.z};
         }
         const Vec3 n = Cross(local[1] - local[0], local[2] - local[0]);
+        // Ground (a plane lying on y = 0 or below, facing up) is seen from above only: its
+        // underside is left out.
+        if (groundPlane && n.y > 0) continue;
         const Vec3 an{std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
         const bool top = plane || (box && an.y >= std::max(an.x, an.z));
         const bool faceX = an.x >= an.z;
