@@ -88,6 +88,9 @@ public:
     /// from the background).
     bool RebuildGraphics();
     const WindowFrameStats& stats() const;
+    /// Sets the window's size in pixels (the gallery's pictures at several screen shapes); the
+    /// game lays out for the new size from the next frame.
+    void Resize(int width, int height);
     int drawableWidth() const;
     int drawableHeight() const;
     void Close();

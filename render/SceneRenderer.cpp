@@ -413,8 +413,7 @@ GLuint SceneRenderer::MultisampleTarget(int width, int height) {
     msaaSamples_ = std::min(4, int(maxSamples));
     // A rasteriser on the CPU offers multisampling at twice the frame time, more than the
     // whole rest of the look costs: there the edges stay as they are.
-    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-    std::string name = renderer ? renderer : "";
+    const std::string name = gl::RendererName();
     bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                     name.find("SwiftShader") != std::string::npos || name.find("swrast") != std::string::npos;
     if (msaaSamples_ < 2 || software) {
@@ -428,7 +427,13 @@ GLuint SceneRenderer::MultisampleTarget(int width, int height) {
     gl::GenRenderbuffers(1, &msaaColor_);
     gl::GenRenderbuffers(1, &msaaDepth_);
     gl::BindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 copies a multisampled frame only into a frame of the same format, and the
+    // page's canvas has no alpha.
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_RGB8, width, height);
+#else
     gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_RGBA8, width, height);
+#endif
     gl::BindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
     gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_DEPTH_COMPONENT24, width, height);
     gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
