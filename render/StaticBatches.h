@@ -50,7 +50,7 @@ struct BatchCell {
 
 class StaticBatches {
 public:
-    static constexpr float kCellSize = 128.f;
+    static constexpr float kCellSize = 64.f;
 
     /// Looks again at the static shapes if any came, went, moved or changed since the last
     /// call (or `structureVersion`, the world's, moved on: a layer may have changed), and

@@ -79,7 +79,7 @@ TEST_F(CityBatches, TheStaticCityIsMergedIntoAFewCellsAndOnlyMovingShapesAreWalk
     for (const MeshRenderer* mr : MeshRenderer::AllLive()) statics += mr->isStatic();
     EXPECT_GT(statics, 3000) << "buildings, sidewalks, roads, trees and lamps";
     EXPECT_EQ(b.shapes(), statics);
-    EXPECT_LE(b.cells().size(), 100u) << "a 1 km city in 128 m cells";
+    EXPECT_LE(b.cells().size(), 300u) << "a 1 km city in 64 m cells";
     EXPECT_EQ(collector.stats().considered, int(MeshRenderer::AllLive().size()) - statics);
     EXPECT_GT(collector.stats().cells, 0);
     EXPECT_GT(collector.stats().cellsCulled, 0) << "the cells behind the camera";
