@@ -100,6 +100,7 @@ bool DemoTour::TakeRide(Entity* player, const PlayerDescription& me, Entity* veh
     if (!vehicle) return false;
     if (SameVehicle(Riding(player), vehicle)) {
         WalkStop();
+        taking_.reset();
         return Seated(me);
     }
     if (!OnFoot(me)) {
@@ -137,17 +138,25 @@ bool DemoTour::GoTo(Entity* player, const PlayerDescription& me, const Vec3& tar
     Entity* car = car_.get();
     const bool inCar = Seated(me) && (me.mode == "car" || me.mode == "bike");
     if (inCar) {
+        // Held in a queue or against something for a while with the spot in sight: the rest
+        // on foot.
+        if (now - goCheckAt_ > 5) {
+            goHeld_ = Flat(p, goCheckWhere_) < 3 && Flat(p, target) < 150;
+            goCheckAt_ = now;
+            goCheckWhere_ = p;
+        }
         // The last stretch on foot: the spot may be off the street, behind a kerb or a post.
-        if (Flat(p, target) < std::max(arrive, 40.f)) return LeaveRide(me) && Flat(p, target) < arrive;
+        if (goHeld_ || Flat(p, target) < std::max(arrive, 40.f)) return LeaveRide(me) && Flat(p, target) < arrive;
         DriveTo(player, target, 0, kMissionCruise);
         return false;
     }
+    goHeld_ = false;
     if (!OnFoot(me)) {
         LeaveRide(me);
         return false;
     }
     // A long way and his car at hand: drive (unless he could not get into it for long).
-    if (car && Flat(p, target) > 90 && Flat(car->node().position(), p) < 60) {
+    if (car && Flat(p, target) > 150 && Flat(car->node().position(), p) < 60) {
         TakeRide(player, me, car);
         if (now - takingSince_ > 25) {
             app_.console().Print("demo: cannot get into " + car->name + "; on foot");
@@ -169,7 +178,9 @@ bool DemoTour::LookAt(const Vec3& at) {
     // A full deflection turns the view 180 degrees a second: ease in on the last few.
     Input::SetAxis(InputSource::Console, "Mouse X", std::clamp(yaw / 8.f, -1.f, 1.f));
     Input::SetAxis(InputSource::Console, "Mouse Y", std::clamp(pitch / 8.f, -1.f, 1.f));
-    return std::fabs(yaw) < 1.5f && std::fabs(pitch) < 1.5f;
+    // Near enough to hit a man's chest at a few metres (the view's pitch stops short of a
+    // man's feet close by).
+    return std::fabs(yaw) < 2.f && std::fabs(pitch) < 4.f;
 }
 
 void DemoTour::AddCityRide(const std::string& stage, const std::string& setup, std::function<Entity*(Entity*)> find,
@@ -178,14 +189,18 @@ void DemoTour::AddCityRide(const std::string& stage, const std::string& setup, s
         const double now = app_.world().clock().time();
         if (t <= 0) {
             phase_ = 0;
+            seekSince_ = -1;
+            setupAt_ = 0;
             rideTarget_.reset();
         }
         switch (phase_) {
             case 0:  // out of whatever he rides, then to it
                 if (!LeaveRide(me)) return Result::Going;
-                if (!setup.empty() && now >= nextTry_) {
+                if (seekSince_ < 0) seekSince_ = now;
+                if (!setup.empty() && now >= setupAt_) {
                     app_.console().RunNow(setup);
-                    nextTry_ = now + 3;
+                    setupAt_ = now + 3;
+                    nextTry_ = 0;  // ENTER at once: a bike in traffic does not wait
                 }
                 // Looking round is slow (every vehicle in the world): twice a second.
                 if (now < nextLook_) {
@@ -206,10 +221,10 @@ void DemoTour::AddCityRide(const std::string& stage, const std::string& setup, s
                 phase_ = 1;
                 return Result::Going;
             case 1:
-                if (!rideTarget_) return Result::GiveUp;
+                if (!rideTarget_ && setup.empty()) return Result::GiveUp;
                 // A bike in traffic that rode off before he got to it: beside another one.
-                if (!setup.empty() && Flat(rideTarget_->node().position(), player->node().position()) > 12 &&
-                    !Riding(player)) {
+                if (!setup.empty() && !Riding(player) &&
+                    (!rideTarget_ || Flat(rideTarget_->node().position(), player->node().position()) > 12)) {
                     phase_ = 0;
                     return Result::Going;
                 }
@@ -234,14 +249,24 @@ void DemoTour::AddCityRides() {
     // A car the spawner parked near him, driven to the plaza where the city's motorcycle and
     // tanks stand: the way there along the streets.
     AddCityRide("ride the parked car", "",
-                [&w](Entity* player) {
+                [this, &w](Entity* player) {
                     std::vector<Entity*> parked;
                     if (MPlayerCarSpawner* s = MPlayerCarSpawner::inst)
                         for (const Ref<Entity>& c : s->playerSpawnedCars)
                             if (Entity* e = c.get(); e && e->activeInHierarchy()) parked.push_back(e);
-                    return NearestWith<CarDriveSource>(w, player, [parked](Entity* e) {
+                    Entity* car = NearestWith<CarDriveSource>(w, player, [parked](Entity* e) {
                         return std::any_of(parked.begin(), parked.end(), [e](Entity* p) { return SameVehicle(e, p); });
                     });
+                    // The spawner's cars all out elsewhere (or its spots held by its tanks and
+                    // motorcycles): after a long look the console parks one beside him, as he
+                    // would walk on to one.
+                    if (!car && w.clock().time() - seekSince_ > 60 && app_.console().RunNow("give car")) {
+                        app_.console().Print("demo: no parked car came his way; `give car` parks one beside him");
+                        car = NearestWith<CarDriveSource>(w, player, [player](Entity* e) {
+                            return Flat(e->node().position(), player->node().position()) < 8;
+                        });
+                    }
+                    return car;
                 },
                 [this, &w](Entity* player, double t) {
                     if (t <= 0) {
@@ -297,7 +322,12 @@ void DemoTour::AddCityRides() {
                 });
     // A traffic bike on the road; the console puts him beside the nearest one, as a walk to it would.
     AddCityRide("ride a traffic bike", "teleportnear trafficbike",
-                [](Entity* p) { return NearestRide(p, 6); }, forAWhile);
+                [&w](Entity* p) {
+                    return NearestWith<MotobikeDriveSource>(w, p, [p](Entity* e) {
+                        return Flat(e->node().position(), p->node().position()) < 8;
+                    });
+                },
+                forAWhile);
 }
 
 void DemoTour::AddMission(const std::string& kind, const std::string& stage) {
@@ -401,8 +431,18 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
             DriveTo(player, gate, 0, kMissionCruise);
         } else if (car_) {
             TakeRide(player, me, car_.get());
-        } else if (now - phaseStart_ > 1) {
-            car_ = NearestWith<CarDriveSource>(app_.world(), player);  // his car is gone: the nearest
+            // Its doors against a wall or a car: another one.
+            if (now - takingSince_ > 15) {
+                app_.console().Print("demo: cannot get into " + car_->name + "; another car");
+                badCar_ = car_;
+                car_.reset();
+            }
+        } else if (now >= nextTry_) {
+            // His car is gone or will not take him: the nearest other one.
+            car_ = NearestWith<CarDriveSource>(app_.world(), player, [this, p](Entity* e) {
+                return !SameVehicle(e, badCar_.get()) && Flat(e->node().position(), p) < 150;
+            });
+            nextTry_ = now + 1;
         }
         return false;
     }
@@ -419,12 +459,20 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         LeaveRide(me);
         return false;
     }
-    if (best > 25) {
+    // No one down for a while from here (a corner, a car between them): closer.
+    const int killed = m["targets"]["killed"].is_number() ? m["targets"]["killed"].get<int>() : 0;
+    if (killed != kills_ || phaseStart_ > lastKill_) {
+        kills_ = killed;
+        lastKill_ = now;
+    }
+    const float range = now - lastKill_ > 12 ? 7.f : 22.f;
+    if (best > range + 4) {
         Input::SetAxis(InputSource::Console, "Mouse X", 0);
         Input::SetAxis(InputSource::Console, "Mouse Y", 0);
-        walker_.Walk(*player, target, now, 20);
+        walker_.Walk(*player, target, now, range);
         return false;
     }
+    if (now - lastKill_ > 24) lastKill_ = now;  // near and still no one: from afar again
     DemoWalker::Stop();
     if (LookAt(target + Vec3{0, 1.2f, 0}) && now >= nextTry_) {
         Tap(app_, "FireButton", 3);

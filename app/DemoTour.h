@@ -100,8 +100,16 @@ private:
     double nextLook_ = 0;  // the slow looks (every vehicle, the mission's state) twice a second or so
     Json mission_;
     Ref<Entity> stolen_;
+    int kills_ = 0;  // the officers' mission: kills seen, and when the last one came
+    double lastKill_ = 0;
+    Ref<Entity> badCar_;  // one that would not let him in
     Ref<Entity> taking_;  // the vehicle TakeRide goes for, since when
     double takingSince_ = 0;
+    double seekSince_ = -1, setupAt_ = 0;  // a city ride: looking for it since; the setup's next run
+    // GoTo at the wheel: where the car was at the last check, and whether it was held there.
+    double goCheckAt_ = 0;
+    Vec3 goCheckWhere_{};
+    bool goHeld_ = false;
     std::vector<std::string> marks_;  // stages a step saw happen on the way
 };
 
