@@ -183,13 +183,13 @@ void Demo::Frame() {
             Json m = console.StateSection("mission")["mission"];
             std::string attempt = m.is_object() ? m["current"].dump() : "";
             attempt += "/" + std::to_string(std::count_if(stages_.begin(), stages_.end(), [](const Stage& s) { return s.done; }));
-            if (attempt != moreTimeFor_ && DemoTour::Tap(app_, "GetMoreTime")) {
-                moreTimeFor_ = attempt;
-                console.Print("demo: a mission ran out of time; watching an ad for more");
-            } else if (DemoTour::Tap(app_, "CloseDialog")) {
-                console.Print("demo: a mission ran out of time; giving it up");
-            }
+            outOfTimeChoice_ = attempt != moreTimeFor_ ? "GetMoreTime" : "CloseDialog";
+            if (outOfTimeChoice_ == "GetMoreTime") moreTimeFor_ = attempt;
+            console.Print(outOfTimeChoice_ == "GetMoreTime" ? "demo: a mission ran out of time; watching an ad for more"
+                                                            : "demo: a mission ran out of time; giving it up");
         }
+        // Pressed until the dialog goes (it takes no finger while it fades in).
+        if (up) DemoTour::Tap(app_, outOfTimeChoice_);
         outOfTimeUp_ = up;
     }
 

@@ -23,7 +23,7 @@ public:
     static constexpr double kMaxNoWaySeconds = 10;
     /// Headless run length without --seconds (game time and the ads' pauses): the whole
     /// playthrough fits with room to spare.
-    static constexpr double kDefaultSeconds = 1500;
+    static constexpr double kDefaultSeconds = 2400;
     /// `tourRequired`: the tour after the chase decides the verdict too (else only the route).
     Demo(GameApp& app, bool tourRequired);
     /// Called once per frame after the world stepped.
@@ -79,6 +79,7 @@ private:
     double nextDialogCheck_ = 0;  // real time
     bool outOfTimeUp_ = false;
     std::string moreTimeFor_;  // the mission try more time was bought for
+    std::string outOfTimeChoice_;  // the out-of-time dialog's button he presses
     Vec3 escapeFrom_{};
     // Where the getaway car was when last checked: one that has not got anywhere for a long
     // while (wedged against another car) is left for another.

@@ -262,9 +262,7 @@ void DemoTour::AddCityRides() {
                     // would walk on to one.
                     if (!car && w.clock().time() - seekSince_ > 60 && app_.console().RunNow("give car")) {
                         app_.console().Print("demo: no parked car came his way; `give car` parks one beside him");
-                        car = NearestWith<CarDriveSource>(w, player, [player](Entity* e) {
-                            return Flat(e->node().position(), player->node().position()) < 8;
-                        });
+                        car = NearestRideNow(player, 8);
                     }
                     return car;
                 },
@@ -331,7 +329,7 @@ void DemoTour::AddCityRides() {
 }
 
 void DemoTour::AddMission(const std::string& kind, const std::string& stage) {
-    steps_.push_back({stage, 330, [this, kind](Entity* player, const PlayerDescription& me, double t) {
+    steps_.push_back({stage, 480, [this, kind](Entity* player, const PlayerDescription& me, double t) {
         if (t <= 0) {
             phase_ = 0;
             attempts_ = 0;
@@ -363,7 +361,20 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         Input::SetButton(InputSource::Console, "handbrake", false);
         return true;
     }
-    const bool running = m["current"] == kind;
+    // Its clock runs (the mission's kind stays named after a failure, until it is passed).
+    const bool timing = m["timerRunning"].is_boolean() && m["timerRunning"].get<bool>();
+    const bool running = m["current"] == kind && timing;
+    // Another mission under way (driven into its dealer on the way): given up from the pause
+    // menu, as a player would, so that the dealers come back.
+    if (timing && m["current"] != kind) {
+        // The pause menu stops the game's clock: the next press waits on real time.
+        const double real = app_.world().clock().realtimeSinceStartup();
+        if (real >= pauseTapAt_) {
+            if (!Tap(app_, "PauseDialog/CloseDialog")) Tap(app_, "PauseButton");
+            pauseTapAt_ = real + 1.5;
+        }
+        return false;
+    }
     auto next = [&](int p) {
         phase_ = p;
         phaseStart_ = now;
@@ -389,7 +400,8 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         }
         case 1:
             // The cut-scene, then the briefing: SKIP once it shows.
-            if (Tap(app_, "SkipButton")) next(2);
+            // No SKIP for long: the briefing is over (a mission taken on the way).
+            if (Tap(app_, "SkipButton") || now - phaseStart_ > 15) next(2);
             return false;
         case 2:
             if (now - phaseStart_ > 1) next(3);
@@ -429,6 +441,8 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         gate_ = gate;
         if (Seated(me) && (me.mode == "car" || me.mode == "bike")) {
             DriveTo(player, gate, 0, kMissionCruise);
+        } else if (car_ && Flat(car_->node().position(), p) > 150) {
+            car_.reset();  // gone off (a pool takes its cars far away): another one
         } else if (car_) {
             TakeRide(player, me, car_.get());
             // Its doors against a wall or a car: another one.
@@ -440,7 +454,9 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         } else if (now >= nextTry_) {
             // His car is gone or will not take him: the nearest other one.
             car_ = NearestWith<CarDriveSource>(app_.world(), player, [this, p](Entity* e) {
-                return !SameVehicle(e, badCar_.get()) && Flat(e->node().position(), p) < 150;
+                const Vec3 at = e->node().position();
+                return !SameVehicle(e, badCar_.get()) && Flat(at, p) < 150 && std::fabs(at.x) < 500 &&
+                       std::fabs(at.z) < 500 && std::fabs(at.y) < 20;
             });
             nextTry_ = now + 1;
         }

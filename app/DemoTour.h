@@ -100,6 +100,7 @@ private:
     double nextLook_ = 0;  // the slow looks (every vehicle, the mission's state) twice a second or so
     Json mission_;
     Ref<Entity> stolen_;
+    double pauseTapAt_ = 0;  // real time
     int kills_ = 0;  // the officers' mission: kills seen, and when the last one came
     double lastKill_ = 0;
     Ref<Entity> badCar_;  // one that would not let him in
