@@ -178,9 +178,7 @@ bool DemoTour::LookAt(const Vec3& at) {
     // A full deflection turns the view 180 degrees a second: ease in on the last few.
     Input::SetAxis(InputSource::Console, "Mouse X", std::clamp(yaw / 8.f, -1.f, 1.f));
     Input::SetAxis(InputSource::Console, "Mouse Y", std::clamp(pitch / 8.f, -1.f, 1.f));
-    // Near enough to hit a man's chest at a few metres (the view's pitch stops short of a
-    // man's feet close by).
-    return std::fabs(yaw) < 2.f && std::fabs(pitch) < 4.f;
+    return std::fabs(yaw) < 1.5f && std::fabs(pitch) < 1.5f;
 }
 
 void DemoTour::AddCityRide(const std::string& stage, const std::string& setup, std::function<Entity*(Entity*)> find,
@@ -228,6 +226,18 @@ void DemoTour::AddCityRide(const std::string& stage, const std::string& setup, s
                     phase_ = 0;
                     return Result::Going;
                 }
+                // One that will not take him (its doors against a wall): a few steps away and
+                // another look.
+                if (!Riding(player) && now - takingSince_ > 20 && taking_ == rideTarget_.get()) {
+                    app_.console().Print("demo: cannot get into " + rideTarget_->name + "; another look");
+                    badCar_ = rideTarget_;
+                    seekAt_ = player->node().position() + (player->node().position() - rideTarget_->node().position()).Normalized() * 12.f;
+                    rideTarget_.reset();
+                    taking_.reset();
+                    phase_ = 4;
+                    phaseStart_ = now;
+                    return Result::Going;
+                }
                 if (TakeRide(player, me, rideTarget_.get())) {
                     phase_ = 2;
                     phaseStart_ = now;
@@ -238,8 +248,14 @@ void DemoTour::AddCityRide(const std::string& stage, const std::string& setup, s
                 if (OnFoot(me)) return Result::GiveUp;  // thrown off
                 if (ride(player, now - phaseStart_)) phase_ = 3;
                 return Result::Going;
-            default:
+            case 3:
                 return LeaveRide(me) ? Result::Done : Result::Going;
+            default:  // stepping away from one that would not take him
+                if (walker_.Walk(*player, seekAt_, now, 1.5f) || now - phaseStart_ > 6) {
+                    DemoWalker::Stop();
+                    phase_ = 0;
+                }
+                return Result::Going;
         }
     }});
 }
@@ -254,8 +270,9 @@ void DemoTour::AddCityRides() {
                     if (MPlayerCarSpawner* s = MPlayerCarSpawner::inst)
                         for (const Ref<Entity>& c : s->playerSpawnedCars)
                             if (Entity* e = c.get(); e && e->activeInHierarchy()) parked.push_back(e);
-                    Entity* car = NearestWith<CarDriveSource>(w, player, [parked](Entity* e) {
-                        return std::any_of(parked.begin(), parked.end(), [e](Entity* p) { return SameVehicle(e, p); });
+                    Entity* car = NearestWith<CarDriveSource>(w, player, [this, parked](Entity* e) {
+                        return !SameVehicle(e, badCar_.get()) &&
+                               std::any_of(parked.begin(), parked.end(), [e](Entity* p) { return SameVehicle(e, p); });
                     });
                     // The spawner's cars all out elsewhere (or its spots held by its tanks and
                     // motorcycles): after a long look the console parks one beside him, as he
@@ -379,7 +396,11 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         phase_ = p;
         phaseStart_ = now;
     };
-    if (phase_ >= 1 && !running) {
+    // The clock stops for the out-of-time dialog too (more time may be bought there): only a
+    // clock stopped with no dialog up for a few seconds is a mission failed.
+    const bool outOfTime = m["dialogs"].dump().find("OutOfTimeDialog") != std::string::npos;
+    if (running || outOfTime) stoppedSince_ = now;
+    if (phase_ >= 1 && now - stoppedSince_ > 3) {
         // Failed (out of time, dead and given up): from the dealer again.
         app_.console().Print("demo: the mission ended without its banner; again");
         ++attempts_;
@@ -459,7 +480,15 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
                        std::fabs(at.z) < 500 && std::fabs(at.y) < 20;
             });
             nextTry_ = now + 1;
+            // None about for long: the console parks one beside him (a last resort, said so).
+            if (!car_ && now - noCarSince_ > 20 && app_.console().RunNow("give car")) {
+                app_.console().Print("demo: no car near; `give car` parks one beside him");
+                car_ = NearestRideNow(player, 8);
+                noCarSince_ = now;
+            }
         }
+        if (car_) noCarSince_ = now;
+        else walker_.Walk(*player, gate, now, 3);  // on, where more cars may be
         return false;
     }
     // The officers: up to the nearest of the squad, the view on him, FIRE.
@@ -481,7 +510,7 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         kills_ = killed;
         lastKill_ = now;
     }
-    const float range = now - lastKill_ > 12 ? 7.f : 22.f;
+    const float range = now - lastKill_ > 12 ? 7.f : 16.f;
     if (best > range + 4) {
         Input::SetAxis(InputSource::Console, "Mouse X", 0);
         Input::SetAxis(InputSource::Console, "Mouse Y", 0);

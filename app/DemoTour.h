@@ -101,6 +101,7 @@ private:
     Json mission_;
     Ref<Entity> stolen_;
     double pauseTapAt_ = 0;  // real time
+    double stoppedSince_ = 0, noCarSince_ = 0;  // the mission's clock stopped; no car about
     int kills_ = 0;  // the officers' mission: kills seen, and when the last one came
     double lastKill_ = 0;
     Ref<Entity> badCar_;  // one that would not let him in
