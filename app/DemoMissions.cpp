@@ -99,9 +99,19 @@ bool DemoTour::LeaveRide(const PlayerDescription& me) {
 bool DemoTour::TakeRide(Entity* player, const PlayerDescription& me, Entity* vehicle) {
     if (!vehicle) return false;
     if (SameVehicle(Riding(player), vehicle)) {
-        WalkStop();
-        taking_.reset();
-        return Seated(me);
+        if (Seated(me)) {
+            taking_.reset();
+            return true;
+        }
+        // On the way to a door he does not get to: the stick away from it cuts the walk short.
+        const double now = app_.world().clock().time();
+        if (now - takingSince_ > 14) {
+            const Vec3 away = player->node().position() - vehicle->node().position();
+            walker_.Walk(*player, player->node().position() + away.Normalized() * 5.f, now, 0.5f);
+        } else {
+            WalkStop();
+        }
+        return false;
     }
     if (!OnFoot(me)) {
         LeaveRide(me);  // in another one: out first
@@ -228,7 +238,7 @@ void DemoTour::AddCityRide(const std::string& stage, const std::string& setup, s
                 }
                 // One that will not take him (its doors against a wall): a few steps away and
                 // another look.
-                if (!Riding(player) && now - takingSince_ > 20 && taking_ == rideTarget_.get()) {
+                if (!Seated(me) && now - takingSince_ > 20 && taking_ == rideTarget_.get()) {
                     app_.console().Print("demo: cannot get into " + rideTarget_->name + "; another look");
                     badCar_ = rideTarget_;
                     seekAt_ = player->node().position() + (player->node().position() - rideTarget_->node().position()).Normalized() * 12.f;
