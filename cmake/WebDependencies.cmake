@@ -1,7 +1,14 @@
 # The web build's libraries: built with emcc from Debian's source packages into a cache outside
-# the work tree by scripts/web-deps.sh (CITYRUSH_WEB_PREFIX, default ~/.cache/cityrush-web/prefix).
+# the work tree by scripts/web-deps.sh (CITYRUSH_WEB_CACHE, default ~/.cache/cityrush-web).
 # They get the target names of the desktop build, so no folder's list changes.
-set(CITYRUSH_WEB_PREFIX "$ENV{HOME}/.cache/cityrush-web/prefix" CACHE PATH "emcc-built libraries")
+if(DEFINED ENV{CITYRUSH_WEB_CACHE})
+  set(web_cache "$ENV{CITYRUSH_WEB_CACHE}")
+elseif(DEFINED ENV{HOME})
+  set(web_cache "$ENV{HOME}/.cache/cityrush-web")
+else()
+  set(web_cache "/root/.cache/cityrush-web")
+endif()
+set(CITYRUSH_WEB_PREFIX "${web_cache}/prefix" CACHE PATH "emcc-built libraries")
 set(P ${CITYRUSH_WEB_PREFIX})
 if(NOT EXISTS ${P}/lib/libSDL2.a)
   message(FATAL_ERROR "no web libraries in ${P}: run scripts/web-deps.sh")

@@ -353,9 +353,13 @@ bool GameWindow::ProcessEvents(World& world) {
                     case SDL_WINDOWEVENT_MINIMIZED: m.minimised = true; break;
 #ifdef __EMSCRIPTEN__
                     case SDL_WINDOWEVENT_HIDDEN: m.minimised = true; break;  // the tab is hidden
-#endif
+                    // The page's WebGL context outlives a hidden tab: nothing to rebuild.
+                    case SDL_WINDOWEVENT_SHOWN: m.minimised = false; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+#else
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
+#endif
                         if (m.minimised) rebuild = true;
                         m.minimised = false;
                         break;

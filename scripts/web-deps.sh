@@ -6,7 +6,7 @@
 # The header-only libraries (GLM, nlohmann-json, CLI11, stb) are copied from their installed
 # Debian packages. Quick when the cache is current.
 set -euo pipefail
-cache=${CITYRUSH_WEB_CACHE:-$HOME/.cache/cityrush-web}
+cache=${CITYRUSH_WEB_CACHE:-${HOME:-/root}/.cache/cityrush-web}
 # Bump when the way the libraries are built changes: the cache is rebuilt. (SQLite without
 # WAL: the page has one connection, and the browser copies out a single file.)
 recipe=2

@@ -88,10 +88,17 @@ async function launch(flags = []) {
     stderr: () => stderr,
     async close() {
       try { ws.close(); } catch (e) { /* gone already */ }
-      const exited = new Promise((resolve) => proc.once("exit", resolve));
-      proc.kill("SIGTERM");
-      await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 3 });
+      if (proc.exitCode === null) {
+        const exited = new Promise((resolve) => proc.once("exit", resolve));
+        proc.kill("SIGTERM");
+        const late = await Promise.race([exited.then(() => false), new Promise((r) => setTimeout(() => r(true), 10000))]);
+        if (late) proc.kill("SIGKILL");
+      }
+      // Its helper processes may still be writing the profile for a moment.
+      for (let i = 0; i < 5; i++) {
+        try { fs.rmSync(profile, { recursive: true, force: true }); break; }
+        catch (e) { await new Promise((r) => setTimeout(r, 500)); }
+      }
     },
   };
 }
