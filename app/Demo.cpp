@@ -41,8 +41,9 @@ Demo::Demo(GameApp& app, bool tourRequired) : app_(app) {
         stages_.push_back({s, false, true});
     // The rest of the playthrough, after the chase.
     for (const std::string& s : DemoTour::StageNames()) stages_.push_back({s, false, tourRequired});
-    // Shot dead by the police and revived after the ad: on about half the seeds only.
-    stages_.push_back({"die and revive", false, false});
+    // Dead (shot by the police or a gang, thrown from a craft) and revived after the ad, then on
+    // his feet again; a run that never died is killed by the console at the end.
+    stages_.push_back({dieStage_, false, tourRequired});
     lastWall_ = WallSeconds();
 }
 
@@ -147,7 +148,7 @@ void Demo::Frame() {
     // the tour (the last part) is over.
     if (app_.options().headless &&
         (std::all_of(stages_.begin(), stages_.end(), [](const Stage& s) { return s.done || !s.required; }) ||
-         (tour_ && tour_->finished()))) {
+         (tour_ && tour_->finished() && (StageDone(dieStage_) || w.clock().time() - tourEnd_ > 40)))) {
         ended_ = true;
         app_.Quit(Finish());
         return;
@@ -176,17 +177,37 @@ void Demo::Frame() {
         auto panels = ui::ActivePanels(w);
         // A full-screen ad holds the game until its close button is tapped, once it shows.
         if (AdNetwork* ads = w.FindSystem<AdNetwork>(); ads && ads->closable()) DemoTour::Tap(app_, "AdClose");
+        // Out of time: more time for an ad, as a player keen to finish would (once a mission:
+        // the next time it is given up).
         const bool up = std::find(panels.begin(), panels.end(), "OutOfTimeDialog") != panels.end();
-        if (up && DemoTour::Tap(app_, "CloseDialog") && !outOfTimeUp_)
-            console.Print("demo: a mission ran out of time; giving it up");
+        if (up && !outOfTimeUp_) {
+            // Which try of which mission this is: its kind and the stages done so far.
+            Json m = console.StateSection("mission")["mission"];
+            std::string attempt = m.is_object() ? m["current"].dump() : "";
+            attempt += "/" + std::to_string(std::count_if(stages_.begin(), stages_.end(), [](const Stage& s) { return s.done; }));
+            outOfTimeChoice_ = attempt != moreTimeFor_ ? "GetMoreTime" : "CloseDialog";
+            if (outOfTimeChoice_ == "GetMoreTime") moreTimeFor_ = attempt;
+            console.Print(outOfTimeChoice_ == "GetMoreTime" ? "demo: a mission ran out of time; watching an ad for more"
+                                                            : "demo: a mission ran out of time; giving it up");
+        }
+        // Pressed until the dialog goes (it takes no finger while it fades in).
+        if (up) DemoTour::Tap(app_, outOfTimeChoice_);
         outOfTimeUp_ = up;
     }
 
     // Shot dead: watch the ad that revives him, as a player who wants to go on would (again
     // a little later when no ad was ready to show).
-    if (me && me->alive && died_) Mark("die and revive");
+    // Revived: he plays on once he is up and walking again.
+    if (me && me->alive && died_ && !StageDone(dieStage_)) {
+        if (revivedAt_ < 0) {
+            revivedAt_ = now;
+            revivedWhere_ = player->node().position();
+        }
+        if (Distance(player->node().position(), revivedWhere_) > 2) Mark(dieStage_);
+    }
     if (me && !me->alive) {
         died_ = true;
+        revivedAt_ = -1;
         if (plan && now >= nextRevive_) {
             auto panels = ui::ActivePanels(w);
             if (std::find(panels.begin(), panels.end(), "DeadDialog") != panels.end() &&
@@ -377,11 +398,30 @@ void Demo::Frame() {
             if (!tour_) tour_ = std::make_unique<DemoTour>(app_);
             if (me && !tour_->finished()) {
                 tour_->Frame(player, *me, [this](const std::string& stage) { Mark(stage); });
+                tourEnd_ = now;
+            } else if (me && !StageDone(dieStage_)) {
+                // Never killed in the whole run: the console's `cheat die` is the last resort (the
+                // stage's name says so); the revival is played as ever, then a few steps on.
+                if (!died_ && !cheated_) {
+                    cheated_ = true;
+                    for (Stage& s : stages_)
+                        if (s.name == dieStage_) s.name = dieStage_ =
+                                "die (the console's cheat die, the last resort) and revive";
+                    console.RunNow("cheat die");
+                } else if (player && me->alive) {
+                    walker_.Walk(*player, revivedWhere_ + Vec3{6, 0, 0}, now, 0.5f);
+                }
             } else if (player && Driving(me)) {
                 DriveOn(player, RouteChoice::Wander, 11);
             }
             break;
     }
+}
+
+bool Demo::StageDone(const std::string& name) const {
+    for (const Stage& s : stages_)
+        if (s.name == name) return s.done;
+    return false;
 }
 
 std::string Demo::Doing() const {

@@ -23,7 +23,7 @@ public:
     static constexpr double kMaxNoWaySeconds = 10;
     /// Headless run length without --seconds (game time and the ads' pauses): the whole
     /// playthrough fits with room to spare.
-    static constexpr double kDefaultSeconds = 600;
+    static constexpr double kDefaultSeconds = 2400;
     /// `tourRequired`: the tour after the chase decides the verdict too (else only the route).
     Demo(GameApp& app, bool tourRequired);
     /// Called once per frame after the world stepped.
@@ -42,6 +42,7 @@ private:
     enum class Step { Start, WalkToCar, TakeCar, Drive, GetWanted, Chased, GetOut, ShotAt,
                       WalkToPoliceCar, TakePoliceCar, LeaveWrongCar, Escape, Roam };
     void Mark(const std::string& name);
+    bool StageDone(const std::string& name) const;
     void Go(Step next);
     void Status();
     /// Watches that the player always has a way on: some button a finger can press.
@@ -68,10 +69,17 @@ private:
     float health_ = 100;
     bool reported_ = false;
     bool died_ = false;
+    std::string dieStage_ = "die and revive";  // the stage's name (it says so when the console killed him)
+    bool cheated_ = false;
+    double revivedAt_ = -1, tourEnd_ = 0;
+    Vec3 revivedWhere_{};
+    DemoWalker walker_;
     bool ended_ = false;  // the summary is out: the run ends
     double nextRevive_ = 0;
     double nextDialogCheck_ = 0;  // real time
     bool outOfTimeUp_ = false;
+    std::string moreTimeFor_;  // the mission try more time was bought for
+    std::string outOfTimeChoice_;  // the out-of-time dialog's button he presses
     Vec3 escapeFrom_{};
     // Where the getaway car was when last checked: one that has not got anywhere for a long
     // while (wedged against another car) is left for another.

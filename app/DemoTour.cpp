@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-double dbg_ = 0;
 
 #include "app/DemoDriver.h"
+#include "app/DemoPlay.h"
 #include "app/GameApp.h"
 #include "combat/RewardedPowerHandler.h"
 #include "platform/character/DriveAbility.h"
@@ -17,39 +17,9 @@ double dbg_ = 0;
 #include "scenes/city/City.h"
 
 namespace cr {
+using namespace demo;
 namespace {
-
-constexpr int kTourFinger = 1002;  // apart from the window's fingers and the console's
-const char* const kLeaveButtons[] = {"ExitButton", "FlyExitButton"};
-const char* const kRocketButtons[] = {"RocketButton", "FireButton2", "CarControls/FireButton"};
 const char* const kPowerNames[] = {"BLAST", "SPIRIT", "ULTI"};
-
-bool OnFoot(const PlayerDescription& me) { return me.mode == "foot" && me.ride == "none"; }
-
-// The nearest vehicle one of the player's drive abilities could take, within `radius`.
-Entity* NearestRide(Entity* player, float radius) {
-    Entity* best = nullptr;
-    float bestD = radius;
-    for (auto* a : player->GetComponents<DriveAbilityBase>()) {
-        if (!a->isActiveAndEnabled()) continue;
-        float d = 0;
-        if (Entity* v = a->FindNearestVehicle(radius, &d); v && d <= bestD) {
-            best = v;
-            bestD = d;
-        }
-    }
-    return best;
-}
-
-// One of the two is the other or holds it (a drive ability may name a vehicle's body).
-bool SameVehicle(const Entity* a, const Entity* b) {
-    if (!a || !b) return false;
-    for (const Node* n = &a->node(); n; n = n->parent())
-        if (&n->entity() == b) return true;
-    for (const Node* n = &b->node(); n; n = n->parent())
-        if (&n->entity() == a) return true;
-    return false;
-}
 
 // The reward dialog's drop of that kind nearest to the player (its entities are named after the
 // reward: "CheatCar0", "CheatHeli0", ...).
@@ -70,12 +40,53 @@ Entity* Drop(World& w, Entity* player, const std::string& prefix, float* distanc
     return best;
 }
 
+
+}  // namespace
+
+namespace demo {
+Entity* NearestRide(Entity* player, float radius) {
+    // Every drive ability looks through every vehicle in the world: a fresh look a few times a
+    // second is enough for a walker.
+    static Ref<Entity> lastPlayer, last;
+    static float lastRadius = -1;
+    static double lastAt = -1;
+    const double now = player->world().clock().time();
+    if (lastPlayer == player && lastRadius == radius && now >= lastAt && now - lastAt < 0.3) return last.get();
+    lastPlayer = player;
+    lastRadius = radius;
+    lastAt = now;
+    last = NearestRideNow(player, radius);
+    return last.get();
+}
+
+Entity* NearestRideNow(Entity* player, float radius) {
+    Entity* best = nullptr;
+    float bestD = radius;
+    for (auto* a : player->GetComponents<DriveAbilityBase>()) {
+        if (!a->isActiveAndEnabled()) continue;
+        float d = 0;
+        if (Entity* v = a->FindNearestVehicle(radius, &d); v && d <= bestD) {
+            best = v;
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+bool SameVehicle(const Entity* a, const Entity* b) {
+    if (!a || !b) return false;
+    for (const Node* n = &a->node(); n; n = n->parent())
+        if (&n->entity() == b) return true;
+    for (const Node* n = &b->node(); n; n = n->parent())
+        if (&n->entity() == a) return true;
+    return false;
+}
+
 void HoldStick(float x, float y) {
     Input::SetAxis(InputSource::Console, "Horizontal", x);
     Input::SetAxis(InputSource::Console, "Vertical", y);
 }
-
-}  // namespace
+}  // namespace demo
 
 bool DemoTour::Tap(GameApp& app, const std::string& name, int frames) {
     ui::TouchTarget t;
@@ -93,6 +104,10 @@ std::vector<std::string> DemoTour::StageNames() {
         names.push_back(std::string("ride the reward ") + r);
     }
     names.push_back("a rocket");
+    for (const char* r : {"ride the parked car", "ride the motorcycle", "ride the armed tank",
+                          "rockets from the armed tank", "ride the jet", "ride a traffic bike",
+                          "mission: the stolen car delivered", "mission: the stunt gates", "mission: the officers"})
+        names.push_back(r);
     return names;
 }
 
@@ -139,6 +154,10 @@ DemoTour::DemoTour(GameApp& app) : app_(app) {
     AddRide("Tank", 2);
     AddRide("Heli", 3);
     AddRide("JetPack", 4);
+    AddCityRides();
+    AddMission("MCarStollenDealer", "mission: the stolen car delivered");
+    AddMission("MCarStuntsDealer", "mission: the stunt gates");
+    AddMission("MOfficersDealer", "mission: the officers");
 }
 
 void DemoTour::AddRide(const std::string& reward, int index) {
@@ -221,21 +240,11 @@ void DemoTour::AddRide(const std::string& reward, int index) {
                 nextTry_ = now + 4;
                 return Result::Going;
             }
-            if (std::getenv("DEMO_DEBUG") && now >= dbg_ && !OnFoot(me)) {
-                dbg_ = now + 2;
-                app_.console().Print("dbg: ride=" + me.ride + " mode=" + me.mode + " walk=" + me.walk);
-            }
             if (!OnFoot(me)) return Result::Going;
             // Right up to the drop, so that ENTER takes it and not a vehicle ridden before.
             float d = 0;
             Entity* v = Drop(app_.world(), player, "Cheat" + reward, &d);
             if (!v || d > 20) return Result::Retry;
-            if (std::getenv("DEMO_DEBUG") && now >= dbg_) {
-                dbg_ = now + 2;
-                Entity* n = NearestRide(player, 5);
-                Vec3 q = v->node().position();
-                app_.console().Print("dbg: drop " + v->name + " d=" + std::to_string(d) + " at " + std::to_string(q.x) + "," + std::to_string(q.y) + "," + std::to_string(q.z) + " nearest=" + (n ? n->name : "none") + " taps=" + std::to_string(taps_));
-            }
             // Not taken in half its time (held off it): asked for again from elsewhere.
             if (t > 25) return Result::Retry;
             if (Entity* n = NearestRide(player, 5); !SameVehicle(n, v)) {
@@ -324,6 +333,8 @@ void DemoTour::Frame(Entity* player, const PlayerDescription& me,
     Step& s = steps_[step_];
     Result r = s.run(player, me, now - stepStart_);
     if (rocketFired_) mark("a rocket");
+    for (const std::string& m : marks_) mark(m);
+    marks_.clear();
     if (r == Result::Done) {
         mark(s.stage);
         Next();

@@ -523,6 +523,8 @@ void GameWindow::Draw(World& world) {
     m.RenderFrame(world, true);
     const auto& s = m.scene.stats();
     m.stats.drawCalls = s.drawCalls;
+    m.stats.shadowDrawCalls = s.shadowDrawCalls;
+    m.stats.mergedTriangles = s.batchTriangles;
     m.stats.shapes = s.instances;
     m.stats.culled = s.culled;
     m.stats.collectMs = s.collectMs;

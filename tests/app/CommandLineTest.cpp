@@ -92,6 +92,20 @@ TEST_F(CommandLine, TimeScaleAndSecondsLimit) {
     EXPECT_NE(v.out.find("cityrush "), std::string::npos);
 }
 
+TEST_F(CommandLine, ALoadPastAPausedDialogStartsTheNextSceneRunning) {
+    // The pause dialog stops time and sound; `load` jumps past its RESUME. A scale set on purpose
+    // is kept.
+    Outcome r = Game("--scene OpenWorld -e \"wait 2; tap PauseButton; frames 200; state time; "
+                     "load MainMenu; wait 1; state time; timescale 2; load OpenWorld; wait 1; state time\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> t = r.Sections("time");
+    ASSERT_EQ(t.size(), 3u) << r.out;
+    EXPECT_EQ(t[0]["timeScale"], 0.0) << r.out;
+    EXPECT_EQ(t[1]["timeScale"], 1.0) << r.out;
+    EXPECT_GT(t[1]["volume"].get<double>(), 0.0) << r.out;
+    EXPECT_EQ(t[2]["timeScale"], 2.0) << r.out;
+}
+
 TEST_F(CommandLine, KillsMakeThePlayerWantedAndDistanceEndsTheChase) {
     Outcome r = Game("--scene OpenWorld -e \"wait 1; cheat kills 2; wait 11; state police; "
                      "cheat kills 3; wait 11; state police; wait 6; state police; "
@@ -150,8 +164,9 @@ TEST_F(CommandLine, PlayerWalksToAPointOfTheCityAndRefusesOneOffTheMap) {
 }
 
 TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
-    // The route to the getaway alone: the whole playthrough (the tour after it) takes about
-    // 400 s of game time, too long for a test under the sanitizers.
+    // The route to the getaway alone: the whole playthrough (the tour, the city's rides and
+    // the missions after it) takes about 1000 s of game time, too long for a test under the
+    // sanitizers; scripts/demo-seeds.sh plays it whole on 40 seeds.
     Outcome r = Game("--demo --demo-route --seconds 150");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("demo: 10 of 10 stages"), std::string::npos) << r.out;
@@ -172,8 +187,12 @@ TEST_F(CommandLine, DemoPlaysEveryStageThroughThePlayersControls) {
     // Without --demo-route every stage of the tour is asked for too.
     Outcome whole = Game("--demo --seconds 3");
     EXPECT_EQ(whole.code, 1);
-    EXPECT_NE(whole.out.find("demo: 1 of 26 stages; missing: walk to a traffic car"), std::string::npos) << whole.out;
-    EXPECT_NE(whole.out.find("ride the reward jetpack, a rocket"), std::string::npos) << whole.out;
+    EXPECT_NE(whole.out.find("demo: 1 of 36 stages; missing: walk to a traffic car"), std::string::npos) << whole.out;
+    EXPECT_NE(whole.out.find("ride the reward jetpack, a rocket, ride the parked car, ride the motorcycle, ride the "
+                             "armed tank, rockets from the armed tank, ride the jet, ride a traffic bike, mission: the "
+                             "stolen car delivered, mission: the stunt gates, mission: the officers, die and revive"),
+              std::string::npos)
+        << whole.out;
 }
 
 // Bytes that are no UTF-8 reach `state` through a stored setting; the value persists, so every
