@@ -204,16 +204,17 @@ void BuildMainMenu(World& w) {
                     Call(menu, &MMainMenu::EnableBigTommy));
     menukit::Button(c, "Character_Megan", kBottomLeft, {150, 70}, {240, 80}, "SEE MEGAN", "person",
                     Call(menu, &MMainMenu::EnableBigMegan));
-    // The stats on a plate of their own, clear of the name and line under the figure.
-    MakeImage(c, "StatsPlate", kBottomRight, {-215, 250}, {410, 150}, Color{0.06f, 0.07f, 0.11f, 0.88f}, "card");
+    // The stats on a plate of their own, on the left between the coins and the SEE buttons: on
+    // the right they would meet PRIVACY on a phone's wide screen and the name plate at 4:3.
+    MakeImage(c, "StatsPlate", kBottomLeft, {215, 330}, {410, 150}, Color{0.06f, 0.07f, 0.11f, 0.88f}, "card");
     static const char* kBarNames[] = {"POWER", "SPEED", "ARMOUR"};
     for (int i = 0; i < 3; ++i) {
-        const float y = 294.f - 44 * i;
-        MakeText(c, std::string("BarLabel") + std::to_string(i), kBottomRight, {-345, y}, {130, 36},
+        const float y = 374.f - 44 * i;
+        MakeText(c, std::string("BarLabel") + std::to_string(i), kBottomLeft, {85, y}, {130, 36},
                  kBarNames[i], 24);
-        MakeImage(c, "BarBack" + std::to_string(i), kBottomRight, {-150, y}, {240, 18},
+        MakeImage(c, "BarBack" + std::to_string(i), kBottomLeft, {280, y}, {240, 18},
                   Color{0.2f, 0.2f, 0.25f, 1});
-        ui::Image* bar = MakeImage(c, "Bar" + std::to_string(i), kBottomRight, {-270, y}, {240, 18}, kAccent);
+        ui::Image* bar = MakeImage(c, "Bar" + std::to_string(i), kBottomLeft, {160, y}, {240, 18}, kAccent);
         auto* rt = bar->GetComponent<ui::RectTransform>();
         rt->pivot = {0, 0.5f};  // grows from its left end
         bar->node().SetLocalScale({MMainMenu::kTommyBars[i], 1, 1});
