@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -36,6 +37,16 @@ constexpr Vec2 kButtonSize{260, 80};
 // The dialogs' box: its buttons stand from y = 40 (the main action) down to -230 (KEYS);
 constexpr Vec2 kBoxAt{0, -72}, kBoxSize{640, 456};  // its title clear of the mission clock
 
+// The keys' help button of the pause dialog, shown only where the game has no touch screen (a
+// phone's player has no F1 and no keys to learn); asked each time the dialog opens.
+class KeysHelpButton : public Component {
+public:
+    Ref<Entity> button;
+    void OnEnable() override {
+        if (Entity* b = button.get()) b->SetActive(!Input::touchScreen());
+    }
+};
+
 Entity* Element(Node* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
     Entity* e = parent->entity().world().CreateEntity(name, parent);
     auto* rt = e->AddComponent<ui::RectTransform>();
@@ -55,8 +66,8 @@ ui::Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, cons
     return t;
 }
 
-void Button(Node* parent, const std::string& name, Vec2 pos, const std::string& label, std::function<void()> fn,
-            bool main = false) {
+Entity* Button(Node* parent, const std::string& name, Vec2 pos, const std::string& label, std::function<void()> fn,
+               bool main = false) {
     Entity* e = Element(parent, name, kCentre, kCentre, pos, main ? Vec2{540, 80} : kButtonSize);
     auto* bg = e->AddComponent<ui::Image>();
     bg->color = main ? kMainButton : kButton;
@@ -67,6 +78,7 @@ void Button(Node* parent, const std::string& name, Vec2 pos, const std::string& 
     t->fontSize = 26;
     t->fontStyle = ui::FontStyle::Bold;
     t->raycastTarget = false;
+    return e;
 }
 
 ui::Image* Picture(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
@@ -198,11 +210,12 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     OpButton(pauseDialog, "CloseDialog", {140, -50}, "END MISSION", &MPauseDialog::CloseDialog);
     OpButton(pauseDialog, "GoHome", {0, -140}, "MENU", &MPauseDialog::GoHome);
     // The keys' help, for a player at a keyboard.
-    Button(&pause->node(), "Keys", {0, -230}, "KEYS (F1)", [dialog = Ref<Entity>(pause)] {
+    Entity* keys = Button(&pause->node(), "Keys", {0, -230}, "KEYS (F1)", [dialog = Ref<Entity>(pause)] {
         if (Entity* d = dialog.get())
             for (Entity* e : d->world().Entities())
                 if (e && !e->destroyed() && e->name == "HelpOverlay") e->SetActive(true);
     });
+    pause->AddComponent<KeysHelpButton>()->button = Ref<Entity>(keys);
     pause->SetActive(false);
     Ref<Entity> pauseRef(pause);
     Entity* pauseButton = Element(hudCanvas, "PauseButton", {0, 1}, {0, 1}, {60, -55}, {80, 80});

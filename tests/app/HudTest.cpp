@@ -113,3 +113,22 @@ TEST_F(Hud, TheReticleShowsWithAGunOnFootGivesWayToTheScopeAndGoesInACar) {
 }
 
 }  // namespace
+
+TEST_F(Hud, ThePauseDialogOffersTheKeysHelpOnlyWhereThereAreNoFingers) {
+    auto keysOffered = [&](const std::string& screen) {
+        Outcome r = Game("--scene OpenWorld -e \"touchscreen " + screen +
+                         "; wait 2; tap PauseButton; wait 1.5; ad close; wait 0.5; state touchable\"");
+        EXPECT_EQ(r.code, 0) << r.out;
+        const std::vector<nlohmann::json> t = r.Sections("touchable");
+        EXPECT_EQ(t.size(), 1u) << r.out;
+        bool resume = false, keys = false;
+        for (const nlohmann::json& b : t.empty() ? nlohmann::json::array() : t[0]) {
+            resume = resume || b["name"] == "ResumeGam";
+            keys = keys || b["name"] == "Keys";
+        }
+        EXPECT_TRUE(resume) << r.out;
+        return keys;
+    };
+    EXPECT_FALSE(keysOffered("on"));
+    EXPECT_TRUE(keysOffered("off"));
+}
