@@ -68,6 +68,7 @@ public:
     /// view's draw the same city).
     void ShareBatches(const SceneCollector& other) { batches_ = other.batches_; }
     const StaticBatches& batches() const { return *batches_; }
+    StaticBatches& batches() { return *batches_; }
     /// Indices into batches().cells() of the cells in view, near to far.
     const std::vector<uint32_t>& VisibleCells() const { return visibleCells_; }
     /// The eye of the last view collected.
