@@ -483,7 +483,8 @@ Mat4 SceneRenderer::LightViewProjection(const Vec3& eye) const {
 
 void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world) {
     const double collectStart = ThreadCpuMs();
-    shadowCollector_.Collect({lightViewProj, view.eye, view.farClip, view.cullingMask, kMovingShadowReach}, world);
+    shadowCollector_.Collect(
+        {lightViewProj, view.eye, view.farClip, view.cullingMask, kMovingShadowReach, kShadowDetail}, world);
     stats_.collectMs += float(ThreadCpuMs() - collectStart);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
     gl::DepthMask(GL_TRUE);
