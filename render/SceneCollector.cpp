@@ -191,6 +191,12 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
               dz = in.model[14] - view.eye.z;
         return dx * dx + dy * dy + dz * dz;
     };
+    if (view.splitAt > 0) {
+        const float split = view.splitAt * view.splitAt;
+        for (auto& list : opaque_)
+            std::partition(list.begin(), list.end(), [&](const Instance& in) { return distance(in) <= split; });
+        return;
+    }
     for (auto* lists : {&opaque_, &transparent_}) {
         bool farFirst = lists == &transparent_;
         for (auto& list : *lists) {

@@ -38,6 +38,9 @@ struct ViewInfo {
     /// Moving shapes farther than this from the eye are left out (0: no limit): the shadow
     /// map's small casters, whose shadows would be a few pixels.
     float movingReach = 0;
+    /// Above 0: the opaque lists are only split, nearer than this first, instead of sorted
+    /// near to far (the shadow map needs no order, only the split for the facets).
+    float splitAt = 0;
 };
 
 struct CollectStats {
@@ -68,6 +71,7 @@ public:
     /// view's draw the same city).
     void ShareBatches(const SceneCollector& other) { batches_ = other.batches_; }
     const StaticBatches& batches() const { return *batches_; }
+    StaticBatches& batches() { return *batches_; }
     /// Indices into batches().cells() of the cells in view, near to far.
     const std::vector<uint32_t>& VisibleCells() const { return visibleCells_; }
     /// The eye of the last view collected.

@@ -80,7 +80,9 @@ uint64_t SceneRenderer::CellKey(const BatchCell& c) {
 
 void SceneRenderer::SyncCells() {
     for (auto& [key, m] : cellMeshes_) m.seen = false;
-    for (const BatchCell& cell : collector_.batches().cells()) {
+    StaticBatches& batches = collector_.batches();
+    for (size_t i = 0; i < batches.cells().size(); ++i) {
+        const BatchCell& cell = batches.cells()[i];
         CellMesh& m = cellMeshes_[CellKey(cell)];
         m.seen = true;
         if (m.vao && m.version == cell.version) continue;
@@ -116,6 +118,8 @@ void SceneRenderer::SyncCells() {
         m.flatStart = GLsizei(cell.flatStart);
         m.boxStart = GLsizei(cell.boxStart);
         m.farStart = GLsizei(cell.farStart);
+        // The GPU keeps its copy; ours would only double the memory.
+        batches.DropGeometry(i);
     }
     gl::BindVertexArray(0);
     for (auto it = cellMeshes_.begin(); it != cellMeshes_.end();) {
@@ -261,6 +265,7 @@ bool SceneRenderer::Create() {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::BindTexture(GL_TEXTURE_2D, 0);
     shadowCollector_.ShareBatches(collector_);
+    collector_.batches().Invalidate();
     return true;
 }
 
@@ -478,7 +483,8 @@ Mat4 SceneRenderer::LightViewProjection(const Vec3& eye) const {
 
 void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world) {
     const double collectStart = ThreadCpuMs();
-    shadowCollector_.Collect({lightViewProj, view.eye, view.farClip, view.cullingMask, kMovingShadowReach}, world);
+    shadowCollector_.Collect(
+        {lightViewProj, view.eye, view.farClip, view.cullingMask, kMovingShadowReach, kShadowDetail}, world);
     stats_.collectMs += float(ThreadCpuMs() - collectStart);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
     gl::DepthMask(GL_TRUE);

@@ -263,6 +263,17 @@ void StaticBatches::Build(BatchCell& cell, const std::vector<const MeshRenderer*
     cell.max = hi;
 }
 
+void StaticBatches::DropGeometry(size_t i) {
+    if (i >= cells_.size()) return;
+    std::vector<BatchVertex>().swap(cells_[i].vertices);
+    std::vector<uint32_t>().swap(cells_[i].indices);
+}
+
+void StaticBatches::Invalidate() {
+    for (BatchCell& c : cells_) c.hash = 0;
+    staticVersion_ = 0;
+}
+
 float BatchCell::Distance(const Vec3& e) const {
     const Vec3 d{std::max({min.x - e.x, 0.f, e.x - max.x}), std::max({min.y - e.y, 0.f, e.y - max.y}),
                  std::max({min.z - e.z, 0.f, e.z - max.z})};

@@ -57,6 +57,11 @@ public:
     /// builds the cells whose shapes differ. True when a cell changed, came or went.
     bool Sync(uint64_t structureVersion);
     const std::vector<BatchCell>& cells() const { return cells_; }
+    /// Frees a cell's triangles once they are on the GPU (the counts stay); the next change
+    /// of the cell builds them again.
+    void DropGeometry(size_t cell);
+    /// Every cell is built again at the next Sync (a new GL context lost the uploaded ones).
+    void Invalidate();
     /// Cells built since the start (the first build included).
     uint64_t builds() const { return builds_; }
     int shapes() const { return shapes_; }

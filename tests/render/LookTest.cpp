@@ -199,6 +199,8 @@ TEST_F(LookTest, MergedStaticShapesAreDrawnWhereTheyAreNow) {
     f = Again("moved.png");
     EXPECT_EQ(red(f, true), 0) << "nothing left where it stood";
     EXPECT_GT(red(f, false), 500) << "on the lawn now";
+    f = Draw(WindowQuality::Low, "reopened.png");
+    EXPECT_GT(red(f, false), 500) << "a new GL context draws the merged city again";
 
     Entity* shop = still("Shop", {-6, 1, 0}, MeshKind::Box, {3, 2, 3}, {0.9f, 0.1f, 0.1f, 1}, MeshPattern::None);
     world_.Destroy(kiosk);
