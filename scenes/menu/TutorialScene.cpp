@@ -38,7 +38,7 @@ struct Step {
 };
 const Step kSteps[] = {
     {"Hint_Move", "Drag on the left of the screen to walk, on the right to look around",
-     "W A S D (or the arrows) walk, the mouse looks around", {}},
+     "W A S D (or the arrows) walk, the mouse looks around", {}, "StickArea"},
     {"Hint_Jump", "JUMP leaps over fences and cars", "SPACE leaps over fences and cars", {"JumpButton"}, "JumpButton"},
     {"Hint_Gun", "GUN picks the next weapon", "Q or TAB picks the next weapon", {"GunButton"}, "GunButton"},
     {"Hint_Fire", "Hold FIRE to shoot", "Hold the left mouse button (or F) to shoot", {"FireButton"}, "FireButton"},
@@ -58,6 +58,17 @@ private:
     void Show() {
         const std::string& wanted = Input::touchScreen() ? touch : keys;
         if (ui::Text* t = text.get(); t && t->text != wanted) t->text = wanted;
+    }
+};
+// The stick floats (it is wherever the thumb lands on the left half), so the walking hint rings
+// the place a thumb rests on: an area drawn only by that ring, and only on a touch screen (at a
+// keyboard the hint speaks of keys and points at nothing).
+class StickAreaShown : public Component {
+public:
+    Ref<Entity> area;
+    void Update() override {
+        Entity* a = area.get();
+        if (a && a->activeSelf() != Input::touchScreen()) a->SetActive(Input::touchScreen());
     }
 };
 // Seconds before the first hint, then between hints (the finish button comes last).
@@ -85,6 +96,8 @@ void BuildTutorial(World& w) {
     // Every hint comes up in one place under the wanted stars, in place of the one before it,
     // with a ring round the control it names and an arrow pointing at it. They take no
     // touches, so the stick and the buttons still work under them.
+    Entity* stickArea = MakePanel(root, "StickArea", kBottomLeft, {230, 220}, {150, 150}, false);
+    tutorialEntity->AddComponent<StickAreaShown>()->area = Ref<Entity>(stickArea);
     std::vector<Ref<Entity>> shown;
     for (const Step& step : kSteps) {
         Entity* hint = MakePanel(root, step.name, kTop, {0, -270}, {660, 96}, false);

@@ -190,6 +190,32 @@ TEST_F(Controls, TheTutorialsHintsRingAndPointAtTheControlTheyName) {
     EXPECT_GE(arrows, 5);
 }
 
+TEST_F(Controls, TheWalkingHintRingsWhereTheThumbRestsOnATouchScreenOnly) {
+    auto f = [](const nlohmann::json& rect, int i) { return rect[i].get<float>(); };
+    for (const char* size : {"1280 720", "1024 768", "800 480", "1560 720"}) {
+        SCOPED_TRACE(size);
+        std::string w(size);
+        Outcome r = Game("--scene Tutorial --width " + w.substr(0, w.find(' ')) + " --height " +
+                         w.substr(w.find(' ') + 1) +
+                         " -e \"wait 1; tap StartTutorial; wait 3; state touchable; drawn Hint_MoveRing; "
+                         "touchscreen off; frames 2; drawn Hint_MoveRing\"");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const std::vector<nlohmann::json> touchable = r.Sections("touchable"), drawn = r.Sections("drawn");
+        ASSERT_EQ(drawn.size(), 2u) << r.out;
+        ASSERT_EQ(drawn[0].size(), 1u) << r.out;
+        const nlohmann::json ring = drawn[0][0]["rect"];
+        const float width = std::stof(w.substr(0, w.find(' ')));
+        EXPECT_LT(f(ring, 0) + f(ring, 2), width / 2) << "on the left half, where the stick is: " << ring.dump();
+        for (const nlohmann::json& b : touchable[0]) {
+            const nlohmann::json q = b["rect"];
+            const bool apart = f(ring, 0) + f(ring, 2) <= f(q, 0) || f(q, 0) + f(q, 2) <= f(ring, 0) ||
+                               f(ring, 1) + f(ring, 3) <= f(q, 1) || f(q, 1) + f(q, 3) <= f(ring, 1);
+            EXPECT_TRUE(apart) << "the ring covers " << b.dump() << ": " << ring.dump();
+        }
+        EXPECT_TRUE(drawn[1].empty()) << "at a keyboard the hint speaks of keys: " << drawn[1].dump();
+    }
+}
+
 TEST_F(Controls, TheLayoutCheckFindsWhatIsWrongAndTheCommandLineSizesTheScreen) {
     // At 800x480 from the command line, then a screen whose safe area is a narrow strip.
     Outcome r = Game("--width 800 --height 480 --scene OpenWorld -e \"wait 1; layout check; screen 200 100; "
