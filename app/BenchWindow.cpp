@@ -83,7 +83,7 @@ int RunWindowBench(GameApp& app, double seconds, int load) {
     Console& c = app.console();
 
     const int frames = static_cast<int>(seconds / period + 0.5);
-    std::vector<double> work, mainCpu, collect, cars;
+    std::vector<double> work, mainCpu, collect, cars, calls, shadowCalls, triangles;
     const auto before = ThreadTimes();
     const double processBefore = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const uint64_t gathersBefore = window.stats().collectGathers;
@@ -99,6 +99,9 @@ int RunWindowBench(GameApp& app, double seconds, int load) {
         work.push_back(sw.ElapsedMilliseconds());
         mainCpu.push_back(CpuMs(CLOCK_THREAD_CPUTIME_ID) - t0);
         collect.push_back(window.stats().collectMs);
+        calls.push_back(window.stats().drawCalls);
+        shadowCalls.push_back(window.stats().shadowDrawCalls);
+        triangles.push_back(window.stats().mergedTriangles);
         if (scene.traffic) cars.push_back(CarsOnTheRoad(*scene.traffic));
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(period));
         const auto now = std::chrono::steady_clock::now();
@@ -114,18 +117,20 @@ int RunWindowBench(GameApp& app, double seconds, int load) {
         driverSeconds += t.seconds - (was != before.end() ? was->second.seconds : 0);
     }
     const double gameSeconds = processSeconds - driverSeconds;
-    char line[1024];
+    char line[1280];
     std::snprintf(line, sizeof line,
                   "{\"window\":true,\"seconds\":%.1f,\"load\":%d,\"frames\":%d,\"fps\":%.1f,"
                   "\"frameWorkMedianMs\":%.3f,\"frameWorkP99Ms\":%.3f,\"cpuMainMedianMs\":%.3f,"
                   "\"coresGame\":%.3f,\"coresGlDriver\":%.3f,\"coresAll\":%.3f,\"cpuGameMsPerFrame\":%.3f,"
                   "\"collectMedianMs\":%.3f,\"collectP99Ms\":%.3f,\"collectGathers\":%llu,"
+                  "\"drawCallsMedian\":%.0f,\"shadowDrawCallsMedian\":%.0f,\"mergedTrianglesMedian\":%.0f,"
                   "\"trafficTarget\":%d,\"trafficOnRoadMedian\":%.0f,\"adsClosed\":%d,\"peakRssMb\":%.1f}",
                   seconds, std::max(1, load), frames, frames / std::max(1e-9, wallSeconds), Percentile(work, 0.5),
                   Percentile(work, 0.99), Percentile(mainCpu, 0.5), gameSeconds / wallSeconds,
                   driverSeconds / wallSeconds, processSeconds / wallSeconds, gameSeconds * 1000 / std::max(1, frames),
                   Percentile(collect, 0.5), Percentile(collect, 0.99),
-                  static_cast<unsigned long long>(window.stats().collectGathers - gathersBefore), scene.target,
+                  static_cast<unsigned long long>(window.stats().collectGathers - gathersBefore),
+                  Percentile(calls, 0.5), Percentile(shadowCalls, 0.5), Percentile(triangles, 0.5), scene.target,
                   Percentile(cars, 0.5), held, PeakRssMb());
     c.Print(line);
     window.Close();

@@ -23,6 +23,8 @@
 
 namespace cr {
 namespace {
+// Game seconds of walking to a police car without coming a metre nearer before he tries another.
+constexpr double kGiveUpApproach = 8;
 double WallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -318,6 +320,15 @@ void Demo::Frame() {
                         skipUntil_ = now + 30;
                     }
                 } else if (Distance(door, player->node().position()) > 1.5f) {
+                    if (car != approachCar_ || d < approachBest_ - 1) {
+                        approachCar_ = car;
+                        approachBest_ = d;
+                        approachSince_ = now;
+                    } else if (now - approachSince_ > kGiveUpApproach) {
+                        skipCar_ = car;
+                        skipUntil_ = now + 30;
+                        approachCar_ = nullptr;
+                    }
                     WalkToward(player, door);
                 }
             }

@@ -97,6 +97,11 @@ private:
     double skipUntil_ = 0;
     std::vector<Vec3> avoid_;  // where cars he does not want stand
     int enterFails_ = 0;
+    // The car he walks to, the nearest he came to it and since when: a car he comes no nearer
+    // to (the way to it blocked) is given up for another.
+    const Entity* approachCar_ = nullptr;
+    float approachBest_ = 0;
+    double approachSince_ = 0;
     std::unique_ptr<DemoTour> tour_;
     // The longest stretch with no way on (nothing a finger could press), real seconds, and
     // what the run was doing then.

@@ -5,11 +5,13 @@
 #include <iostream>
 
 #include "app/GameApp.h"
+#include "platform/ads/AdNetwork.h"
 #include "platform/flight/Effects.h"
 #include "platform/graphics/Camera.h"
 #include "platform/scene/Entity.h"
 #include "render/GameWindow.h"
 #include "scenes/gallery/Gallery.h"
+#include "scenes/gallery/GalleryScreens.h"
 
 namespace cr {
 
@@ -34,6 +36,8 @@ int RunGallery(GameApp& app, const std::string& dir) {
     if (!window.Open(wo)) return 1;
     window.SetHudVisible(false);
     effects::SetEnabled(true);
+    // No ad is ever ready: none comes over a picture (the menu's large view asks for one).
+    AdNetwork::SetFill(false);
     if (!app.Begin()) return 2;
     World& world = app.world();
     auto frame = [&] {
@@ -88,6 +92,59 @@ int RunGallery(GameApp& app, const std::string& dir) {
         }
         for (Entity* e : stage.built) world.Destroy(e);
         frame();
+    }
+    // The game's screens with their HUD, at the shape asked for (16:9 by default) and at 4:3 of
+    // the same height, each reached by its script from a fresh load.
+    window.SetHudVisible(true);
+    world.clock().SetTimeScale(1);
+    const int h = wo.height;
+    const struct {
+        const char* shape;
+        int width;
+    } shapes[] = {{"", wo.width}, {"-4x3", h * 4 / 3}};
+    Console& console = app.console();
+    for (const auto& shape : shapes) {
+        window.Resize(shape.width, h);
+        frame();
+        for (const GalleryScreen& screen : GalleryScreens()) {
+            const int errorsBefore = console.errors();
+            // A dialog of the screen before paused the game; the console's load bypasses the
+            // dialog's own way out, which would have let it go again.
+            world.clock().SetTimeScale(1);
+            console.Enqueue(screen.script);
+            // At most four minutes of the game's frames for a script, drawn only once it is done
+            // (drawing is most of a frame's cost in a window without a graphics card).
+            auto run = [&] {
+                for (int i = 0; i < 4 * 3600 && console.Busy(); ++i) {
+                    console.Pump();
+                    // The script's last command ran: the next frame is the picture's.
+                    if (!console.Busy()) break;
+                    window.ProcessEvents(world);
+                    world.Step(1.f / 60.f);
+                    console.FrameDone(1.0 / 60.0);
+                }
+            };
+            run();
+            frame();
+            const std::string name = screen.name + shape.shape;
+            if (console.errors() != errorsBefore || console.Busy()) {
+                std::cerr << "error: --gallery: the way to \"" << name << "\" failed\n";
+                ++failed;
+                continue;
+            }
+            fs::path png = fs::path(dir) / (name + ".png");
+            if (window.SaveScreenshot(png.string())) {
+                std::cout << "gallery: wrote " << png.string() << "\n";
+                ++written;
+            } else {
+                std::cerr << "error: --gallery: cannot write \"" << png.string() << "\"\n";
+                ++failed;
+            }
+            if (!screen.after.empty()) {
+                console.Enqueue(screen.after);
+                run();
+            }
+        }
     }
     std::cout << "gallery: " << written << " pictures in " << dir << "\n";
     window.Close();

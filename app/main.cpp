@@ -9,6 +9,9 @@
 
 #include "app/Bench.h"
 #include "app/GameApp.h"
+#ifdef CITYRUSH_BROWSER
+#include "app/BrowserRunner.h"
+#endif
 #ifdef CITYRUSH_WINDOWED
 #include "app/GalleryRunner.h"
 #include "app/WindowRunner.h"
@@ -116,13 +119,17 @@ int main(int argc, char** argv) {
         return 1;
 #endif
     }
-#ifdef CITYRUSH_WINDOWED
+#if defined(CITYRUSH_WINDOWED) && !defined(CITYRUSH_BROWSER)
     if (benchSeconds > 0 && !o.headless && cr::WindowAvailable()) {
         cr::GameApp app(o);
         return cr::RunWindowBench(app, benchSeconds, load);
     }
 #endif
     if (benchSeconds > 0) o.headless = true;
+#ifdef CITYRUSH_BROWSER
+    // main returns at once in a page; the game lives on with it.
+    if (!o.headless) return cr::RunInBrowser(*new cr::GameApp(std::move(o)));
+#endif
     cr::GameApp app(std::move(o));
     if (benchSeconds > 0) return cr::RunBench(app, benchSeconds, load);
 #ifdef CITYRUSH_WINDOWED

@@ -1,4 +1,9 @@
-# Third-party libraries, all from Debian packages (scripts/install-deps.sh).
+# Third-party libraries, all from Debian packages (scripts/install-deps.sh); the web build's
+# are Debian's sources built with emcc (cmake/WebDependencies.cmake).
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)

@@ -8,6 +8,7 @@
 #include "missions/MPauseDialog.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/character/CharacterEvents.h"
 #include "platform/character/Health.h"
 #include "platform/flight/Effects.h"
 #include "platform/log/Debug.h"
@@ -164,6 +165,7 @@ void MEnemyAI::Shoot() {
         a->SetBool("Attack", true);
     }
     if (AudioSource* source = audioSource.get(); source && shootClip) source->PlayOneShot(shootClip);
+    CharacterEvents::Raise(&entity(), "OnWeaponFired");
 
     const Node* muzzle = shootPoint.get();
     const Vec3 forward = muzzle ? muzzle->forward() : node().forward();

@@ -101,6 +101,7 @@ void MPoliceMan::Shoot() {
     if (Entity* flash = muzzleFlash.get()) flash->SetActive(true);
     SetMoving(false);
     if (AudioSource* source = audioSource.get(); source && shootClip) source->PlayOneShot(shootClip);
+    CharacterEvents::Raise(&entity(), "OnWeaponFired");
 
     const float s = spreadFactor;
     direction = node().forward() + Vec3{Random::Range(-s, s), Random::Range(-s, s), Random::Range(-s, s)};

@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <imgui.h>
 #include <sched.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +87,9 @@ GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
 GameWindow::~GameWindow() { Close(); }
 
 bool DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wl || !*wl)) return false;
@@ -111,6 +117,9 @@ void DrawStoreNotice(int width, int height) {
 // cores we may run on: on 2 of 15 cores that oversubscription cost half the frame rate. Tell
 // it how many we have, unless the user already did.
 void MatchSoftwareRasterThreads() {
+#ifdef __EMSCRIPTEN__
+    return;
+#endif
     if (std::getenv("LP_NUM_THREADS")) return;
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -141,9 +150,16 @@ bool GameWindow::Open(const WindowOptions& options) {
     m.controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!m.controllersStarted)
         Debug::LogWarning(std::string("input: no game controllers: ") + SDL_GetError());
+#ifdef __EMSCRIPTEN__
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -162,7 +178,10 @@ bool GameWindow::Open(const WindowOptions& options) {
         return false;
     }
     SDL_GL_MakeCurrent(m.window, m.context);
+#ifndef __EMSCRIPTEN__
+    // In a page the browser's animation frames pace the loop.
     SDL_GL_SetSwapInterval(m.options.vsync ? 1 : 0);
+#endif
     if (!gl::Load()) {
         Close();
         return false;
@@ -175,14 +194,19 @@ bool GameWindow::Open(const WindowOptions& options) {
     m.UpdateSize();
     SDL_StartTextInput();
     // A desktop without a touch screen is played with keys: the tutorial names them.
+#ifdef __EMSCRIPTEN__
+    // A page learns of the touch screen only from its first touch; the browser knows sooner.
+    Input::SetTouchScreen(EM_ASM_INT({ return navigator.maxTouchPoints > 0 ? 1 : 0; }) != 0);
+#else
     Input::SetTouchScreen(SDL_GetNumTouchDevices() > 0);
+#endif
     m.lastCounter = 0;
     m.frameTimes.assign(120, 0.f);
     m.scene.quality = m.options.quality == WindowQuality::Low ? render::RenderQuality::Low
                                                               : render::RenderQuality::High;
     m.qualityDecided = m.options.quality != WindowQuality::Auto;
     m.qualitySamples.clear();
-    Debug::Log(std::string("render: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) +
+    Debug::Log("render: " + gl::RendererName() +
                ", " + std::to_string(m.width) + "x" + std::to_string(m.height));
     return true;
 }
@@ -327,8 +351,15 @@ bool GameWindow::ProcessEvents(World& world) {
                     case SDL_WINDOWEVENT_FOCUS_LOST: m.focusLost = true; break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: m.focusLost = false; break;
                     case SDL_WINDOWEVENT_MINIMIZED: m.minimised = true; break;
+#ifdef __EMSCRIPTEN__
+                    case SDL_WINDOWEVENT_HIDDEN: m.minimised = true; break;  // the tab is hidden
+                    // The page's WebGL context outlives a hidden tab: nothing to rebuild.
+                    case SDL_WINDOWEVENT_SHOWN: m.minimised = false; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+#else
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
+#endif
                         if (m.minimised) rebuild = true;
                         m.minimised = false;
                         break;
@@ -492,6 +523,8 @@ void GameWindow::Draw(World& world) {
     m.RenderFrame(world, true);
     const auto& s = m.scene.stats();
     m.stats.drawCalls = s.drawCalls;
+    m.stats.shadowDrawCalls = s.shadowDrawCalls;
+    m.stats.mergedTriangles = s.batchTriangles;
     m.stats.shapes = s.instances;
     m.stats.culled = s.culled;
     m.stats.collectMs = s.collectMs;
@@ -554,6 +587,14 @@ void GameWindow::SetConsole(std::function<std::string(const std::string&)> run) 
 bool GameWindow::consoleOpen() const { return impl_->console.open(); }
 void GameWindow::SetFrameTimeOverlay(bool on) { impl_->frameTimeOverlay = on; }
 void GameWindow::SetHudVisible(bool on) { impl_->hudVisible = on; }
+
+void GameWindow::Resize(int width, int height) {
+    if (!impl_->window || width <= 0 || height <= 0) return;
+    impl_->options.width = width;
+    impl_->options.height = height;
+    SDL_SetWindowSize(impl_->window, width, height);
+    impl_->UpdateSize();
+}
 bool GameWindow::paused() const { return impl_->pause.paused(); }
 const WindowFrameStats& GameWindow::stats() const { return impl_->stats; }
 int GameWindow::drawableWidth() const { return impl_->width; }

@@ -40,6 +40,8 @@ struct WindowFrameStats {
     float frameMs = 0;        // this frame, wall clock
     float medianFrameMs = 0;  // over the last 120 frames
     int drawCalls = 0;
+    int shadowDrawCalls = 0;  // into the sun's shadow map (not in drawCalls)
+    int mergedTriangles = 0;  // of the merged static city, in the view (not the shadow map)
     int shapes = 0;
     int culled = 0;
     float collectMs = 0;  // the renderer's gathering of what to draw, this frame
@@ -86,6 +88,9 @@ public:
     /// from the background).
     bool RebuildGraphics();
     const WindowFrameStats& stats() const;
+    /// Sets the window's size in pixels (the gallery's pictures at several screen shapes); the
+    /// game lays out for the new size from the next frame.
+    void Resize(int width, int height);
     int drawableWidth() const;
     int drawableHeight() const;
     void Close();

@@ -1,6 +1,9 @@
 #include "render/Gl.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <string>
 
@@ -24,9 +27,41 @@ bool Load() {
     return true;
 }
 
+std::string RendererName() {
+#ifdef __EMSCRIPTEN__
+    char name[256] = {};
+    EM_ASM({
+        const info = GLctx && GLctx.getExtension("WEBGL_debug_renderer_info");
+        const text = info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
+        stringToUTF8(String(text || ""), $0, $1);
+    }, name, int(sizeof name));
+    if (name[0]) return name;
+#endif
+    const GLubyte* s = GetString(GL_RENDERER);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
 namespace {
+#ifdef __EMSCRIPTEN__
+// The shaders are written for GLSL 3.30 core; WebGL 2 takes GLSL ES 3.00, which differs in its
+// first line and in wanting the precision of floats and shadow samplers said.
+std::string EsForm(const char* source) {
+    std::string s = source;
+    const std::string desktop = "#version 330 core";
+    if (s.rfind(desktop, 0) == 0)
+        s.replace(0, desktop.size(),
+                  "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                  "precision highp sampler2D;\nprecision highp sampler2DShadow;");
+    return s;
+}
+#endif
+
 GLuint Compile(GLenum kind, const char* source) {
     GLuint s = CreateShader(kind);
+#ifdef __EMSCRIPTEN__
+    const std::string es = EsForm(source);
+    source = es.c_str();
+#endif
     ShaderSource(s, 1, &source, nullptr);
     CompileShader(s);
     GLint ok = 0;

@@ -1,7 +1,18 @@
 #pragma once
 // The OpenGL 3.3 core functions the renderer uses, loaded at run time through SDL once a
-// context exists (Debian ships no loader library). Private to render/.
+// context exists (Debian ships no loader library). Private to render/. The web build gets the
+// same functions from WebGL 2 (OpenGL ES 3.0), less the one ES 3.0 lacks (base vertex), and
+// its shaders are turned into the ES form when compiled.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl32.h>
+#define CR_GL_BASE_VERTEX(X)
+#else
 #include <GL/glcorearb.h>
+#define CR_GL_BASE_VERTEX(X) \
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex, glDrawElementsBaseVertex)
+#endif
+
+#include <string>
 
 namespace cr::gl {
 
@@ -60,12 +71,13 @@ namespace cr::gl {
     X(PFNGLDRAWARRAYSPROC, DrawArrays, glDrawArrays)                            \
     X(PFNGLDRAWELEMENTSPROC, DrawElements, glDrawElements)                      \
     X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced, glDrawElementsInstanced) \
-    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex, glDrawElementsBaseVertex) \
+    CR_GL_BASE_VERTEX(X)                                                        \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)             \
     X(PFNGLGENTEXTURESPROC, GenTextures, glGenTextures)                         \
     X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)                         \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D, glTexImage2D)                            \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri)                   \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap, glGenerateMipmap)                \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures, glDeleteTextures)                \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture, glActiveTexture)                   \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, glGenFramebuffers)             \
@@ -89,6 +101,10 @@ CR_GL_FUNCTIONS(CR_GL_DECLARE)
 /// Loads every function above from the current context. False (with a log line naming the
 /// first missing function) when the driver lacks one.
 bool Load();
+
+/// The graphics driver's name. A browser gives WebGL's own name for GL_RENDERER; the page asks
+/// it for the one underneath (SwiftShader, a phone's GPU) where it tells.
+std::string RendererName();
 
 /// Compiles and links a program; 0 with a "render: ..." log line on failure.
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource,

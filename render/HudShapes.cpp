@@ -188,6 +188,49 @@ bool Icon(const Pen& p, const std::string& name, ImU32 c) {
         p.Rect(-0.95f, -0.6f, 0.95f, -0.15f, c);
         p.Rect(-0.5f, -0.1f, 0.4f, 0.3f, c);
         p.Line(0.35f, 0.15f, 0.98f, 0.3f, c, t);
+    } else if (name == "gear") {
+        p.Ring(0, 0, 0.5f, c, t * 1.6f);
+        for (int i = 0; i < 8; ++i) {
+            float a = kPi * 0.25f * float(i);
+            p.Line(std::cos(a) * 0.55f, std::sin(a) * 0.55f, std::cos(a) * 0.9f, std::sin(a) * 0.9f, c, t * 1.7f);
+        }
+    } else if (name == "power") {
+        p.Arc(0, -0.1f, 0.7f, 2.1f, 7.3f, c, t);
+        p.Line(0, 0.95f, 0, 0.1f, c, t);
+    } else if (name == "coin") {
+        p.Disc(0, 0, 0.92f, c);
+        p.Ring(0, 0, 0.68f, IM_COL32(120, 70, 0, 200), 0.1f);
+        p.Rect(-0.12f, -0.45f, 0.12f, 0.45f, IM_COL32(120, 70, 0, 220));
+    } else if (name == "apps") {
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) p.Rect(-0.8f + 0.95f * i, -0.8f + 0.95f * j, -0.15f + 0.95f * i, -0.15f + 0.95f * j, c);
+    } else if (name == "shield") {
+        p.Poly({{-0.75f, 0.75f}, {0.75f, 0.75f}, {0.7f, 0.0f}, {0, -0.95f}, {-0.7f, 0.0f}}, c);
+        p.Line(-0.3f, 0.05f, -0.05f, -0.25f, IM_COL32(0, 0, 0, 150), t);
+        p.Line(-0.05f, -0.25f, 0.4f, 0.35f, IM_COL32(0, 0, 0, 150), t);
+    } else if (name == "star") {
+        Vec2 pts[10];
+        StarCorners({0, 0}, 0.95f, pts);
+        p.Poly({pts[9], pts[0], pts[1]}, c);
+        for (int i = 1; i < 10; i += 2) p.Poly({pts[i], pts[(i + 1) % 10], pts[(i + 2) % 10]}, c);
+        p.Poly({pts[1], pts[3], pts[5], pts[7], pts[9]}, c);
+    } else if (name == "back") {
+        Triangle(p, {-0.9f, 0}, {-0.2f, 0.65f}, {-0.2f, -0.65f}, c);
+        p.Rect(-0.3f, -0.2f, 0.85f, 0.2f, c);
+    } else if (name == "person") {
+        p.Disc(0, 0.55f, 0.32f, c);
+        p.Poly({{-0.65f, -0.9f}, {0.65f, -0.9f}, {0.55f, -0.05f}, {0.2f, 0.15f}, {-0.2f, 0.15f}, {-0.55f, -0.05f}}, c);
+    } else if (name == "check") {
+        p.Line(-0.7f, 0.0f, -0.2f, -0.5f, c, t * 1.4f);
+        p.Line(-0.2f, -0.5f, 0.75f, 0.6f, c, t * 1.4f);
+    } else if (name == "flag") {
+        p.Rect(-0.7f, -0.95f, -0.55f, 0.9f, c);
+        p.Poly({{-0.55f, 0.9f}, {0.8f, 0.55f}, {-0.55f, 0.2f}}, c);
+    } else if (name == "city") {
+        p.Rect(-0.95f, -0.9f, -0.45f, 0.3f, c);
+        p.Rect(-0.4f, -0.9f, 0.1f, 0.85f, c);
+        p.Rect(0.15f, -0.9f, 0.55f, 0.5f, c);
+        p.Rect(0.6f, -0.9f, 0.95f, 0.05f, c);
     } else if (name == "altitude") {
         Triangle(p, {0, 0.95f}, {0.5f, 0.45f}, {-0.5f, 0.45f}, c);
         Triangle(p, {0, -0.95f}, {-0.5f, -0.45f}, {0.5f, -0.45f}, c);
@@ -368,6 +411,54 @@ bool DrawHudShape(ImDrawList& list, const std::string& sprite, Vec2 min, Vec2 ma
         list.AddRectFilled(at(0, 0.6f), at(1, 0.57f), col);
         for (float u = 0.03f; u < 0.97f; u += 0.08f)
             list.AddRectFilled(at(u, 0.08f), at(u + 0.04f, 0.05f), IM_COL32(255, 255, 255, int(200 * a)));
+        return true;
+    }
+    if (sprite == "ring") {
+        // A hint's ring round a control: a dark halo under a bright line, seen on any button.
+        list.AddCircle(im(c), r * 0.9f, IM_COL32(0, 0, 0, int(150 * mathf::Clamp01(color.a))), 48,
+                       std::max(3.f, r * 0.16f));
+        list.AddCircle(im(c), r * 0.9f, col, 48, std::max(2.f, r * 0.08f));
+        return true;
+    }
+    if (sprite.rfind("arrow-", 0) == 0) {
+        // A solid arrow pointing the way its name says, with a dark edge.
+        Pen p{list, c, r, H};
+        const std::string way = sprite.substr(6);
+        Vec2 d{way.find("right") != std::string::npos ? 1.f : way.find("left") != std::string::npos ? -1.f : 0.f,
+               way.find("up") != std::string::npos ? 1.f : way.find("down") != std::string::npos ? -1.f : 0.f};
+        if (d.x == 0 && d.y == 0) return false;
+        d = d / d.Length();
+        const Vec2 n{-d.y, d.x};
+        auto at = [&](float along, float across) { return d * along + n * across; };
+        const ImU32 edge = IM_COL32(0, 0, 0, int(170 * mathf::Clamp01(color.a)));
+        for (int pass = 0; pass < 2; ++pass) {
+            const float g = pass == 0 ? 0.12f : 0.f;
+            const ImU32 fill = pass == 0 ? edge : col;
+            p.Poly({at(0.95f + g, 0), at(0.05f - g * 0.5f, 0.75f + g), at(0.05f - g * 0.5f, -0.75f - g)}, fill);
+            p.Poly({at(0.1f, 0.3f + g * 0.5f), at(0.1f, -0.3f - g * 0.5f), at(-0.9f - g, -0.3f - g * 0.5f),
+                    at(-0.9f - g, 0.3f + g * 0.5f)}, fill);
+        }
+        return true;
+    }
+    if (sprite == "button" || sprite == "card") {
+        // The game's buttons: a rounded plate in the colour, lighter across its upper half and
+        // with a darker lip along its bottom edge, so that it stands off what lies behind.
+        // "card" is the same plate, less rounded, for the mode cards and dialog boxes.
+        const float w = max.x - min.x, h = max.y - min.y;
+        const float round = std::min(std::min(w, h) * (sprite == "card" ? 0.08f : 0.22f), 16.f);
+        const float a = mathf::Clamp01(color.a);
+        const float lip = std::max(2.f, h * 0.06f);
+        auto shade = [&](float k, float alpha) {
+            return Col({color.r * k, color.g * k, color.b * k, alpha});
+        };
+        list.AddRectFilled(im({min.x, max.y}), im({max.x, min.y}), shade(0.55f, a), round);
+        list.AddRectFilled(im({min.x, max.y}), im({max.x, min.y + lip}), col, round);
+        const bool card = sprite == "card";
+        const float gloss = card ? std::min(h * 0.3f, 24.f) : h * 0.45f;
+        list.AddRectFilled(im({min.x + 2, max.y - 2}), im({max.x - 2, max.y - gloss}),
+                           Col({1, 1, 1, a * (card ? 0.07f : 0.12f)}), std::max(0.f, round - 2),
+                           ImDrawFlags_RoundCornersTop);
+        list.AddRect(im({min.x, max.y}), im({max.x, min.y}), Col({1, 1, 1, a * 0.22f}), round, 0, 1.5f);
         return true;
     }
     if (sprite.rfind("icon:", 0) == 0) {

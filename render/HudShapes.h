@@ -18,7 +18,14 @@
 //   "icon:NAME"               a button's picture (enter, exit, gun, fire, jump, horn, nitro,
 //                             brake, pause, prev, next, playpause, volup, voldown, close,
 //                             rocket, gift, blast, spirit, ulti, skip, altitude, play, heart,
-//                             clock, restart, home, car, bike, jetpack, heli, tank, zoom)
+//                             clock, restart, home, car, bike, jetpack, heli, tank, zoom,
+//                             gear, power, coin, apps, shield, star, back, person, check,
+//                             flag, city)
+//   "ring"                    a tutorial hint's ring round the control it names
+//   "arrow-WAY"               a solid arrow pointing WAY: left, right, up, down, upleft,
+//                             upright, downleft, downright
+//   "button", "card"          a button's plate (rounded, lit along its top, a dark lip below)
+//                             and the flatter plate of a card or a dialog's box
 #include <string>
 
 #include "platform/math/Math.h"

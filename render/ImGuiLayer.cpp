@@ -53,7 +53,10 @@ void ImGuiLayer::Init() {
     io.LogFilename = nullptr;
     io.BackendPlatformName = "cityrush";
     io.BackendRendererName = "cityrush-gl3";
+#ifndef __EMSCRIPTEN__
+    // WebGL 2 draws no base vertex: there ImGui keeps every list within 16-bit indices.
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+#endif
     const std::pair<int, int> keys[] = {
         {ImGuiKey_Tab, SDL_SCANCODE_TAB},          {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
         {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
@@ -231,10 +234,14 @@ void ImGuiLayer::DrawData() {
             if (x1 <= x0 || y1 <= y0) continue;
             gl::Scissor(int(x0), int(fbH - y1), int(x1 - x0), int(y1 - y0));
             gl::BindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<uintptr_t>(cmd.GetTexID())));
-            gl::DrawElementsBaseVertex(
-                GL_TRIANGLES, GLsizei(cmd.ElemCount),
-                sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                (void*)(intptr_t)(cmd.IdxOffset * sizeof(ImDrawIdx)), GLint(cmd.VtxOffset));
+            const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+            void* indices = (void*)(intptr_t)(cmd.IdxOffset * sizeof(ImDrawIdx));
+#ifdef __EMSCRIPTEN__
+            gl::DrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount), indexType, indices);
+#else
+            gl::DrawElementsBaseVertex(GL_TRIANGLES, GLsizei(cmd.ElemCount), indexType, indices,
+                                       GLint(cmd.VtxOffset));
+#endif
         }
     }
     gl::Disable(GL_SCISSOR_TEST);

@@ -49,6 +49,10 @@ void SceneCollector::GatherMeshes(World* world) {
     const auto& live = MeshRenderer::AllLive();
     meshCount_ = int(live.size());
     for (MeshRenderer* mr : live) {
+        if (StaticBatches::Batched(*mr)) {
+            --meshCount_;
+            continue;
+        }
         MeshEntry e;
         e.renderer = mr;
         e.node = &mr->node();
@@ -58,10 +62,12 @@ void SceneCollector::GatherMeshes(World* world) {
     meshesWorld_ = world;
     meshesWorldVersion_ = world ? world->structureVersion() : 0;
     meshesLiveVersion_ = MeshRenderer::LiveVersion();
+    meshesStaticVersion_ = MeshRenderer::StaticVersion();
 }
 
 void SceneCollector::AddInstance(MeshKind kind, const Instance& in) {
     (in.color[3] < 0.999f ? transparent_ : opaque_)[int(kind)].push_back(in);
+    if (in.pattern > 0.5f && in.pattern < float(MeshPattern::Glow) - 0.5f) patterned_ = true;
     ++stats_.drawn;
 }
 
@@ -70,10 +76,28 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
     for (auto& v : transparent_) v.clear();
     meshes_.clear();
     stats_ = {};
+    patterned_ = false;
     auto planes = FrustumPlanes(view.viewProjection);
     if (!world || world != meshesWorld_ || world->structureVersion() != meshesWorldVersion_ ||
-        MeshRenderer::LiveVersion() != meshesLiveVersion_)
+        MeshRenderer::LiveVersion() != meshesLiveVersion_ || MeshRenderer::StaticVersion() != meshesStaticVersion_)
         GatherMeshes(world);
+    eye_ = view.eye;
+    // The merged city: a cell at a time.
+    batches_->Sync(world ? world->structureVersion() : 0);
+    visibleCells_.clear();
+    cellKeys_.clear();
+    const auto& cells = batches_->cells();
+    for (uint32_t i = 0; i < cells.size(); ++i) {
+        const BatchCell& cell = cells[i];
+        if (!(view.cullingMask & (1u << cell.layer)) || !SphereVisible(planes, cell.center, cell.radius)) {
+            ++stats_.cellsCulled;
+            continue;
+        }
+        cellKeys_.push_back({cell.Distance(view.eye), i});
+    }
+    std::sort(cellKeys_.begin(), cellKeys_.end());
+    for (const auto& k : cellKeys_) visibleCells_.push_back(k.second);
+    stats_.cells = int(visibleCells_.size());
     stats_.considered += meshCount_;
     for (int layer = 0; layer < 32; ++layer) {
         std::vector<MeshEntry>& entries = meshesByLayer_[size_t(layer)];
@@ -108,7 +132,9 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
                 e.stretch = mr->CapsuleStretch();
                 e.model = mr->ShapeToWorld();
             }
-            if (!SphereVisible(planes, e.worldCenter, e.worldRadius)) {
+            if (!SphereVisible(planes, e.worldCenter, e.worldRadius) ||
+                (view.movingReach > 0 && (e.worldCenter - view.eye).SqrLength() >
+                                             (view.movingReach + e.worldRadius) * (view.movingReach + e.worldRadius))) {
                 ++stats_.culled;
                 continue;
             }

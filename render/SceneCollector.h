@@ -10,6 +10,7 @@
 
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/math/Math.h"
+#include "render/StaticBatches.h"
 
 namespace cr {
 class World;
@@ -34,13 +35,18 @@ struct ViewInfo {
     Vec3 eye;
     float farClip = 1000;
     uint32_t cullingMask = ~0u;
+    /// Moving shapes farther than this from the eye are left out (0: no limit): the shadow
+    /// map's small casters, whose shadows would be a few pixels.
+    float movingReach = 0;
 };
 
 struct CollectStats {
-    int considered = 0;  // live shapes looked at
+    int considered = 0;  // live moving shapes looked at
     int culled = 0;      // outside the view, beyond the far clip, hidden or masked out
     int drawn = 0;
     int colliders = 0;   // colliders drawn (they count in `drawn` too)
+    int cells = 0;       // cells of the merged static city in view
+    int cellsCulled = 0;
 };
 
 /// One mesh collider's triangles, drawn with the given instance.
@@ -55,9 +61,17 @@ class SceneCollector {
 public:
     SceneCollector();
     ~SceneCollector();
-    /// Every live MeshRenderer, then (with a world) the colliders that stand for objects
-    /// without a mesh of their own.
+    /// Every live moving MeshRenderer, the cells of the merged static ones in view, then
+    /// (with a world) the colliders that stand for objects without a mesh of their own.
     void Collect(const ViewInfo& view, World* world = nullptr);
+    /// The merged static shapes, shared with another collector (the shadow map's and the
+    /// view's draw the same city).
+    void ShareBatches(const SceneCollector& other) { batches_ = other.batches_; }
+    const StaticBatches& batches() const { return *batches_; }
+    /// Indices into batches().cells() of the cells in view, near to far.
+    const std::vector<uint32_t>& VisibleCells() const { return visibleCells_; }
+    /// The eye of the last view collected.
+    const Vec3& eye() const { return eye_; }
     /// Files one shape under its kind (see-through when its alpha is below 1).
     void AddInstance(MeshKind kind, const Instance& instance);
     const std::vector<MeshItem>& meshes() const { return meshes_; }
@@ -66,6 +80,8 @@ public:
     /// Shapes whose colour has alpha < 1, drawn after the opaque ones, blended.
     const std::vector<Instance>& Transparent(MeshKind k) const { return transparent_[int(k)]; }
     const CollectStats& stats() const { return stats_; }
+    /// Whether a moving shape collected carries a surface pattern (other than the glow).
+    bool patterned() const { return patterned_; }
     /// Times the colliders were gathered from the whole world (the scene's structure changed).
     uint64_t gathers() const { return gathers_; }
 
@@ -79,6 +95,11 @@ private:
     std::vector<Instance> sorted_;
     std::vector<MeshItem> meshes_;
     CollectStats stats_;
+    std::shared_ptr<StaticBatches> batches_ = std::make_shared<StaticBatches>();
+    std::vector<uint32_t> visibleCells_;
+    Vec3 eye_;
+    bool patterned_ = false;
+    std::vector<std::pair<float, uint32_t>> cellKeys_;
     // The live shapes by layer, each with its place in the world as last worked out: a shape
     // whose node has not moved and whose size and offset are as they were keeps it. Gathered
     // again when the live shapes, the world or its structure change.
@@ -98,7 +119,7 @@ private:
     std::array<std::vector<MeshEntry>, 32> meshesByLayer_;
     int meshCount_ = 0;
     const World* meshesWorld_ = nullptr;
-    uint64_t meshesWorldVersion_ = 0, meshesLiveVersion_ = 0;
+    uint64_t meshesWorldVersion_ = 0, meshesLiveVersion_ = 0, meshesStaticVersion_ = 0;
     // The colliders worth a look, gathered again when the world or its structure changes.
     std::unique_ptr<ColliderList, ColliderListDeleter> colliders_;
     const World* collidersWorld_ = nullptr;

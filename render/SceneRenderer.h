@@ -36,10 +36,13 @@ struct SceneLight {
 
 struct SceneDrawStats {
     int drawCalls = 0;
+    int batchDrawCalls = 0;   // of the merged static city (counted in drawCalls too)
+    int batchTriangles = 0;
     int instances = 0;
     int culled = 0;
     int shadowCasters = 0;    // shapes drawn into the shadow map
     int shadowDrawCalls = 0;  // not counted in drawCalls
+    bool staticShadowDrawn = false;  // the merged city's shadow map was drawn again this frame
     int samples = 0;  // multisampling of the frame (0: none)
     bool smoothed = false;  // edges smoothed after the frame instead
     float collectMs = 0;    // gathering what to draw, the view's and the shadow map's: CPU time
@@ -70,11 +73,47 @@ public:
     RenderQuality quality = RenderQuality::High;
     const SceneDrawStats& stats() const { return stats_; }
 
-    /// Half the side of the square the sun's shadow map covers around the camera, metres.
+    /// How far round the camera the sun's shadow map reaches at least, metres.
     static constexpr float kShadowReach = 150.f;
     static constexpr int kShadowMapSize = 1536;
+    /// The shadow map's square follows the camera in steps of this many metres (whole
+    /// texels), so that the city's shadows, drawn once into a map of their own, are drawn
+    /// again only when the square moves on; half its side is the reach and a step more.
+    static constexpr float kShadowStep = 24.f;
+    static constexpr float kShadowHalfSide = kShadowReach + kShadowStep;
 
 private:
+    /// Where a lit program reads the light, the fog and the textures.
+    struct LitUniforms {
+        GLint viewProj = -1, eye = -1, towardSun = -1, sun = -1, skyAmb = -1, groundAmb = -1, fogColor = -1,
+              fogRange = -1, lightViewProj = -1, shadowMap = -1, staticShadowMap = -1, normalOffset = -1, shadows = -1, atlas = -1;
+        void Find(GLuint program);
+    };
+    struct Frame {
+        Mat4 viewProj, lightViewProj;
+        Vec3 eye;
+        Color bg;
+        float far = 1000;
+        bool fog = true, shadows = false;
+    };
+    void SetLit(const LitUniforms& u, const Frame& f) const;
+    /// One merged static cell on the GPU, uploaded again when its triangles change.
+    struct CellMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        uint64_t version = 0;
+        GLsizei count = 0, flatStart = 0, boxStart = 0, farStart = 0;
+        bool seen = false;
+    };
+    /// Uploads the cells that changed, drops those gone.
+    void SyncCells();
+    void DrawCells(const SceneCollector& from, bool shadowPass);
+    static uint64_t CellKey(const BatchCell& c);
+    std::unordered_map<uint64_t, CellMesh> cellMeshes_;
+    GLuint batchProgram_ = 0, batchShadowProgram_ = 0, atlasTexture_ = 0;
+    GLint uBatchShadowViewProj_ = -1;
+    LitUniforms lit_, plainLit_, batchLit_;
+    GLuint plainProgram_ = 0;
+
     struct KindMesh {
         GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
         GLsizei indexCount = 0;
@@ -91,7 +130,7 @@ private:
     void DrawKind(KindMesh& mesh, const std::vector<Instance>& list) { DrawKind(mesh, list.data(), list.size()); }
     /// An opaque list (sorted near to far): the near part with the full mesh, the rest with
     /// the one of fewer facets.
-    void DrawKindByDistance(int kind, const std::vector<Instance>& list, const Vec3& eye);
+    void DrawKindByDistance(int kind, const std::vector<Instance>& list, const Vec3& eye, float detail = kFarDetail);
     void DrawMeshColliders();
     Mat4 LightViewProjection(const Vec3& eye) const;
     void DrawShadowMap(const Mat4& lightViewProj, const ViewInfo& view, World* world);
@@ -105,15 +144,15 @@ private:
     void ReleaseTargets();
 
     GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
-    GLint uViewProj_ = -1, uEye_ = -1, uTowardSun_ = -1, uSun_ = -1, uSkyAmb_ = -1,
-          uGroundAmb_ = -1, uFogColor_ = -1, uFogRange_ = -1;
     GLint uSkyInvViewProj_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1, uSkyTowardSun_ = -1,
           uSkySun_ = -1;
-    GLint uLightViewProj_ = -1, uShadowMap_ = -1, uNormalOffset_ = -1,
-          uShadows_ = -1;
     GLuint shadowProgram_ = 0;
     GLint uShadowViewProj_ = -1;
-    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;  // what moves, drawn every frame
+    GLuint staticShadowFbo_ = 0, staticShadowTexture_ = 0;  // the merged city, drawn when needed
+    uint64_t staticShadowKey_ = 0;
+    /// A depth texture for the shadow map with its frame buffer; false where the driver has none.
+    static bool MakeShadowTarget(GLuint& fbo, GLuint& texture);
     bool shadowBroken_ = false;
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
@@ -126,6 +165,10 @@ private:
     std::array<KindMesh, kMeshKindCount> meshes_{}, farMeshes_{};
     /// Beyond this the round shapes are drawn with fewer facets.
     static constexpr float kFarDetail = 45.f;
+    /// The same for the shadows of moving shapes, and how far from the camera they are cast
+    /// at all (the city's shadows reach the whole shadow map).
+    static constexpr float kShadowDetail = 20.f;
+    static constexpr float kMovingShadowReach = 90.f;
     SceneCollector collector_;
     // Mesh colliders' triangles on the GPU, by the mesh they come from; dropped once the
     // mesh is gone or has not been seen for a while.

@@ -22,7 +22,11 @@ out vec3 vLocal;
 flat out vec3 vHalf;
 flat out vec4 vColor;  // one shade per triangle: the meshes give a face's corners the same
 flat out int vPattern;
+out vec2 vUv;
+flat out int vTile;
 void main() {
+    vUv = vec2(0.0);
+    vTile = -1;  // moving shapes paint their patterns themselves
     vec3 p = aPos + vec3(0.0, aCap * aStretch, 0.0);
     vec4 world = mat4(aM0, aM1, aM2, aM3) * vec4(p, 1.0);
     vec3 scale = vec3(length(aM0.xyz), length(aM1.xyz), length(aM2.xyz));
@@ -39,12 +43,21 @@ void main() {
 // smaller than a pixel, so that distant streets and facades do not shimmer. The face normal
 // comes from the screen-space slope of the position: every triangle gets one flat colour and
 // the meshes need no normals.
-const char* const kShapeFragment = R"(#version 330 core
+const char* const kShapeFragment = R"(
+// The atlas's layout (render/TextureAtlas.h; SceneRenderer checks that they agree).
+#define ATLAS_PER_ROW 4
+#define ATLAS_TILE 256.0
+#define ATLAS_GUTTER 16.0
+#define ATLAS_INNER 224.0
+#define ATLAS_SIZE 1024.0
 in vec3 vWorld;
 in vec3 vLocal;
 flat in vec3 vHalf;
 flat in vec4 vColor;
 flat in int vPattern;
+in vec2 vUv;
+flat in int vTile;
+uniform sampler2D uAtlas;
 uniform vec3 uEye;
 uniform vec3 uTowardSun;
 uniform vec3 uSun;
@@ -53,7 +66,8 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform mat4 uLightViewProj;
-uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uShadowMap;        // what moves, drawn every frame
+uniform sampler2DShadow uStaticShadowMap;  // the merged city, drawn when the square moves on
 uniform float uNormalOffset;
 uniform int uShadows;
 out vec4 fragColor;
@@ -84,9 +98,30 @@ float Inside(float f, float lo, float hi, float px) {
     return smoothstep(lo - px, lo + px, f) * (1.0 - smoothstep(hi - px, hi + px, f));
 }
 
+// The atlas tile of this face, as a multiplier of the colour (the texels hold it halved).
+// The repeat wraps inside the tile's border; the slope of the unwrapped coordinate picks the
+// mipmap level, so that the wrap leaves no seam.
+#ifdef ATLAS
+vec3 Tile() {
+    if (vTile < 0) return vec3(1.0);
+    vec2 origin = vec2(float(vTile % ATLAS_PER_ROW), float(vTile / ATLAS_PER_ROW)) * ATLAS_TILE + ATLAS_GUTTER;
+    vec2 scale = vec2(ATLAS_INNER / ATLAS_SIZE);
+    vec2 uv = (origin + fract(vUv) * ATLAS_INNER) / ATLAS_SIZE;
+    return 2.0 * textureGrad(uAtlas, uv, dFdx(vUv) * scale, dFdy(vUv) * scale).rgb;
+}
+
+// Sampled once per pixel, before the patterns branch (a software rasteriser runs every
+// branch a block of pixels takes, and would sample in each).
+vec3 gTile;
+#endif
+
 vec3 Asphalt(vec3 c) {
+#ifdef ATLAS
+    return c * gTile;
+#else
     float n = Noise(vWorld.xz * 2.3) * 0.6 + Noise(vWorld.xz * 0.35) * 0.4;
     return c * mix(0.86 + 0.28 * n, 1.0, Blur(vWorld.xz, 0.5));
+#endif
 }
 
 vec3 Road(vec3 c) {
@@ -109,6 +144,10 @@ vec3 Crossing(vec3 c) {
 
 vec3 Sidewalk(vec3 c, vec3 nl) {
     if (nl.y < 0.5) return c * 1.12;  // the kerb stones
+    float edge = max(abs(vLocal.x) - vHalf.x, abs(vLocal.z) - vHalf.z);
+#ifdef ATLAS
+    return mix(c * gTile, c * 1.15, step(-0.3, edge));
+#else
     vec2 p = vWorld.xz / 1.5;
     vec2 f = fract(p);
     float px = max(fwidth(p.x), fwidth(p.y));
@@ -116,17 +155,24 @@ vec3 Sidewalk(vec3 c, vec3 nl) {
     float slab = 0.94 + 0.1 * Hash(floor(p));
     vec3 s = c * mix(slab * (1.0 - 0.2 * joint), 0.95, Blur(p, 0.15));
     // The kerb's top edge, a lighter stone along the slab's border.
-    float edge = max(abs(vLocal.x) - vHalf.x, abs(vLocal.z) - vHalf.z);
     return mix(s, c * 1.15, step(-0.3, edge));
+#endif
 }
 
 vec3 Grass(vec3 c) {
+#ifdef ATLAS
+    return c * gTile;
+#else
     float n = Noise(vWorld.xz * 0.25) * 0.55 + Noise(vWorld.xz * 1.7) * 0.45;
     float fine = mix(Noise(vWorld.xz * 7.0), 0.5, Blur(vWorld.xz, 0.3));
     return c * (0.72 + 0.4 * n + 0.14 * (fine - 0.5));
+#endif
 }
 
 vec3 Paving(vec3 c) {
+#ifdef ATLAS
+    return c * gTile;
+#else
     vec2 p = vWorld.xz / vec2(2.0, 1.0);
     p.x += 0.5 * mod(floor(p.y), 2.0);
     vec2 f = fract(p);
@@ -134,6 +180,7 @@ vec3 Paving(vec3 c) {
     float joint = 1.0 - Inside(f.x, 0.03, 0.97, px) * Inside(f.y, 0.05, 0.95, px);
     float stone = 0.9 + 0.16 * Hash(floor(p));
     return c * mix(stone * (1.0 - 0.18 * joint), 0.96, Blur(p, 0.12));
+#endif
 }
 
 // Walls: windows by storey, a few lit (brighter the farther, so that distant blocks read as
@@ -142,7 +189,11 @@ vec3 Facade(vec3 c, vec3 nl, float d, out vec3 glow) {
     glow = vec3(0.0);
     if (nl.y > 0.5) {
         float edge = max(abs(vLocal.x) - vHalf.x, abs(vLocal.z) - vHalf.z);
+#ifdef ATLAS
+        vec3 gravel = vec3(0.36, 0.35, 0.34) * gTile;
+#else
         vec3 gravel = vec3(0.36, 0.35, 0.34) * (0.9 + 0.2 * Noise(vWorld.xz * 1.3));
+#endif
         return mix(gravel, c * 0.92, step(-0.7, edge));
     }
     if (nl.y < -0.5) return c * 0.5;
@@ -158,6 +209,9 @@ vec3 Facade(vec3 c, vec3 nl, float d, out vec3 glow) {
     vec3 glass = ground ? vec3(0.16, 0.2, 0.24) : mix(vec3(0.2, 0.27, 0.36), vec3(0.42, 0.5, 0.6), f.y);
     float lit = (!ground && h > 0.72) ? 1.0 : 0.0;
     vec3 wall = c * (ground ? 0.78 : 1.0);
+#ifdef ATLAS
+    wall *= gTile;
+#endif
     // A band under each row of windows.
     wall *= 1.0 - 0.12 * Inside(f.y, 0.2, 0.28, px);
     float blur = Blur(cell * 3.0, 1.0);
@@ -167,9 +221,21 @@ vec3 Facade(vec3 c, vec3 nl, float d, out vec3 glow) {
     return s;
 }
 
-vec3 Bark(vec3 c) { return c * (0.75 + 0.35 * Noise(vec2(atan(vLocal.z, vLocal.x) * 3.0, vLocal.y * 2.0))); }
+vec3 Bark(vec3 c) {
+#ifdef ATLAS
+    return c * gTile;
+#else
+    return c * (0.75 + 0.35 * Noise(vec2(atan(vLocal.z, vLocal.x) * 3.0, vLocal.y * 2.0)));
+#endif
+}
 
-vec3 Leaves(vec3 c) { return c * (0.7 + 0.45 * Noise(vWorld.xz * 1.6 + vWorld.y * 1.3)); }
+vec3 Leaves(vec3 c) {
+#ifdef ATLAS
+    return c * gTile;
+#else
+    return c * (0.7 + 0.45 * Noise(vWorld.xz * 1.6 + vWorld.y * 1.3));
+#endif
+}
 
 float Shadow(vec3 n) {
     if (uShadows == 0) return 1.0;
@@ -179,7 +245,7 @@ float Shadow(vec3 n) {
     if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
     // One filtered lookup compares the four nearest texels and blends the answers: the
     // edge softens over a texel (16 cm) at the cost of one fetch.
-    return texture(uShadowMap, p);
+    return min(texture(uShadowMap, p), texture(uStaticShadowMap, p));
 }
 
 void main() {
@@ -188,6 +254,12 @@ void main() {
     float d = length(vWorld - uEye);
     vec3 albedo = vColor.rgb;
     vec3 glow = vec3(0.0);
+#ifdef ATLAS
+    gTile = Tile();
+#endif
+#ifdef PLAIN
+    bool selfLit = vPattern == 10;
+#else
     bool selfLit = false;
     if (vPattern == 1) albedo = Road(albedo);
     else if (vPattern == 2) albedo = Crossing(albedo);
@@ -199,6 +271,7 @@ void main() {
     else if (vPattern == 8) albedo = Bark(albedo);
     else if (vPattern == 9) albedo = Leaves(albedo);
     else if (vPattern == 10) selfLit = true;
+#endif
     vec3 c;
     if (selfLit) {
         c = albedo;
@@ -212,6 +285,10 @@ void main() {
     fragColor = vec4(mix(c, uFogColor, fog * fog), vColor.a);
 }
 )";
+
+const char* const kShapeFragmentFull = "#version 330 core\n";
+const char* const kShapeFragmentPlain = "#version 330 core\n#define PLAIN\n";
+const char* const kShapeFragmentAtlas = "#version 330 core\n#define ATLAS\n";
 
 const char* const kShadowVertex = R"(#version 330 core
 in vec3 aPos;
@@ -228,6 +305,43 @@ void main() {
     vec3 p = aPos + vec3(0.0, aCap * aStretch, 0.0);
     gl_Position = uViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(p, 1.0));
 }
+)";
+
+const char* const kBatchAttributes[7] = {"aPos", "aLocal", "aHalf", "aUv", "aColor", "aPattern", "aTile"};
+
+// The merged city: corners already in the world, each with its shape's frame for the patterns.
+const char* const kBatchVertex = R"(#version 330 core
+in vec3 aPos;
+in vec3 aLocal;
+in vec3 aHalf;
+in vec2 aUv;
+in vec4 aColor;
+in float aPattern;
+in float aTile;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vLocal;
+flat out vec3 vHalf;
+flat out vec4 vColor;
+flat out int vPattern;
+out vec2 vUv;
+flat out int vTile;
+void main() {
+    vWorld = aPos;
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vColor = aColor;
+    vPattern = int(aPattern + 0.5);
+    vUv = aUv;
+    vTile = aTile > 254.5 ? -1 : int(aTile + 0.5);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kBatchShadowVertex = R"(#version 330 core
+in vec3 aPos;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); }
 )";
 
 const char* const kShadowFragment = R"(#version 330 core

@@ -121,6 +121,9 @@ void MTSTrafficSpawner::Start() {
         trafficCars.Reset(0);
         trafficCarsPositions.Reset(0);
         trafficCarsFarIndexes.Reset(0);
+        std::lock_guard lock(onRoadLock_);
+        onRoad_.clear();
+        onRoadVersion_.fetch_add(1, std::memory_order_release);
     }
 }
 
@@ -417,7 +420,7 @@ void MTSTrafficSpawner::AddCarsStart() {
             trafficCarsPositions[slot] = vehicle->node().position();
             ai->InitializeWaypoints(laneIndex, pointIndex + k - 1, pointIndex + k - 2, pointIndex,
                                     respawnIfUpSideDown);
-            trafficCarsFarIndexes[slot] = false;
+            SetFar(slot, false);
             if (!AssignCarToEvenTrigger(*ai, t)) ai->Enable();
         } else {
             const size_t slot = size_t(trafficarLastAdded);
@@ -439,8 +442,20 @@ void MTSTrafficSpawner::Park(size_t slot, TrafficCarAI& vehicle) {
     // Switched off before it is flagged: the worker takes only flagged vehicles that are off.
     vehicle.Disable(true, true);
     if (Node* n = trafficCarsTransform[slot].get()) n->SetPosition(unusedCarsPosition);
-    trafficCarsFarIndexes[slot] = true;
+    SetFar(slot, true);
     _totalFarCars.fetch_add(1);
+}
+
+void MTSTrafficSpawner::SetFar(size_t slot, bool far) {
+    trafficCarsFarIndexes[slot] = far;
+    const uint32_t s = uint32_t(slot);
+    std::lock_guard lock(onRoadLock_);
+    auto at = std::lower_bound(onRoad_.begin(), onRoad_.end(), s);
+    const bool listed = at != onRoad_.end() && *at == s;
+    if (far == !listed) return;
+    if (far) onRoad_.erase(at);
+    else onRoad_.insert(at, s);
+    onRoadVersion_.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace cr

@@ -229,6 +229,7 @@ public:
     int GetNewRandomIndexes(int& lane);
     bool TryGetCarIndexAvailableToSpawn(int lane, int& slot);
     int GetNextCarFarIndex();
+    /// The next far slot after `current` in slot order, -1 for none.
     int GetNextCarFarIndex(int current);
     bool ValidateNextCarToSpawnIndex(int lane, int& slot);
     void AddCarToTrafficVolume(TrafficCarAI& vehicle);
@@ -241,6 +242,8 @@ public:
     bool workerRunning() const { return workerRunning_; }
     /// Passes the worker made (each: the lane scan and respawn, then the fixed steps due).
     uint64_t workerPasses() const { return workerPasses_.load(std::memory_order_relaxed); }
+    /// The slots on the road (far flag off), in slot order; main thread.
+    const std::vector<uint32_t>& slotsOnRoad() const { return onRoad_; }
     /// Respawns finished since the pool was built (both modes).
     uint64_t respawns() const { return respawns_.load(); }
 
@@ -264,6 +267,10 @@ private:
     };
 
     void RecomputeSquaredRadii();
+    /// A far slot from a random start (the start is drawn even when `search` is off).
+    int DrawFarIndex(bool search);
+    /// Writes a slot's far flag and keeps the list of slots on the road in step with it.
+    void SetFar(size_t slot, bool far);
     void PublishWorkerView();
     bool CheckAgainstSharedList(const Vec3& point) const;
     void Park(size_t slot, TrafficCarAI& vehicle);
@@ -284,6 +291,15 @@ private:
     std::atomic<float> refreshTimeShared_{0.02f};
     std::atomic<bool> respawnUpsideDownShared_{false};
     ThreadRandom random_;
+    // The slots whose far flag is off, in slot order: the cars on the road (and the ones a drive
+    // source has taken), all that the per-frame position copy and the worker's fixed steps walk,
+    // however large the pool. Written on the main thread under the lock; the worker copies it
+    // when the version has moved on.
+    std::vector<uint32_t> onRoad_;
+    std::mutex onRoadLock_;
+    std::atomic<uint64_t> onRoadVersion_{0};
+    std::vector<uint32_t> onRoadWorker_;
+    uint64_t onRoadWorkerVersion_ = 0;
     std::atomic<uint64_t> respawns_{0};
     std::atomic<VehicleTypeMask> roadUsers_{0};
 

@@ -37,9 +37,8 @@ void MTSTrafficSpawner::Update() {
 void MTSTrafficSpawner::UpdateCarPositions() {
     // The cars on the road only: a parked car stands still, and the far check reads its
     // position afresh when it comes to it (a drive source may have moved it).
-    for (size_t i = 0; i < trafficCars.size(); ++i) {
-        if (!trafficCars[i].load(std::memory_order_relaxed) || trafficCarsFarIndexes[i].load(std::memory_order_relaxed))
-            continue;
+    for (const uint32_t i : onRoad_) {
+        if (!trafficCars[i].load(std::memory_order_relaxed)) continue;
         if (Node* n = trafficCarsTransform[i].get()) trafficCarsPositions[i] = n->position();
     }
 }
@@ -103,7 +102,7 @@ void MTSTrafficSpawner::CheckFarCarsSingleThread() {
             if (!trafficCarsFarIndexes[i] && !CheckIfPositionIsInsideAnotherSpawner(position)) Park(i, *v);
         } else if (trafficCarsFarIndexes[i]) {
             // Close again (a drive source or an event trigger put it back): on the road.
-            trafficCarsFarIndexes[i] = false;
+            SetFar(i, false);
             _totalFarCars.fetch_sub(1);
         }
         if (d2 <= closerSqr) {
@@ -245,7 +244,7 @@ void MTSTrafficSpawner::AddCar() {
         trafficCarsPositions[size_t(slot)] = n->position();
         v->Enable();
         v->spawning = false;
-        trafficCarsFarIndexes[size_t(slot)] = false;
+        SetFar(size_t(slot), false);
         inFinishingStep_ = false;
         finished = true;
     };
@@ -284,18 +283,23 @@ int MTSTrafficSpawner::GetNewRandomIndexes(int& lane) {
 }
 
 bool MTSTrafficSpawner::TryGetCarIndexAvailableToSpawn(int lane, int& slot) {
-    slot = GetNextCarFarIndex();
     const int wanted = amount.load();
     const int far = _totalFarCars.load();
-    // Taken slots count as on the road.
-    if (wanted <= 0 || far == 0 || int(trafficCars.size()) - far >= wanted) return false;
+    // Taken slots count as on the road. With the road full the pool is not searched (the
+    // search's draw is still made, so the random sequence is the same either way).
+    const bool room = wanted > 0 && far != 0 && int(trafficCars.size()) - far < wanted;
+    slot = DrawFarIndex(room);
+    if (!room) return false;
     return ValidateNextCarToSpawnIndex(lane, slot);
 }
 
-int MTSTrafficSpawner::GetNextCarFarIndex() {
+int MTSTrafficSpawner::GetNextCarFarIndex() { return DrawFarIndex(true); }
+
+int MTSTrafficSpawner::DrawFarIndex(bool search) {
     const int n = int(trafficCarsFarIndexes.size());
     if (n == 0) return -1;
     const int start = random_.Range(0, n);
+    if (!search) return -1;
     for (int k = 0; k < n; ++k) {
         const int i = (start + k) % n;
         if (trafficCarsFarIndexes[size_t(i)]) return i;

@@ -87,8 +87,16 @@ void MTSTrafficSpawner::ThreadUpdate(int64_t ticks) {
 }
 
 void MTSTrafficSpawner::ThreadFixedStep() {
-    for (auto& slot : trafficCars) {
-        TrafficCarAI* v = slot.load(std::memory_order_acquire);
+    // Only the cars on the road: a parked car is switched off before it is flagged far, and a
+    // respawned one is flagged back in the same main-thread call that switches it on.
+    if (onRoadVersion_.load(std::memory_order_acquire) != onRoadWorkerVersion_) {
+        std::lock_guard lock(onRoadLock_);
+        onRoadWorker_.assign(onRoad_.begin(), onRoad_.end());
+        onRoadWorkerVersion_ = onRoadVersion_.load(std::memory_order_relaxed);
+    }
+    for (const uint32_t i : onRoadWorker_) {
+        if (i >= trafficCars.size()) continue;
+        TrafficCarAI* v = trafficCars[i].load(std::memory_order_acquire);
         if (v && v->initialized() && v->aiEnabled()) v->FixedStep();
     }
 }

@@ -69,6 +69,14 @@ void RegisterEngineCommands(GameApp& app) {
     c.Register("load", "load SCENE", [&w, &c](const Console::Args& a) {
         if (a.size() != 2) return std::string("expected a scene name");
         if (!World::HasScene(a[1])) return "no scene named \"" + a[1] + "\"";
+        // A dialog's pause (time and sound stopped) belongs to the scene it was opened in: the
+        // game's own ways out of a dialog start both again, and a jump past them must too, or
+        // the next scene would load frozen. A scale set on purpose (`timescale 5`) stays.
+        if (w.clock().timeScale() == 0.f) {
+            w.clock().SetTimeScale(1.f);
+            AudioListener::SetVolume(1.f);
+            c.Print("load: the time and sound stopped by a dialog run again");
+        }
         w.LoadScene(a[1]);
         c.WaitFrames(1);  // loaded at the end of the next frame
         return std::string();

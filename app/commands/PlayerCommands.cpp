@@ -7,6 +7,7 @@
 #include "core/MGameController.h"
 #include "core/MPooler.h"
 #include "platform/character/DriveAbility.h"
+#include "platform/character/ItemSets.h"
 #include "platform/character/PlayerCommands.h"
 #include "platform/physics/Collider.h"
 #include "platform/character/ShootableWeapon.h"
@@ -138,16 +139,18 @@ void RegisterPlayerCommands(GameApp& app) {
         if (!p) return std::string("no player in this scene");
         return PlayerCommands::Exit(p) ? std::string() : std::string("the player is not in a vehicle");
     });
-    c.Register("teleportnear", "teleportnear trafficcar|trafficbike|policecar", [&w](const Console::Args& a) {
-        if (a.size() != 2 || (a[1] != "trafficcar" && a[1] != "trafficbike" && a[1] != "policecar"))
-            return std::string("expected trafficcar, trafficbike or policecar");
+    c.Register("teleportnear", "teleportnear trafficcar|trafficbike|policecar [ahead]", [&w](const Console::Args& a) {
+        const bool ahead = a.size() == 3 && a[2] == "ahead";
+        if ((a.size() != 2 && !ahead) || (a[1] != "trafficcar" && a[1] != "trafficbike" && a[1] != "policecar"))
+            return std::string("expected trafficcar, trafficbike or policecar, and ahead or nothing");
         Entity* p = PlayerCommands::FindPlayer();
         if (!p) return std::string("no player in this scene");
         if (DriveAbilities::Current(p)) return std::string("the player is in or going for a vehicle");
         Entity* v = NearestOfKind(w, a[1], p->node().position());
         if (!v) return "no " + a[1] + " in play";
         Node& n = v->node();
-        Vec3 at = n.position() - n.right() * 3.f;
+        // Beside its door, or in its way: 3.5 units ahead of its centre, just clear of its bumper.
+        Vec3 at = ahead ? n.position() + n.forward() * 3.5f : n.position() - n.right() * 3.f;
         RaycastHit ground;
         at.y = Physics::Raycast(at + Vec3{0, 3, 0}, Vec3{0, -1, 0}, ground, 10.f, 1u << 0) ? ground.point.y : 0.f;
         return PlayerCommands::Teleport(p, at) ? std::string() : std::string("cannot teleport there");
@@ -157,6 +160,18 @@ void RegisterPlayerCommands(GameApp& app) {
         bool withYaw = a.size() == 5;
         if (!Floats(a, 1, withYaw ? 4 : 3, v)) return std::string("expected three numbers and an optional yaw, each within 100000 of 0");
         return TeleportVehicle({v[0], v[1], v[2]}, withYaw ? &v[3] : nullptr);
+    });
+    // What the player holds, as the gun button changes it; the fists (set 0) are reached only here
+    // or by a game that starts with them.
+    c.Register("equip", "equip 0|1|2|3|4", [](const Console::Args& a) {
+        if (a.size() != 2 || a[1].size() != 1 || a[1][0] < '0' || a[1][0] > '4')
+            return std::string("expected an item set: 0 fists, 1 or 2 pistol, 3 rifle, 4 sniper rifle");
+        Entity* p = PlayerCommands::FindPlayer();
+        if (!p) return std::string("no player in this scene");
+        auto* equip = p->GetComponent<EquipAbility>();
+        if (!equip) return std::string("the player cannot change what he holds");
+        return equip->StartEquipUnequip(a[1][0] - '0') ? std::string()
+                                                       : std::string("not now: the player is seated or dead");
     });
     c.Register("give", "give car|bike|motorcycle|tank|armedtank|heli|jet|jetpack", [&w](const Console::Args& a) {
         if (a.size() != 2) return std::string("expected one vehicle kind");
@@ -224,7 +239,8 @@ void RegisterPlayerCommands(GameApp& app) {
         const bool lying = figure && figure->up().y < 0.5f;
         Json gun(nullptr);
         for (ShootableWeapon* g : p->GetComponentsInChildren<ShootableWeapon>())
-            if (auto* mesh = g->GetComponent<MeshRenderer>(); mesh && mesh->visible && mesh->enabled()) gun = g->entity().name;
+            if (auto* mesh = g->entity().GetComponentInChildren<MeshRenderer>(); mesh && mesh->visible && mesh->enabled())
+                gun = g->entity().name;
         return Json{{"name", d->name},
                     {"position", {Rounded(d->position.x, 2), Rounded(d->position.y, 2), Rounded(d->position.z, 2)}},
                     {"tag", d->tag},

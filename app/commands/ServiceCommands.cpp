@@ -1,6 +1,7 @@
-// Console commands of the ad network; the `ads` state section.
+// Console commands of the ad network and the rating prompt; the `ads` state section.
 #include "app/GameApp.h"
 #include "platform/ads/AdNetwork.h"
+#include "platform/rating/RatePrompt.h"
 #include "services/AdManager.h"
 
 namespace cr {
@@ -20,6 +21,14 @@ void RegisterServiceCommands(GameApp& app) {
         if (a.size() == 2 && a[1] == "close")
             return net.Close() ? std::string() : std::string("no ad is showing");
         return std::string("expected fill on|off, finish or close");
+    });
+    c.Register("rate", "rate show", [&w](const Console::Args& a) {
+        if (a.size() != 2 || a[1] != "show") return std::string("expected show");
+        auto* prompt = w.FindObjectOfType<rating::RatePrompt>();
+        // A run that started past the boot has none: one for this scene.
+        if (!prompt) prompt = w.CreateEntity("RatePrompt")->AddComponent<rating::RatePrompt>();
+        prompt->Show();
+        return std::string();
     });
     c.RegisterState("ads", [&w] {
         AdNetwork* net = w.FindSystem<AdNetwork>();

@@ -1,4 +1,7 @@
 // Opening a link: check it, then start the desktop's opener with the link as its one argument.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -117,6 +120,14 @@ std::string Printable(std::string_view url) {
 }
 
 // Keeps a pipe end clear of standard input, output and error, which the opener gets remapped.
+#ifdef __EMSCRIPTEN__
+// In a page the browser opens the link: a new tab that cannot reach back into the game (and so
+// tells nothing of whether it opened). The address was checked above and is passed as text.
+int Launch(std::string, std::string url) {
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+    return 0;
+}
+#else
 int AboveStdio(int fd) {
     if (fd > 2) return fd;
     int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
@@ -181,6 +192,7 @@ int Launch(std::string program, std::string url) {
     close(fds[0]);
     return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
+#endif
 }  // namespace
 
 void SetUrlOpener(std::string_view program) {

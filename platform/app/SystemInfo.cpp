@@ -1,5 +1,9 @@
 #include "platform/app/SystemInfo.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -29,7 +33,7 @@ int MemorySizeFromMeminfo(std::string_view text, int fallback) {
     if (ec == std::errc::result_out_of_range) return std::numeric_limits<int>::max();
     if (ec != std::errc() || kilobytes == 0) return fallback;
     // The kernel always writes kB; take a line without a unit as kB too.
-    std::string_view unit = std::string_view(end, rest.data() + rest.size());
+    std::string_view unit = std::string_view(end, size_t(rest.data() + rest.size() - end));
     unit.remove_prefix(std::min(unit.find_first_not_of(" \t"), unit.size()));
     if (!unit.empty() && unit.substr(0, 2) != "kB") return fallback;
     unsigned long long megabytes = kilobytes / 1024;
@@ -41,6 +45,14 @@ int MemorySizeFromMeminfo(std::string_view text, int fallback) {
 
 int systemMemorySize() {
     constexpr int kFallback = 2048;
+#ifdef __EMSCRIPTEN__
+    // A page learns the device's memory from the browser, in whole gigabytes (Chromium's
+    // navigator.deviceMemory; other browsers tell nothing).
+    const int gb = EM_ASM_INT({ return navigator.deviceMemory ? Math.round(navigator.deviceMemory) : 0; });
+    if (gb > 0) return gb * 1024;
+    Debug::Log("application: the browser does not tell the device's memory; assuming 2048 MB");
+    return kFallback;
+#endif
     std::ifstream file("/proc/meminfo");
     std::stringstream text;
     if (file) text << file.rdbuf();

@@ -18,6 +18,10 @@ public:
     bool mute = false;
     /// Plays `clip` when the source first becomes active.
     bool playOnAwake = false;
+    /// Not silenced by the global volume (the game's pause turns it to 0): a dialog's sting
+    /// still sounds as the dialog opens. A full-screen ad holding the listener still silences it;
+    /// the source's own volume carries the player's chosen level.
+    bool ignoreListenerVolume = false;
 
     /// 0..1 (values outside are clamped).
     float volume() const { return volume_; }

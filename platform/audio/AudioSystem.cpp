@@ -95,7 +95,8 @@ void AudioSystem::AfterLateUpdate() {
     const float gain = AudioListener::effectiveVolume();
     std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
     for (auto& ref : sources_)
-        if (AudioSource* s = ref.get()) MixSource(*s, frames, rate, gain);
+        if (AudioSource* s = ref.get())
+            MixSource(*s, frames, rate, s->ignoreListenerVolume ? (AudioListener::held() ? 0.f : 1.f) : gain);
     float peak = 0;
     for (float& x : mix_) {
         peak = std::max(peak, std::fabs(x));

@@ -68,6 +68,11 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     void Push(std::function<void()> job) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // No threads in this page: the clip is made at once, on the caller.
+        job();
+        return;
+#endif
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));

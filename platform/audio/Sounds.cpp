@@ -206,6 +206,19 @@ const std::vector<Sound>& All() {
              [](Buffer& b, Rng& r) { b.Add(Osc(Wave::Sine, 1000, 0, 0.5f, 0.12f, {0.003f, 0, 1, 0.03f}), 0, r); }},
             {"MissionPassed", 1.9f, false, 0.8f, Jingle({72, 76, 79, 84}, 0.14f, Wave::Square, true)},
             {"MissionFailed", 1.6f, false, 0.8f, Jingle({67, 66, 65, 64}, 0.28f, Wave::Saw, false)},
+            // The moment of death: a deep boom, then a minor chord sinking a fifth.
+            {"Wasted", 2.4f, false, 0.85f,
+             [](Buffer& b, Rng& r) {
+                 b.Add(Osc(Wave::Sine, 90, 30, 0.9f, 0.25f, {0.002f, 0.4f, 0.3f, 0.6f}), 0, r);
+                 b.Add(Noise(0.5f, 0.05f, 900, {0.002f, 0.3f, 0.2f, 0.4f}), 0, r);
+                 for (float k : {0.f, 3.f, 7.f}) {
+                     Tone t = Osc(Wave::Saw, NoteHz(57 + k), NoteHz(50 + k), 0.14f, 1.3f,
+                                  {0.05f, 0.3f, 0.7f, 0.6f}, 1400);
+                     t.vibratoHz = 5;
+                     t.vibratoDepth = 0.15f;
+                     b.Add(t, 0.15f, r);
+                 }
+             }},
             {"ObjectCollect", 0.45f, false, 0.7f, Jingle({83, 88}, 0.08f, Wave::Sine, false)},
             {"GunShot", 0.35f, false, 0.95f,
              [](Buffer& b, Rng& r) {

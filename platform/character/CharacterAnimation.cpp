@@ -16,6 +16,7 @@ std::shared_ptr<AnimatorController> MakeCharacterAnimatorController(float enterS
     c->AddParameter("ExitVehicle", P::Trigger);
     c->AddParameter("Driving", P::Bool);
     c->AddParameter("ItemSet", P::Int).defaultInt = -1;
+    c->AddParameter("Aim", P::Bool);
 
     auto& base = c->AddLayer("Base");
     base.AddState("Idle", 2.f);

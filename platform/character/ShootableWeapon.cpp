@@ -1,5 +1,7 @@
 #include "platform/character/ShootableWeapon.h"
 
+#include "platform/animation/Animator.h"
+#include "platform/character/CharacterEvents.h"
 #include "platform/character/CharacterLocomotion.h"
 #include "platform/character/Health.h"
 #include "platform/character/internal/Sweep.h"
@@ -25,11 +27,22 @@ Entity* ShootableWeapon::owner() const {
     return nullptr;
 }
 
+void ShootableWeapon::OnDisable() { SetAim(false); }
+
+void ShootableWeapon::SetAim(bool aim) {
+    Entity* who = owner();
+    Animator* a = who ? who->GetComponent<Animator>() : nullptr;
+    if (a && a->HasParameter("Aim") && a->GetBool("Aim") != aim) a->SetBool("Aim", aim);
+}
+
 void ShootableWeapon::Update() {
-    if (!useInput || !Input::GetButton("fire")) return;
+    if (!useInput) return;
     Entity* who = owner();
     auto* loco = who ? who->GetComponent<CharacterLocomotion>() : nullptr;
-    if (loco && loco->useInput) Fire();
+    if (!loco || !loco->useInput) return;
+    const bool fire = Input::GetButton("fire");
+    SetAim(loco->mode() == CharacterMode::OnFoot && (fire || Input::GetButton("zoom")));
+    if (fire) Fire();
 }
 
 ShotResult ShootableWeapon::Fire() {
@@ -45,6 +58,7 @@ ShotResult ShootableWeapon::Fire() {
     if (magazineSize > 0) --bullets_;
     ShotResult r = Shoot();
     ++shotsFired_;
+    if (who) CharacterEvents::Raise(who, "OnWeaponFired");
     if (r.damaged) ++hitsLanded_;
     if (magazineSize > 0 && bullets_ <= 0) StartTask("Reload", Reload());
     return r;

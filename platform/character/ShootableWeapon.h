@@ -5,6 +5,8 @@
 // facing when there is none, out to `range`; the Health it hits (on the collider's entity or its
 // nearest parent that has one) takes `damage` with the hit point, a push along the ray and the
 // shooter as attacker. The muzzle flash entity is shown for `muzzleFlashTime` after each shot.
+// Each shot raises the named event "OnWeaponFired" on the owner; while the owner's "fire" or
+// "zoom" button is held on foot, his Animator's bool "Aim" (where it has one) is set.
 #include <string>
 
 #include "platform/math/Math.h"
@@ -48,9 +50,11 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
+    void SetAim(bool aim);
     ShotResult Shoot();
     /// The flash, the tracer to `end` and the hit puff (visual only; nothing when effects are off).
     void ShowShot(const Vec3& end, const Vec3& dir, const ShotResult& r) const;

@@ -12,6 +12,7 @@ std::vector<MeshRenderer*>& Live() {
 }
 
 uint64_t liveVersion = 1;
+uint64_t staticVersion = 1;
 
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 }  // namespace
@@ -30,9 +31,22 @@ const char* MeshKindName(MeshKind kind) {
 
 const std::vector<MeshRenderer*>& MeshRenderer::AllLive() { return Live(); }
 uint64_t MeshRenderer::LiveVersion() { return liveVersion; }
+uint64_t MeshRenderer::StaticVersion() { return staticVersion; }
+
+void MeshRenderer::SetStatic(bool on) {
+    if (on == static_) return;
+    static_ = on;
+    if (on) node().Watch();
+    ++staticVersion;
+}
+
+void MeshRenderer::MarkChanged() {
+    if (static_) ++staticVersion;
+}
 
 void MeshRenderer::OnEnable() {
     ++liveVersion;
+    if (static_) ++staticVersion;
     if (liveIndex_ >= 0) return;
     auto& l = Live();
     liveIndex_ = int(l.size());
@@ -41,6 +55,7 @@ void MeshRenderer::OnEnable() {
 
 void MeshRenderer::OnDisable() {
     ++liveVersion;
+    if (static_) ++staticVersion;
     if (liveIndex_ < 0) return;
     auto& l = Live();
     MeshRenderer* last = l.back();

@@ -57,6 +57,16 @@ public:
     /// Hidden shapes stay registered (cheap to toggle every frame, e.g. a blinking light).
     bool visible = true;
 
+    /// A shape that never moves (a building, a road, a tree): the renderer merges it with its
+    /// neighbours into a few large batches, built once. It may still move, switch off or go
+    /// (the batch is built again), but a change of its fields (size, colour, pattern,
+    /// visibility) is seen only after MarkChanged().
+    void SetStatic(bool on);
+    bool isStatic() const { return static_; }
+    void MarkChanged();
+    /// Grows whenever a static shape goes live, stops being live, or is marked changed.
+    static uint64_t StaticVersion();
+
     MeshRenderer() = default;
     MeshRenderer(MeshKind k, const Vec3& s, const Color& c) : kind(k), size(s), color(c) {}
 
@@ -81,6 +91,7 @@ public:
 
 private:
     int liveIndex_ = -1;  // place in the live list, -1 while not live
+    bool static_ = false;
 };
 
 }  // namespace cr

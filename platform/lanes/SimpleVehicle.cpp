@@ -7,6 +7,7 @@ namespace cr {
 
 void SimpleVehicle::OnEnable() {
     hasLast_ = false;
+    wheelBase_.clear();  // the player may have steered the wheels meanwhile
     speed_ = 0;
     velocity_ = {};
 }
@@ -19,10 +20,28 @@ void SimpleVehicle::Move(const TrafficPose& pose) {
         speed_ = covered / Clock::kFixedDeltaTime;
         if (wheelRadius > 1e-3f && covered > 0) {
             wheelAngle_ = mathf::Repeat(wheelAngle_ + covered / wheelRadius * kRad2Deg, 360.f);
-            for (auto& w : wheels)
-                if (Entity* e = w.get()) {
-                    Vec3 euler = e->node().localEulerAngles();
-                    e->node().SetLocalEulerAngles({wheelAngle_, euler.y, euler.z});
+            // Each wheel keeps the turn and tilt it had when the vehicle set off; the wheels of
+            // a vehicle mostly share them, so one rotation serves them all.
+            if (wheelBase_.size() != wheels.size()) {
+                wheelBase_.clear();
+                for (auto& w : wheels) {
+                    const Entity* e = w.get();
+                    const Vec3 euler = e ? e->node().localEulerAngles() : Vec3{};
+                    wheelBase_.push_back({euler.y, euler.z});
+                }
+            }
+            Vec2 lastBase{};
+            Quat spin{};
+            bool haveSpin = false;
+            for (size_t i = 0; i < wheels.size(); ++i)
+                if (Entity* e = wheels[i].get()) {
+                    const Vec2 base = wheelBase_[i];
+                    if (!haveSpin || !(base == lastBase)) {
+                        spin = Quat::Euler(wheelAngle_, base.x, base.y);
+                        lastBase = base;
+                        haveSpin = true;
+                    }
+                    e->node().SetLocalRotation(spin);
                 }
         }
     }

@@ -32,6 +32,7 @@ private:
     Vec3 velocity_{};
     float speed_ = 0;
     float wheelAngle_ = 0;
+    std::vector<Vec2> wheelBase_;  // each wheel's turn and tilt (euler y, z), degrees
 };
 
 }  // namespace cr

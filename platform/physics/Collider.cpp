@@ -51,6 +51,13 @@ void Collider::SetTrigger(bool trigger) {
     if (slot_) slot_->impl->ColliderChanged(*slot_, true);
 }
 
+void Collider::SetExcludeLayers(uint32_t layers) {
+    if (excludeLayers_ == layers) return;
+    excludeLayers_ = layers;
+    // Placed again: a new broadphase entry drops the pairs the old filter had let in.
+    if (slot_) slot_->impl->ColliderChanged(*slot_, true);
+}
+
 void Collider::SetCenter(const Vec3& c) {
     if (center_ == c) return;
     center_ = c;

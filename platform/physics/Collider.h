@@ -67,6 +67,11 @@ public:
     bool isTrigger() const { return isTrigger_; }
     void SetTrigger(bool trigger);
 
+    /// Layers this collider never touches (contacts and triggers), beside what the layer
+    /// matrix already keeps apart; queries still find it. A bit per layer, 0 by default.
+    uint32_t excludeLayers() const { return excludeLayers_; }
+    void SetExcludeLayers(uint32_t layers);
+
     /// Offset of the shape from the node, in the node's local frame (scaled with it).
     const Vec3& center() const { return center_; }
     void SetCenter(const Vec3& c);
@@ -100,6 +105,7 @@ private:
     friend class PhysicsWorld;
     Kind kind_;
     bool isTrigger_ = false;
+    uint32_t excludeLayers_ = 0;
     Vec3 center_{};
     uint32_t id_ = 0;
     physics_detail::ColliderSlot* slot_ = nullptr;

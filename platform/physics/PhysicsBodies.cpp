@@ -86,6 +86,7 @@ void Impl::Resolve(ColliderSlot& s) {
     Detach(s);
     s.chain.clear();
     s.layer = s.collider->entity().layer();
+    s.exclude = s.collider->excludeLayers();
     s.poseVersion = s.node().poseVersion();
     if (!s.shapeValid) return;
 
@@ -176,7 +177,7 @@ void Impl::AddOwnObject(ColliderSlot& s) {
         o->setWorldTransform(s.NodePose());
     }
     o->setCollisionFlags(flags);
-    uint32_t group = Physics::LayerBit(s.layer), mask = Row(s.layer);
+    uint32_t group = Physics::LayerBit(s.layer), mask = MaskOf(s);
     dynamics.addCollisionObject(o.get(), int(group), int(mask));
     o->forceActivationState(s.owner && s.owner->body->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING);
     // Sleeping bodies where it appears take notice (a trigger switched on around them, a
@@ -311,7 +312,7 @@ void Impl::AddBodyToWorld(BodySlot& b) {
     uint32_t group = 0, mask = 0;
     for (ColliderSlot* c : b.children) {
         group |= Physics::LayerBit(c->layer);
-        mask |= Row(c->layer);
+        mask |= MaskOf(*c);
     }
     b.group = int(group);
     b.mask = int(mask);
@@ -351,7 +352,7 @@ void Impl::UpdateBodyFilter(BodySlot& b) {
     uint32_t group = 0, mask = 0;
     for (ColliderSlot* c : b.children) {
         group |= Physics::LayerBit(c->layer);
-        mask |= Row(c->layer);
+        mask |= MaskOf(*c);
     }
     if (int(group) == b.group && int(mask) == b.mask) return;
     b.group = int(group);

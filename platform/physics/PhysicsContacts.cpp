@@ -48,9 +48,19 @@ bool Impl::Ignored(const ColliderSlot& a, const ColliderSlot& b) const {
     return a.ignoreCount > 0 && b.ignoreCount > 0 && ignoredPairs.count(PairKey(a.id, b.id)) > 0;
 }
 
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+    auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+    if (!oa || !ob) return true;
+    return !(oa->hasContactResponse() && ob->hasContactResponse() && Immovable(oa) && Immovable(ob));
+}
+
 bool Impl::ShouldCollide(const ColliderSlot& a, const ColliderSlot& b) const {
     if (a.owner && a.owner == b.owner) return false;
     if (!LayersCollide(a.layer, b.layer)) return false;
+    if ((a.exclude & Physics::LayerBit(b.layer)) || (b.exclude & Physics::LayerBit(a.layer))) return false;
     return !Ignored(a, b);
 }
 
@@ -339,7 +349,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     // New filters on everything on those layers; their old pairs go with the old proxies.
     for (auto& s : m.colliders)
         if (s->role == physics_detail::Role::Own && (s->layer == a || s->layer == b))
-            m.RefreshFilter(s->object.get(), int(Physics::LayerBit(s->layer)), int(m.Row(s->layer)));
+            m.RefreshFilter(s->object.get(), int(Physics::LayerBit(s->layer)), int(m.MaskOf(*s)));
     for (auto& body : m.bodies) {
         bool touched = false;
         for (auto* c : body->children) touched |= c->layer == a || c->layer == b;

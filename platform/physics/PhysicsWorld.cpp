@@ -42,6 +42,11 @@ Impl::Impl(PhysicsWorld& o)
     // Layers and ignored pairs are per collider, also inside a compound body.
     gCompoundChildShapePairCallback = &ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+    // A moving thing's box in the broadphase reaches half its size ahead of it, so a car is
+    // put back in the tree every few steps instead of every step (each time it looks for new
+    // neighbours in the whole tree). The box only decides what is tested; contacts stay exact.
+    broadphase.setVelocityPrediction(0.5f);
 }
 
 Impl::~Impl() {
@@ -77,6 +82,7 @@ ColliderSlot* Impl::AddCollider(Collider& c) {
     s->kind = c.kind();
     s->trigger = c.isTrigger() && c.kind() != Collider::Kind::Wheel;
     s->layer = c.entity().layer();
+    s->exclude = c.excludeLayers();
     s->index = colliders.size();
     for (uint64_t key : ignoredPairs)
         if (uint32_t(key >> 32) == s->id || uint32_t(key) == s->id) ++s->ignoreCount;
@@ -252,7 +258,7 @@ void Impl::SyncPoses() {
             s.layer = layer;
             CleanPairsOf(s);
             if (s.role == Role::Child) UpdateBodyFilter(*s.owner);
-            else if (s.role == Role::Own) RefreshFilter(s.object.get(), int(Physics::LayerBit(layer)), int(Row(layer)));
+            else if (s.role == Role::Own) RefreshFilter(s.object.get(), int(Physics::LayerBit(layer)), int(MaskOf(s)));
         }
         uint32_t v = s.node().poseVersion();
         if (v == s.poseVersion) continue;

@@ -13,6 +13,9 @@ namespace cr::rating {
 namespace {
 const Color kStarOn{1.f, 0.8f, 0.1f, 1.f};
 const Color kStarOff{0.35f, 0.35f, 0.4f, 1.f};
+const Color kMain{0.92f, 0.52f, 0.1f, 1};  // the page's main action
+const Color kPlain{0.17f, 0.21f, 0.31f, 1};
+const Color kTitle{1, 0.85f, 0.2f, 1};
 
 Entity* Element(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
     World& w = *World::Current();
@@ -36,9 +39,11 @@ ui::Image* ButtonWith(Node* parent, const std::string& name, Vec2 pos, Vec2 size
     Entity* e = Element(parent, name, pos, size);
     auto* img = e->AddComponent<ui::Image>();
     img->color = color;
+    // Captioned: a button's plate; a star button is the star itself.
+    img->sprite = caption.empty() ? "star" : "button";
     auto* b = e->AddComponent<ui::Button>();
     b->onClick.Add(b, std::move(onClick));
-    if (!caption.empty()) Label(&e->node(), name + "Text", {0, 0}, size, caption, 22);
+    if (!caption.empty()) Label(&e->node(), name + "Text", {0, 0}, size, caption, 26)->fontStyle = ui::FontStyle::Bold;
     return img;
 }
 }  // namespace
@@ -47,7 +52,9 @@ RatePanel* RatePanel::Build(RatePrompt& owner) {
     World& w = owner.world();
     w.BeginBuild();
     Entity* root = w.CreateEntity("RatePanel", &owner.node());
-    root->AddComponent<ui::Canvas>()->sortingOrder = kSortingOrder;
+    auto* canvas = root->AddComponent<ui::Canvas>();
+    canvas->sortingOrder = kSortingOrder;
+    canvas->referenceResolution = {1280, 720};  // laid out like every other screen of the game
     root->AddComponent<ui::CanvasGroup>();
     auto* panel = root->AddComponent<RatePanel>();
     Node* r = &root->node();
@@ -56,8 +63,15 @@ RatePanel* RatePanel::Build(RatePrompt& owner) {
     Entity* veil = Element(r, "RateVeil", {0, 0}, {0, 0});
     veil->GetComponent<ui::RectTransform>()->Stretch();
     veil->AddComponent<ui::Image>()->color = {0, 0, 0, 0.6f};
-    Node* box = &Element(r, "RateBox", {0, 0}, {560, 320})->node();
-    box->entity().AddComponent<ui::Image>()->color = {0.12f, 0.12f, 0.16f, 0.95f};
+    // An opaque box under a title bar.
+    Node* box = &Element(r, "RateBox", {0, 0}, {600, 360})->node();
+    auto* boxImage = box->entity().AddComponent<ui::Image>();
+    boxImage->color = {0.1f, 0.11f, 0.16f, 1};
+    boxImage->sprite = "card";
+    auto* bar = Element(box, "RateTitleBar", {0, 144}, {600, 72})->AddComponent<ui::Image>();
+    bar->color = {0.2f, 0.24f, 0.36f, 1};
+    bar->sprite = "card";
+    bar->raycastTarget = false;
 
     Ref<RatePrompt> prompt(&owner);
     auto call = [prompt](void (RatePrompt::*op)()) {
@@ -66,36 +80,35 @@ RatePanel* RatePanel::Build(RatePrompt& owner) {
         };
     };
 
-    Entity* stars = Element(box, "RateStars", {0, 0}, {560, 320});
+    Entity* stars = Element(box, "RateStars", {0, 0}, {600, 360});
     panel->starsPage_ = stars;
-    Label(&stars->node(), "RateTitle", {0, 100}, {520, 50}, "Enjoying CityRush?", 30);
-    Label(&stars->node(), "RateQuestion", {0, 55}, {520, 36}, "Tap a star to rate the game", 20);
+    Label(&stars->node(), "RateTitle", {0, 144}, {540, 50}, "Enjoying CityRush?", 32)->color = kTitle;
+    Label(&stars->node(), "RateQuestion", {0, 75}, {540, 36}, "Tap a star to rate the game", 24);
     for (int i = 0; i < 5; ++i) {
         int n = i + 1;
-        panel->starImages_[i] = ButtonWith(&stars->node(), "RateStar" + std::to_string(n), {-160.f + 80.f * i, -10},
-                                           {64, 64}, "", kStarOff, [prompt, n] {
+        panel->starImages_[i] = ButtonWith(&stars->node(), "RateStar" + std::to_string(n), {-180.f + 90.f * i, -10},
+                                           {76, 76}, "", kStarOff, [prompt, n] {
                                                if (RatePrompt* p = prompt.get()) p->Rate(n);
                                            });
     }
-    ButtonWith(&stars->node(), "RateLater", {0, -110}, {220, 56}, "Later", {0.3f, 0.3f, 0.35f, 1},
+    ButtonWith(&stars->node(), "RateLater", {0, -120}, {240, 80}, "Later", kPlain,
                call(&RatePrompt::Later));
 
-    Entity* store = Element(box, "RateThanks", {0, 0}, {560, 320});
+    Entity* store = Element(box, "RateThanks", {0, 0}, {600, 360});
     panel->storePage_ = store;
-    Label(&store->node(), "RateThanksTitle", {0, 90}, {520, 50}, "Thank you!", 30);
-    Label(&store->node(), "RateThanksText", {0, 40}, {520, 36}, "Would you rate us on the store?", 20);
-    ButtonWith(&store->node(), "RateStore", {-120, -90}, {220, 56}, "Rate now", {0.2f, 0.6f, 0.25f, 1},
-               call(&RatePrompt::OpenStore));
-    ButtonWith(&store->node(), "RateClose", {120, -90}, {220, 56}, "No thanks", {0.3f, 0.3f, 0.35f, 1},
+    Label(&store->node(), "RateThanksTitle", {0, 144}, {540, 50}, "Thank you!", 32)->color = kTitle;
+    Label(&store->node(), "RateThanksText", {0, 50}, {540, 36}, "Would you rate us on the store?", 24);
+    ButtonWith(&store->node(), "RateStore", {-135, -90}, {250, 80}, "Rate now", kMain, call(&RatePrompt::OpenStore));
+    ButtonWith(&store->node(), "RateClose", {135, -90}, {250, 80}, "No thanks", kPlain,
                call(&RatePrompt::Close));
 
-    Entity* feedback = Element(box, "RateSorry", {0, 0}, {560, 320});
+    Entity* feedback = Element(box, "RateSorry", {0, 0}, {600, 360});
     panel->feedbackPage_ = feedback;
-    Label(&feedback->node(), "RateSorryTitle", {0, 90}, {520, 50}, "Thank you!", 30);
-    Label(&feedback->node(), "RateSorryText", {0, 40}, {520, 36}, "Tell us what we could do better?", 20);
-    ButtonWith(&feedback->node(), "RateFeedback", {-120, -90}, {220, 56}, "Send feedback", {0.2f, 0.45f, 0.7f, 1},
+    Label(&feedback->node(), "RateSorryTitle", {0, 144}, {540, 50}, "Thank you!", 32)->color = kTitle;
+    Label(&feedback->node(), "RateSorryText", {0, 50}, {540, 36}, "Tell us what we could do better?", 24);
+    ButtonWith(&feedback->node(), "RateFeedback", {-135, -90}, {250, 80}, "Send feedback", kMain,
                call(&RatePrompt::SendFeedback));
-    ButtonWith(&feedback->node(), "RateClose", {120, -90}, {220, 56}, "Close", {0.3f, 0.3f, 0.35f, 1},
+    ButtonWith(&feedback->node(), "RateClose", {135, -90}, {250, 80}, "Close", kPlain,
                call(&RatePrompt::Close));
 
     root->SetActive(false);

@@ -6,8 +6,15 @@
 
 namespace cr {
 
+namespace {
+uint64_t watchedMoves = 0;
+}  // namespace
+
+uint64_t Node::WatchedMoves() { return watchedMoves; }
+
 void Node::MarkDirty() {
     ++poseVersion_;
+    if (watched_) ++watchedMoves;
     if (dirty_) {
         // Already dirty: children were marked when we were; only bump their versions.
         for (Node* c : children_) c->MarkDirty();

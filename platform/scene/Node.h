@@ -75,6 +75,12 @@ public:
     /// Grows whenever the world pose may have changed (own or an ancestor's move); the
     /// physics layer compares it to find nodes that game code moved.
     uint32_t poseVersion() const { return poseVersion_; }
+    /// A watched node counts its moves (its own or an ancestor's) in WatchedMoves(), so that
+    /// whoever keeps copies of things that rarely move (the renderer's merged city) learns of
+    /// a move without looking at every node each frame.
+    void Watch() { watched_ = true; }
+    bool watched() const { return watched_; }
+    static uint64_t WatchedMoves();
 
 private:
     friend class Entity;
@@ -90,6 +96,7 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     uint32_t poseVersion_ = 1;
+    bool watched_ = false;
     mutable bool dirty_ = true;
     mutable Vec3 worldPosition_{};
     mutable Quat worldRotation_{};

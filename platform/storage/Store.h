@@ -41,6 +41,8 @@ struct Store {
     int busyTimeoutMs = 1000;
     std::string lastError, notice;
     Clock::time_point nextRetry{};
+    /// Saves that reached the file, since the start (a browser copies the file out after each).
+    uint64_t saves = 0;
 
     ~Store();
 };

@@ -128,6 +128,7 @@ bool SaveLocked(Store& s, int waitMs, std::string_view what) {
         if (s.db.Save(s.dirtyAll, keys, s.values, waitMs, reason, &busy)) {
             s.dirty.clear();
             s.dirtyAll = false;
+            ++s.saves;
             s.lastError.clear();
             s.notice.clear();
             return true;

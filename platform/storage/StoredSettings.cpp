@@ -306,6 +306,12 @@ void StoredSettings::Pump() {
     SaveLocked(s, kWriteWaitMs, std::to_string(Unsaved(s)) + " waiting changes");
 }
 
+uint64_t StoredSettings::SaveCount() {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.saves;
+}
+
 size_t StoredSettings::UnsavedCount() {
     auto& s = S();
     std::lock_guard lock(s.mutex);

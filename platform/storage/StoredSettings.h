@@ -35,6 +35,7 @@
 //
 // Thread-safe (one lock); the calls are meant for the main thread.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,9 @@ public:
     /// Called once a frame: at most once a second, tries again to save what waits and to
     /// reopen for writing a file that was read-only. Costs nothing while all is saved.
     static void Pump();
+    /// Saves that reached the settings file since the start: a store that mirrors the file
+    /// elsewhere (the browser's) copies it out when this grows.
+    static uint64_t SaveCount();
     /// Changes held in memory only because the file refused them (0 when all is on disk).
     static size_t UnsavedCount();
     /// Why the last change could not be saved ("" once everything is saved).

@@ -18,6 +18,13 @@ public:
     bool IsInteractable() const;
     /// Clicks the button: raises onClick when IsInteractable. Returns whether it did.
     bool Press();
+    /// A finger (or the mouse) that went down on the button is still down: the button is drawn
+    /// pressed until it lets go.
+    bool IsHeld() const { return holders_ > 0; }
+
+private:
+    friend class UiInput;
+    int holders_ = 0;  // fingers down on it now
 };
 
 }  // namespace cr::ui

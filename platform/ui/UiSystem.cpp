@@ -115,6 +115,13 @@ std::vector<DrawItem> BuildDrawList(World& world) {
             item.color = c;
             if (auto* img = dynamic_cast<Image*>(g)) {
                 item.image = img;
+                // A button held down is drawn pressed in: darker and a little smaller.
+                if (const Button* b = e.GetComponent<Button>(); b && b->IsHeld() && b->IsInteractable()) {
+                    item.color = {c.r * 0.62f, c.g * 0.62f, c.b * 0.62f, c.a};
+                    const float inset = std::min(item.screenRect.width(), item.screenRect.height()) * 0.05f;
+                    item.screenRect.min = item.screenRect.min + Vec2{inset, inset};
+                    item.screenRect.max = item.screenRect.max - Vec2{inset, inset};
+                }
             } else if (auto* txt = dynamic_cast<Text*>(g)) {
                 item.kind = DrawItem::Kind::Text;
                 item.text = txt;
@@ -162,11 +169,20 @@ std::vector<std::string> ActivePanels(World& world) {
     return names;
 }
 
+void UiInput::Release(Pointer& p) {
+    if (Button* b = p.button.get()) b->holders_ = std::max(0, b->holders_ - 1);
+}
+
 bool UiInput::PointerDown(int id, Vec2 p) {
-    std::erase_if(pointers_, [id](const Pointer& q) { return q.id == id; });
+    std::erase_if(pointers_, [this, id](Pointer& q) {
+        if (q.id != id) return false;
+        Release(q);
+        return true;
+    });
     if (!TopHit(world_, p)) return false;
     Handler h = HandlerAt(world_, p);
     Pointer ptr{id, h.button, nullptr};
+    if (h.button && h.button->IsInteractable()) ++h.button->holders_;
     if (h.slider && h.slider->IsInteractable()) {
         ptr.slider = h.slider;
         h.slider->SetFromScreenPoint(p);
@@ -185,6 +201,7 @@ bool UiInput::PointerUp(int id, Vec2 p) {
     auto it = std::find_if(pointers_.begin(), pointers_.end(), [id](const Pointer& q) { return q.id == id; });
     if (it == pointers_.end()) return false;
     Ref<Button> pressed = it->button;
+    Release(*it);
     pointers_.erase(it);
     Button* b = pressed.get();
     return b && ButtonAt(world_, p) == b && b->Press();

@@ -77,6 +77,8 @@ public:
     void SceneUnloaded() override { pointers_.clear(); }
 
 private:
+    struct Pointer;
+    void Release(Pointer& p);
     struct Pointer {
         int id;
         Ref<Button> button;

@@ -36,6 +36,7 @@ MeshRenderer* AddShape(Entity& e, MeshKind kind, const Vec3& size, const Color& 
     mr->pattern = pattern;
     mr->center = center;
     mr->rotation = rotation;
+    mr->SetStatic(true);  // the city never moves: the renderer merges it
     return mr;
 }
 

@@ -1,6 +1,9 @@
 #include "scenes/city/CityMap.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -31,8 +34,21 @@ std::vector<Token> Split(std::string_view line) {
 }
 
 bool ToFloat(std::string_view s, float& out) {
+#if defined(__cpp_lib_to_chars)
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+#else
+    // A C++ library without from_chars for floats (the web build's): strtof, held to what
+    // from_chars takes (no leading space or plus sign, no hexadecimal).
+    if (s.empty() || s[0] == '+' || std::isspace(static_cast<unsigned char>(s[0])) ||
+        s.find_first_of("xX") != std::string_view::npos)
+        return false;
+    std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 struct Reader {

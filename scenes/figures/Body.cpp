@@ -27,6 +27,8 @@ void BuildHair(Entity& head, const BodyLook& look, float s) {
             break;
         case Hair::Short:
             Shape(head, MeshKind::Sphere, at(0.32f, 0.22f, 0.36f), at(0, 0.09f, -0.02f), look.hair);
+            // Down the back of the head to the nape: seen from behind, hair and not a face.
+            Shape(head, MeshKind::Sphere, at(0.3f, 0.3f, 0.3f), at(0, 0.02f, -0.04f), look.hair);
             break;
         case Hair::Long:
             Shape(head, MeshKind::Sphere, at(0.33f, 0.24f, 0.37f), at(0, 0.09f, -0.02f), look.hair);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/character/CharacterEvents.h"
+#include "platform/scene/World.h"
 #include "platform/time/Time.h"
 
 namespace cr {
@@ -15,9 +17,31 @@ constexpr float kMaxStrideSpeed = 20.f;
 constexpr float kFallSeconds = 0.5f;
 // How far a lying body rises so that its back rests on the ground, at scale 1.
 constexpr float kHalfDepth = 0.14f;
+// A gun comes up to aim in this long, and a shot's kick is over in this long.
+constexpr float kRaiseSeconds = 0.15f;
+constexpr float kKickSeconds = 0.12f;
+// A flinch: in, then out again.
+constexpr float kFlinchIn = 0.06f, kFlinchOut = 0.35f;
+constexpr float kFlinchDegrees = 20.f;
+// A punch: the fist goes out, stays a moment and comes back; the guard stays up after it.
+constexpr float kPunchOut = 0.08f, kPunchHold = 0.13f, kPunchBack = 0.32f;
+constexpr float kGuardSeconds = 1.2f;
+constexpr float kPunchTwist = 28.f;
+constexpr float kLunge = 0.15f;
 
 void Bend(Node* n, float xDeg, float zDeg = 0) {
     if (n) n->SetLocalRotation(Quat::Euler(xDeg, 0, zDeg));
+}
+
+float FlinchWeight(float t) {
+    if (t < kFlinchIn) return t / kFlinchIn;
+    return std::max(0.f, 1.f - (t - kFlinchIn) / kFlinchOut);
+}
+
+float PunchWeight(float t) {
+    if (t < kPunchOut) return t / kPunchOut;
+    if (t < kPunchHold) return 1;
+    return std::max(0.f, 1.f - (t - kPunchHold) / (kPunchBack - kPunchHold));
 }
 
 }  // namespace
@@ -35,11 +59,55 @@ const char* FigurePose::PoseName(Pose p) {
     return "idle";
 }
 
+const char* FigurePose::ArmsName(Arms a) {
+    switch (a) {
+        case Arms::Swing: return "swing";
+        case Arms::Wheel: return "wheel";
+        case Arms::Carry: return "carry";
+        case Arms::Aim: return "aim";
+        case Arms::Punch: return "punch";
+        case Arms::Guard: return "guard";
+        case Arms::Cast: return "cast";
+    }
+    return "swing";
+}
+
 void FigurePose::OnEnable() {
     hasLast_ = false;
     settled_ = false;
+    atRest_ = false;
     speed_ = 0;
     lookedUp_ = false;
+    aim_ = kick_ = hurt_ = 0;
+    sinceShot_ = sinceHit_ = sincePunch_ = 1e9f;
+    CharacterEvents::Register(&entity(), "OnWeaponFired", this, &FigurePose::OnFired);
+    CharacterEvents::Register(&entity(), "OnHealthDamage", this, &FigurePose::OnHurt);
+    CharacterEvents::Register(&entity(), "OnPunch", this, &FigurePose::OnPunch);
+}
+
+void FigurePose::OnDisable() {
+    CharacterEvents::Unregister(&entity(), "OnWeaponFired", this, &FigurePose::OnFired);
+    CharacterEvents::Unregister(&entity(), "OnHealthDamage", this, &FigurePose::OnHurt);
+    CharacterEvents::Unregister(&entity(), "OnPunch", this, &FigurePose::OnPunch);
+}
+
+void FigurePose::OnFired() {
+    sinceShot_ = 0;
+    kick_ = 1;
+}
+
+void FigurePose::OnHurt(float, Vec3 position, Vec3 force, Entity*) {
+    sinceHit_ = 0;
+    // Pushed along the hit's force, or else away from where it struck.
+    Vec3 push = force.SqrLength() > 1e-6f ? force : node().position() - position;
+    push = node().InverseTransformDirection(push);
+    push.y = 0;
+    push_ = push.SqrLength() > 1e-6f ? push.Normalized() : Vec3{0, 0, -1};
+}
+
+void FigurePose::OnPunch(int side) {
+    sincePunch_ = 0;
+    punchSide_ = side == 0 ? -1 : 1;
 }
 
 void FigurePose::LookUp() {
@@ -49,9 +117,13 @@ void FigurePose::LookUp() {
     Animator* a = animator_.get();
     hasDead_ = a && a->HasParameter("Dead");
     hasGrounded_ = a && a->HasParameter("Grounded");
+    aimParams_.clear();
+    if (a)
+        for (const std::string& name : aimParameters)
+            if (a->HasParameter(name)) aimParams_.push_back(name);
     Node* parts[5] = {torso.get(), head.get(), armL.get(), armR.get(), legL.get()};
     for (int i = 0; i < 5; ++i)
-        if (parts[i]) base_[i] = parts[i]->localPosition() - Vec3{0, 0, lifted_};
+        if (parts[i]) base_[i] = parts[i]->localPosition();
     // Starting dead (a body from the pool) lies at once.
     lying_ = Dead() ? 1.f : 0.f;
 }
@@ -75,28 +147,19 @@ bool FigurePose::Grounded() const {
     return !hasGrounded_ || !a || a->GetBool("Grounded");
 }
 
-Entity* FigurePose::Held() const {
-    for (const Ref<Entity>& e : held)
-        if (Entity* g = e.get(); g && g->activeInHierarchy()) return g;
+bool FigurePose::AimWanted() const {
+    if (sinceShot_ < aimHoldSeconds) return true;
+    Animator* a = animator_.get();
+    if (!a) return false;
+    for (const std::string& name : aimParams_)
+        if (a->GetBool(name)) return true;
+    return false;
+}
+
+const HeldItem* FigurePose::Held() const {
+    for (const HeldItem& item : held)
+        if (Entity* g = item.gun.get(); g && g->activeInHierarchy()) return &item;
     return nullptr;
-}
-
-void FigurePose::Reach(Node* arm, Node* fore, const Vec3& target) {
-    if (!arm || !arm->parent()) return;
-    Vec3 dir = arm->parent()->InverseTransformPoint(target) - arm->localPosition();
-    if (dir.Length() < 1e-4f) return;
-    arm->SetLocalRotation(Quat::FromTo(Vec3{0, -1, 0}, dir.Normalized()));
-    if (fore) fore->SetLocalRotation(Quat{});
-}
-
-void FigurePose::Lift(float up) {
-    if (up == lifted_) return;
-    lifted_ = up;
-    Node* parts[5] = {torso.get(), head.get(), armL.get(), armR.get(), legL.get()};
-    for (int i = 0; i < 5; ++i)
-        if (parts[i]) parts[i]->SetLocalPosition(base_[i] + Vec3{0, 0, up});
-    // The right leg mirrors the left one.
-    if (Node* r = legR.get()) r->SetLocalPosition(Vec3{-base_[4].x, base_[4].y, base_[4].z + up});
 }
 
 void FigurePose::LateUpdate() {
@@ -108,28 +171,51 @@ void FigurePose::LateUpdate() {
     }
     if (!lookedUp_) LookUp();
 
-    // The stride: the distance the root covered on the ground this frame.
-    const Vec3 at = node().position();
-    float moved = 0;
-    if (hasLast_) {
-        moved = std::hypot(at.x - last_.x, at.z - last_.z);
-        if (moved > kMaxStrideSpeed * dt) moved = 0;
-    }
-    last_ = at;
-    hasLast_ = true;
-    speed_ += (moved / dt - speed_) * std::min(1.f, dt * 10.f);
-    const float stride = (1.1f + 0.35f * speed_) * scale;
-    phase_ = std::fmod(phase_ + moved * 2.f * kPi / stride, 2.f * kPi);
-
     const bool dead = Dead();
-    lying_ = mathf::MoveTowards(lying_, dead ? 1.f : 0.f, dt / (dead ? kFallSeconds : 0.1f));
     const bool seated = !dead && Seated();
+    if (seated) {
+        // A seated figure has no stride (the car carries him): he gets out standing, and the
+        // drivers of a city's traffic never have their place in the world worked out for it.
+        hasLast_ = false;
+        speed_ = 0;
+    } else {
+        // The stride: the distance the root covered on the ground this frame.
+        const Vec3 at = node().position();
+        float moved = 0;
+        if (hasLast_) {
+            moved = std::hypot(at.x - last_.x, at.z - last_.z);
+            if (moved > kMaxStrideSpeed * dt) moved = 0;
+        }
+        last_ = at;
+        hasLast_ = true;
+        speed_ += (moved / dt - speed_) * std::min(1.f, dt * 10.f);
+        const float stride = (1.1f + 0.35f * speed_) * scale;
+        phase_ = std::fmod(phase_ + moved * 2.f * kPi / stride, 2.f * kPi);
+    }
+    lying_ = mathf::MoveTowards(lying_, dead ? 1.f : 0.f, dt / (dead ? kFallSeconds : 0.1f));
     seat_ = seated ? 1.f : 0.f;
-    Entity* gun = dead ? nullptr : Held();
+    const HeldItem* item = dead ? nullptr : Held();
+    Entity* gun = item ? item->gun.get() : nullptr;
+
+    sinceShot_ += dt;
+    sinceHit_ += dt;
+    sincePunch_ += dt;
+    const bool upright = !dead && !seated;
+    aim_ = mathf::MoveTowards(aim_, item && upright && AimWanted() ? 1.f : 0.f, dt / kRaiseSeconds);
+    if (!item) aim_ = 0;
+    kick_ = std::max(0.f, kick_ - dt / kKickSeconds);
+    hurt_ = dead ? 0.f : FlinchWeight(sinceHit_);
+    const bool fists = upright && walks && !item && sincePunch_ < kGuardSeconds;
+    const float punch = fists ? PunchWeight(sincePunch_) : 0.f;
+    Animator* anim = animator_.get();
+    const std::string* state = anim && upright && !item ? &anim->GetCurrentStateName(0) : nullptr;
+    const bool casting = state && state->rfind("Power", 0) == 0;
+    const bool busy = aim_ > 0 || kick_ > 0 || hurt_ > 0 || fists || casting;
 
     // A figure holding still (seated, carried, standing, lying) keeps the pose it has: most
     // people in view are drivers in their seats, and they cost nothing more.
-    const bool still = dead ? lying_ >= 1 : seated || !walks || (speed_ < 0.02f && Grounded());
+    const bool still =
+        !busy && (dead ? lying_ >= 1 : seated || !walks || (speed_ < 0.02f && Grounded()));
     const bool same = still && settled_ && gun == lastGun_ && seated == wasSeated_ && dead == wasDead_;
     settled_ = still;
     lastGun_ = gun;
@@ -143,20 +229,44 @@ void FigurePose::LateUpdate() {
         if (turnsFigure && (lying_ > 0 || laidDown_))
             f->SetLocalRotation(Slerp(Quat{}, Quat::Euler(fallPitch, 0, 0), ease));
         laidDown_ = lying_ > 0;
-        if (seatedDrop != 0) {
+        const float lunge = kLunge * scale * punch;
+        if (seatedDrop != 0 || lunge > 0 || lunged_) {
             Vec3 p = f->localPosition();
             p.y = -seatedDrop * seat_;
+            p.z = lunge;
             f->SetLocalPosition(p);
         }
+        lunged_ = lunge > 0;
     }
+
+    // The upper body: turned sideways to aim or behind a punch, flinching away from a hit.
+    float twist = 0, bend = 0, headBend = 0, headDrop = 0;
+    if (item) {
+        twist = AimTwist(item->grip) * aim_;
+        headBend = AimHeadBend(item->grip) * aim_;
+        headDrop = AimHeadDrop(item->grip) * aim_ * scale;
+    } else if (fists) {
+        twist = -kPunchTwist * punchSide_ * punch;
+        bend = 6 * punch;
+    }
+    const Quat lean = Quat::Euler(bend + kFlinchDegrees * hurt_ * push_.z, 0, -kFlinchDegrees * hurt_ * push_.x);
+    const Quat body = lean * Quat::Euler(0, twist, 0);
     // Lying, the side that faces up is the back (+z turned up) or the front.
-    Lift((fallPitch < 0 ? 1.f : -1.f) * kHalfDepth * scale * lying_ * lying_);
+    const float up = (fallPitch < 0 ? 1.f : -1.f) * kHalfDepth * scale * lying_ * lying_;
+    // Most people walk upright: their parts stay where they were built.
+    const bool rest = !dead && twist == 0 && bend == 0 && hurt_ == 0 && headBend == 0 && up == 0;
+    if (dead)
+        PlaceParts({}, {}, {}, 0, up);
+    else if (!rest || !atRest_)
+        PlaceParts(body, lean, Quat::Euler(headBend - 0.5f * kFlinchDegrees * hurt_ * push_.z, 0, 0), headDrop, up);
+    atRest_ = rest;
 
     const float walkAmp = std::min(speed_ / kWalkSpeed, 1.f) * 28.f +
                           mathf::Clamp01((speed_ - kWalkSpeed) / (6.f - kWalkSpeed)) * 22.f;
     const float s = std::sin(phase_), c = std::cos(phase_);
     if (dead) {
         pose_ = Pose::Dead;
+        arms_ = Arms::Swing;
         Bend(legL.get(), 0, -8);
         Bend(legR.get(), 0, 8);
         Bend(shinL.get(), 0);
@@ -194,24 +304,28 @@ void FigurePose::LateUpdate() {
         Bend(shinR.get(), walkAmp * 1.2f * std::max(0.f, -c));
     }
 
-    if (gun) {
+    if (item) {
         if (pose_ == Pose::Idle) pose_ = Pose::Holding;
-        // Both hands on the grip, a little behind the gun's middle.
-        const Vec3 grip = gun->node().position() - gun->node().forward() * (0.08f * scale);
-        Reach(armR.get(), foreR.get(), grip);
-        Reach(armL.get(), foreL.get(), grip + gun->node().forward() * (0.12f * scale));
+        HoldGun(*item, walkAmp * 0.8f * s);
     } else if (seated) {
         // Hands on the wheel.
+        arms_ = Arms::Wheel;
         Bend(armL.get(), -55, 6);
         Bend(armR.get(), -55, -6);
         Bend(foreL.get(), -30);
         Bend(foreR.get(), -30);
+    } else if (fists) {
+        Fists(punch);
+    } else if (casting && Cast(*state, anim->GetCurrentNormalizedTime(0))) {
     } else {
+        arms_ = Arms::Swing;
         const float swing = walkAmp * 0.8f * s;
-        Bend(armL.get(), swing, -5);
-        Bend(armR.get(), -swing, 5);
-        Bend(foreL.get(), -10 - walkAmp * 0.5f);
-        Bend(foreR.get(), -10 - walkAmp * 0.5f);
+        // A hit throws the arms up a little.
+        const float flinch = 30 * hurt_;
+        Bend(armL.get(), swing - flinch, -5 - flinch * 0.5f);
+        Bend(armR.get(), -swing - flinch, 5 + flinch * 0.5f);
+        Bend(foreL.get(), -10 - walkAmp * 0.5f - flinch);
+        Bend(foreR.get(), -10 - walkAmp * 0.5f - flinch);
     }
 }
 
@@ -242,6 +356,17 @@ FigurePose* AddFigurePose(Entity& root, const BodyParts& body, float scale) {
     if (body.torso) pose->visibleWhen = body.torso->GetComponent<MeshRenderer>();
     pose->scale = scale;
     return pose;
+}
+
+HeldItem AddGunModel(Entity& gun, Grip grip, float length, const Color& color) {
+    Entity* model = gun.world().CreateEntity("Model", &gun.node());
+    BuildGunModel(*model, grip, length, color);
+    HeldItem item;
+    item.gun = &gun;
+    item.model = model;
+    item.grip = grip;
+    item.length = length;
+    return item;
 }
 
 }  // namespace cr

@@ -50,15 +50,16 @@ NavMeshAgent* AddWalkingAgent(Entity& root, float speed, float stoppingDistance)
     return agent;
 }
 
-HeldGun BuildHeldGun(const Figure& figure, const std::string& name, const Vec3& at, const Vec3& size,
+HeldGun BuildHeldGun(const Figure& figure, const std::string& name, const Vec3& at, Grip grip, float length,
                      float muzzleAhead, float flashSize) {
     Entity* gun = Child(*figure.figure, name, at);
-    Mesh(*gun, MeshKind::Box, size, kGunMetal);
-    if (figure.pose) figure.pose->held.push_back(gun);
+    HeldItem item = AddGunModel(*gun, grip, length, kGunMetal);
+    if (figure.pose) figure.pose->held.push_back(item);
     HeldGun g;
     g.gun = gun;
     g.muzzle = Child(*gun, "ShootPoint", {0, 0, muzzleAhead});
-    g.flash = Child(*g.muzzle, "MuzzleFlash", {0, 0, 0.05f});
+    // The flash is seen at the drawn gun's muzzle, wherever the hands hold it.
+    g.flash = Child(*item.model.get(), "MuzzleFlash", {0, 0, length * 0.5f + 0.05f});
     Mesh(*g.flash, MeshKind::Sphere, {flashSize, flashSize, flashSize}, kFlash);
     g.flash->SetActive(false);
     return g;

@@ -1,11 +1,11 @@
 #pragma once
 // The parts the gang, the officers and the police share when they build a person on foot: a
 // figure of head, torso, arms and legs posed by its FigurePose, the body's collider and walking
-// agent, a gun held in front of the chest with its muzzle and flash, eyes that see all round,
+// agent, a gun with its muzzle and flash whose model the hands carry, eyes that see all round,
 // and the body laid down on death.
 //
 //   Figure f = BuildFigure(root, look);
-//   HeldGun gun = BuildHeldGun(f, "Rifle", {0, 1.35f, 0.45f}, {0.1f, 0.16f, 0.7f}, 0.4f, 0.2f);
+//   HeldGun gun = BuildHeldGun(f, "Rifle", {0, 1.35f, 0.45f}, Grip::Shoulder, 0.75f, 0.4f, 0.2f);
 //   AddBodyCollider(root);
 //   NavMeshAgent* agent = AddWalkingAgent(root, 1.5f, 0.5f);
 //   ...
@@ -49,12 +49,13 @@ NavMeshAgent* AddWalkingAgent(Entity& root, float speed, float stoppingDistance)
 struct HeldGun {
     Entity* gun = nullptr;
     Entity* muzzle = nullptr;  // "ShootPoint": shots leave here along its forward axis
-    Entity* flash = nullptr;   // "MuzzleFlash" in front of it, hidden until a shot
+    Entity* flash = nullptr;   // "MuzzleFlash" at the drawn gun's muzzle, hidden until a shot
 };
-/// A gun `name` at `at` under the figure, held level on the centre line so that a shot leaves
-/// along the person's facing; the muzzle `muzzleAhead` in front of the gun's centre. The
-/// figure's hands hold it.
-HeldGun BuildHeldGun(const Figure& figure, const std::string& name, const Vec3& at, const Vec3& size,
+/// A gun `name` at `at` under the figure, level on the centre line so that a shot leaves along
+/// the person's facing from its muzzle `muzzleAhead` in front of it. What is drawn is its
+/// "Model" (a gun of that grip, `length` long), which the figure's hands carry and aim as the
+/// pose says; the gun itself and its muzzle never move.
+HeldGun BuildHeldGun(const Figure& figure, const std::string& name, const Vec3& at, Grip grip, float length,
                      float muzzleAhead, float flashSize);
 
 /// Points a shooter (the gang's MEnemyAI, the police officer's MPoliceMan) at its gun, its

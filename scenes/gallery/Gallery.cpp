@@ -1,5 +1,7 @@
 #include "scenes/gallery/Gallery.h"
 
+#include "scenes/gallery/GalleryPoses.h"
+
 #include "platform/flight/Effects.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/scene/Entity.h"
@@ -120,6 +122,7 @@ std::vector<GalleryItem> GalleryItems(const Vec3& c) {
         Person("megan", [] { return PlayerLook("Megan"); }),
         Person("ropehero", [] { return PlayerLook("RopeHero"); }),
         Person("pedestrian", [] { return PedestrianLook(7, true); }),
+        {"people-poses", [](World& w) { return BuildPosesSheet(w, kStudio); }},
         FromTemplate("officer", "PoliceOfficer", 3.f, 1.5f, 1.0f),
         FromTemplate("gang-member", "GangMember", 3.f, 1.5f, 1.0f),
         Car("sedan", CarStyle::Sedan, {0.75f, 0.12f, 0.1f, 1}),

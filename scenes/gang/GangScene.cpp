@@ -100,9 +100,10 @@ void BuildGangMember(Entity& root) {
     Entity* band = Child(*f.head, "Bandana", {0, 0.1f, 0});
     Mesh(*band, MeshKind::Cylinder, {0.33f, 0.1f, 0.33f}, kBandana);
     Mesh(*band, MeshKind::Box, {0.08f, 0.06f, 0.16f}, kBandana)->center = {0.05f, -0.02f, -0.2f};
-    // The rifle is held level on the centre line, so a shot leaves along his facing and meets
-    // the player he turns to. The muzzle stands clear of his own capsule.
-    const HeldGun gun = BuildHeldGun(f, "Rifle", {0, 1.35f, 0.45f}, {0.1f, 0.16f, 0.7f}, 0.4f, 0.2f);
+    // The rifle stays level on the centre line, so a shot leaves along his facing and meets the
+    // player he turns to; the muzzle stands clear of his own capsule. His hands carry its model
+    // across the body and shoulder it while he attacks.
+    const HeldGun gun = BuildHeldGun(f, "Rifle", {0, 1.35f, 0.45f}, Grip::Shoulder, 0.75f, 0.4f, 0.2f);
 
     AddBodyCollider(root);
     auto* agent = AddWalkingAgent(root, kGangWalkSpeed, 0.5f);

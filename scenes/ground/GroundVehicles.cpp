@@ -31,6 +31,7 @@
 #include "scenes/vehicles/VehicleLooks.h"
 #include "scenes/vehicles/VehicleScene.h"
 #include "traffic/MBikeTrafficDriver.h"
+#include "traffic/TrafficPauseOnPlayer.h"
 #include "vehicles/BikeDriveSources.h"
 #include "vehicles/TankDriveSources.h"
 #include "vehicles/TankWheels.h"
@@ -479,6 +480,7 @@ void MakeTrafficBikeDrivable(Entity& vehicle) {
     // The traffic AI's sensor: a few units ahead of the front wheel.
     auto* sensor = bike->AddComponent<BoxCollider>();
     sensor->SetTrigger(true);
+    sensor->SetExcludeLayers(~TrafficPauseOnPlayer::kHeardLayers);
     sensor->SetSize({body.x + 1.f, body.y, body.z + 3.f});
     sensor->SetCenter({0, 0, 1.5f});
 

@@ -22,6 +22,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/figures/Body.h"
+#include "scenes/menu/MenuKit.h"
+#include "scenes/menu/Showroom.h"
 #include "scenes/openworld/HelpOverlay.h"
 #include "scenes/openworld/UiKit.h"
 #include "services/AdManager.h"
@@ -30,10 +32,12 @@ namespace cr {
 using namespace uikit;
 
 namespace {
+using menukit::Style;
 constexpr Color kShade{0, 0, 0, 0.6f};
-constexpr Color kPanel{0.06f, 0.06f, 0.1f, 0.85f};
-constexpr Color kAccent{0.95f, 0.6f, 0.1f, 0.9f};
-constexpr Color kGreen{0.2f, 0.65f, 0.3f, 0.9f};
+constexpr Color kPanel{0.08f, 0.09f, 0.14f, 1};
+constexpr Color kAccent{0.95f, 0.6f, 0.1f, 1};
+constexpr Color kGreen{0.2f, 0.65f, 0.3f, 1};
+constexpr Color kGold{1, 0.85f, 0.3f, 1};
 
 template <class C>
 std::function<void()> Call(C* c, void (C::*op)()) {
@@ -43,22 +47,7 @@ std::function<void()> Call(C* c, void (C::*op)()) {
     };
 }
 
-// A showroom figure on the turntable in front of the menu camera.
-Entity* Figure(World& w, Node* parent, const std::string& name) {
-    Entity* e = w.CreateEntity(name, parent);
-    BuildBody(*e, PlayerLook(name));
-    return e;
-}
-
-// A full-screen popup with a shade, a box and a title; starts closed.
-Entity* Popup(Node* canvas, const std::string& name, const std::string& title, Vec2 box) {
-    Entity* p = MakePanel(canvas, name, kStretch);
-    MakeImage(&p->node(), "Shade", kStretch, {}, {}, kShade);
-    MakeImage(&p->node(), "Box", kCenter, {}, box, kPanel);
-    MakeText(&p->node(), "Title", kCenter, {0, box.y * 0.5f - 50}, {box.x, 60}, title, 36);
-    p->SetActive(false);
-    return p;
-}
+using menukit::Popup;
 
 std::function<void()> Open(Entity* e, bool on) {
     Ref<Entity> ref(e);
@@ -77,66 +66,82 @@ std::function<void()> OpenChild(Node* parent, std::string name) {
 }
 
 void BuildSettings(Node* root) {
-    Entity* panel = Popup(root, "SettingsPanel", "SETTINGS", {640, 420});
+    Entity* panel = Popup(root, "SettingsPanel", "SETTINGS", {660, 440});
+    panel->AddComponent<menukit::PanelEntrance>();
     Node* p = &panel->node();
     auto* settings = panel->AddComponent<settingpanel>();
     static const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
+    MakeText(p, "QualityLabel", kCenter, {0, 105}, {400, 34}, "GRAPHICS", 24, kGold);
     for (int i = 0; i < 3; ++i) {
-        ui::Button* b = MakeButton(p, "Quality" + std::to_string(i), kCenter, {-180.f + 180 * i, 40}, {160, 80},
-                                   kQuality[i], nullptr);
+        ui::Button* b = menukit::Button(p, "Quality" + std::to_string(i), kCenter, {-200.f + 200 * i, 45},
+                                        {180, 80}, kQuality[i], "", nullptr);
         Ref<settingpanel> sp(settings);
         b->onClick.Add(&b->entity(), [sp, i] {
             if (settingpanel* s = sp.get()) s->qualitysetting(i);
         });
-        ui::Image* tick = MakeImage(&b->entity().node(), "Tick" + std::to_string(i), kTopRight, {-12, -12},
-                                    {22, 22}, kGreen);
+        ui::Image* tick = MakeImage(&b->entity().node(), "Tick" + std::to_string(i), kTopRight, {-14, -14},
+                                    {24, 24}, kGreen, "icon:check");
+        tick->raycastTarget = false;
         tick->entity().SetActive(false);
         settings->ticks.push_back(&tick->entity());
     }
-    MakeText(p, "VolumeLabel", kCenter, {-220, -70}, {160, 40}, "VOLUME", 26);
+    MakeText(p, "VolumeLabel", kCenter, {-220, -70}, {160, 40}, "VOLUME", 26, kGold);
     // A finger-high slider drawn as a thin track across its middle.
     Entity* slider = MakePanel(p, "VolumeSlider", kCenter, {60, -70}, {360, 80}, false);
-    MakeImage(&slider->node(), "Back", kStretch, {}, {0, -50}, Color{0.2f, 0.2f, 0.25f, 1});
-    ui::Image* fill = MakeImage(&slider->node(), "Fill", kStretch, {}, {0, -50}, kAccent);
+    MakeImage(&slider->node(), "Back", kStretch, {}, {0, -56}, Color{0.22f, 0.24f, 0.3f, 1});
+    ui::Image* fill = MakeImage(&slider->node(), "Fill", kStretch, {}, {0, -56}, kAccent);
     auto* s = slider->AddComponent<ui::Slider>();
     s->fillRect = fill->GetComponent<ui::RectTransform>();
     // The slider shows the stored volume, so opening the panel keeps what the player chose.
     s->SetValueWithoutNotify(StoredSettings::GetFloat("volume", 1));
     s->onValueChanged.Add(settings, &settingpanel::volumesetting);
     settings->voulmeslider = s;
-    MakeButton(p, "Close", kCenter, {0, -160}, {200, 80}, "CLOSE", Open(panel, false));
+    menukit::Button(p, "Close", kCenter, {0, -165}, {220, 80}, "DONE", "check", Open(panel, false), Style::Main);
 }
 
-void BuildCoins(Node* root) {
+// The balance and its "+" button; its popups come later (BuildCoinsPopups), above the bars
+// that stay on top of every screen.
+coinsmanger* BuildCoins(Node* root) {
     Entity* bar = MakePanel(root, "Coins", kTopLeft, {170, -55}, {300, 80}, false);
-    MakeImage(&bar->node(), "Back", kStretch, {}, {}, kPanel);
+    MakeImage(&bar->node(), "Back", kStretch, {}, {}, kPanel, "button");
+    MakeImage(&bar->node(), "CoinIcon", {{0, 0.5f}, {0, 0.5f}}, {38, 0}, {46, 46}, kGold, "icon:coin");
     auto* coins = bar->AddComponent<coinsmanger>();
-    coins->coin = MakeText(&bar->node(), "Balance", kStretch, {-45, 0}, {-90, 0}, "", 28, Color{1, 0.85f, 0.3f, 1});
+    coins->coin = MakeText(&bar->node(), "Balance", kStretch, {-10, 0}, {-170, 0}, "", 30, kGold);
+    coins->coin->fontStyle = ui::FontStyle::Bold;
+    ui::Button* more = menukit::Button(&bar->node(), "CoinsButton", {{1, 0.5f}, {1, 0.5f}}, {-40, 0}, {80, 80}, "",
+                                       "gift", OpenChild(root, "RewardedPanel"), Style::Good);
+    more->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.15f;
+    return coins;
+}
 
-    Entity* offer = Popup(root, "RewardedPanel", "FREE COINS", {560, 320});
-    MakeText(&offer->node(), "Offer", kCenter, {0, 10}, {500, 50}, "Watch a video for 500$", 26);
-    MakeButton(&offer->node(), "WatchAd", kCenter, {-110, -90}, {200, 80}, "WATCH", Call(coins, &coinsmanger::watchad),
-               kGreen);
-    MakeButton(&offer->node(), "Close", kCenter, {110, -90}, {200, 80}, "NO THANKS", Open(offer, false));
+void BuildCoinsPopups(Node* root, coinsmanger* coins) {
+    Entity* offer = Popup(root, "RewardedPanel", "FREE COINS", {600, 340});
+    offer->AddComponent<menukit::PanelEntrance>();
+    MakeImage(&offer->node(), "OfferIcon", kCenter, {-220, 10}, {70, 70}, kGold, "icon:coin");
+    MakeText(&offer->node(), "Offer", kCenter, {40, 10}, {440, 50}, "Watch a video for 500$", 26);
+    menukit::Button(&offer->node(), "WatchAd", kCenter, {-130, -95}, {240, 80}, "WATCH", "play",
+                    Call(coins, &coinsmanger::watchad), Style::Main);
+    menukit::Button(&offer->node(), "Close", kCenter, {130, -95}, {240, 80}, "NO THANKS", "close", Open(offer, false));
     coins->REWARDEDPANEL = offer;
 
-    Entity* done = Popup(root, "CoinsAdded", "+500$", {440, 260});
-    MakeButton(&done->node(), "Close", kCenter, {0, -60}, {200, 80}, "GREAT", Open(done, false));
+    Entity* done = Popup(root, "CoinsAdded", "+500$", {460, 280});
+    done->AddComponent<menukit::PanelEntrance>();
+    MakeImage(&done->node(), "DoneIcon", kCenter, {0, 20}, {70, 70}, kGold, "icon:coin");
+    menukit::Button(&done->node(), "Close", kCenter, {0, -75}, {220, 80}, "GREAT", "check", Open(done, false),
+                    Style::Main);
     coins->PLAYERS = done;
-
-    ui::Button* more = MakeButton(&bar->node(), "CoinsButton", {{1, 0.5f}, {1, 0.5f}}, {-40, 0}, {80, 80}, "+",
-                                  Open(offer, true), kGreen);
-    more->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.15f;
 }
 
 void BuildExitDialog(Node* root) {
-    Entity* d = Popup(root, "ExitDialog", "QUIT THE GAME?", {520, 300});
+    Entity* d = Popup(root, "ExitDialog", "QUIT THE GAME?", {560, 300});
     auto* group = d->GetComponent<ui::CanvasGroup>();
     group->alpha = 0;
     auto* exit = d->AddComponent<ExitDialog>();
     exit->cg = group;
-    MakeButton(&d->node(), "YesButton", kCenter, {-110, -70}, {180, 80}, "YES", Call(exit, &ExitDialog::YesButton));
-    MakeButton(&d->node(), "NoButton", kCenter, {110, -70}, {180, 80}, "NO", Call(exit, &ExitDialog::NoButton), kGreen);
+    menukit::Button(&d->node(), "YesButton", kCenter, {-125, -60}, {220, 80}, "QUIT", "power",
+                    Call(exit, &ExitDialog::YesButton));
+    menukit::Button(&d->node(), "NoButton", kCenter, {125, -60}, {220, 80}, "STAY", "back",
+                    Call(exit, &ExitDialog::NoButton), Style::Main);
 }
 }  // namespace
 
@@ -146,8 +151,8 @@ void BuildMainMenu(World& w) {
 
     Entity* cam = w.CreateEntity("Main Camera");
     cam->tag = "MainCamera";
-    cam->node().SetPosition({0, 1.4f, -4.5f});
-    cam->node().LookAt({0, 1.1f, 0});
+    cam->node().SetPosition({0, 1.55f, -5.4f});
+    cam->node().LookAt({0, 0.95f, 0});
     cam->AddComponent<Camera>()->backgroundColor = Color{0.12f, 0.1f, 0.2f, 1};
 
     Entity* music = w.CreateEntity("MenuMusic");
@@ -156,10 +161,17 @@ void BuildMainMenu(World& w) {
     musicSource->loop = true;
     musicSource->playOnAwake = true;
 
-    Entity* showroom = w.CreateEntity("Showroom");
-    Entity* tommy = Figure(w, &showroom->node(), "Tommy");
-    Entity* spider = Figure(w, &showroom->node(), "RopeHero");
+    // The carousel's figures and the large view's, all on the one stage.
+    Node* stage = BuildShowroom(w);
+    Entity* tommy = ShowroomFigure(w, stage, "Tommy", 1.f);
+    Entity* spider = ShowroomFigure(w, stage, "RopeHero", 1.f);
     spider->SetActive(false);
+    Entity* bigTommy = ShowroomFigure(w, stage, "Tommy", 1.25f);
+    bigTommy->name = "BigTommyFigure";
+    Entity* bigMegan = ShowroomFigure(w, stage, "Megan", 1.25f);
+    bigMegan->name = "BigMeganFigure";
+    bigTommy->SetActive(false);
+    bigMegan->SetActive(false);
 
     Entity* menuEntity = w.CreateEntity("MainMenu");
     auto* menu = menuEntity->AddComponent<MMainMenu>();
@@ -177,82 +189,102 @@ void BuildMainMenu(World& w) {
     Entity* carousel = MakePanel(root, "CharacterSelection");
     Node* c = &carousel->node();
     menu->characterSelectionGroup = carousel->GetComponent<ui::CanvasGroup>();
-    MakeButton(c, "SwitchCharacter", kCenter, {330, 0}, {90, 90}, ">", Call(menu, &MMainMenu::playerswitch));
-    ui::Button* select = MakeButton(c, "SelectCharacter", kBottom, {0, 70}, {260, 80}, "SELECT",
-                                    Call(menu, &MMainMenu::playerSelectfun), kAccent);
+    menukit::Button(c, "SwitchCharacter", kCenter, {230, 45}, {90, 90}, "", "next", Call(menu, &MMainMenu::playerswitch));
+    ui::Button* select = menukit::Button(c, "SelectCharacter", kBottom, {0, 70}, {280, 80}, "SELECT", "check",
+                                         Call(menu, &MMainMenu::playerSelectfun), Style::Main);
     select->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.08f;
-    // Between the figure's feet and SELECT.
-    menu->characterName = MakeText(c, "CharacterName", kBottom, {0, 182}, {420, 44}, MMainMenu::kTommy.name, 34,
-                                   Color{1, 0.85f, 0.3f, 1});
+    // Between the figure's feet and SELECT, on a plate that keeps them readable over the stage.
+    MakeImage(c, "NamePlate", kBottom, {0, 164}, {430, 88}, Color{0.05f, 0.05f, 0.09f, 0.8f}, "card")->raycastTarget =
+        false;
+    menu->characterName = MakeText(c, "CharacterName", kBottom, {0, 182}, {420, 44}, MMainMenu::kTommy.name, 34, kGold);
     menu->characterName->fontStyle = ui::FontStyle::Bold;
     menu->characterLine = MakeText(c, "CharacterLine", kBottom, {0, 144}, {420, 32}, MMainMenu::kTommy.line, 24,
                                    Color{0.9f, 0.9f, 0.95f, 1});
-    MakeButton(c, "Character_Tommy", kBottomLeft, {150, 165}, {220, 80}, "TOMMY", Call(menu, &MMainMenu::EnableBigTommy));
-    MakeButton(c, "Character_Megan", kBottomLeft, {150, 70}, {220, 80}, "MEGAN", Call(menu, &MMainMenu::EnableBigMegan));
+    menukit::Button(c, "Character_Tommy", kBottomLeft, {150, 165}, {240, 80}, "SEE TOMMY", "person",
+                    Call(menu, &MMainMenu::EnableBigTommy));
+    menukit::Button(c, "Character_Megan", kBottomLeft, {150, 70}, {240, 80}, "SEE MEGAN", "person",
+                    Call(menu, &MMainMenu::EnableBigMegan));
+    // The stats on a plate of their own, clear of the name and line under the figure.
+    MakeImage(c, "StatsPlate", kBottomRight, {-215, 250}, {410, 150}, Color{0.06f, 0.07f, 0.11f, 0.88f}, "card");
     static const char* kBarNames[] = {"POWER", "SPEED", "ARMOUR"};
     for (int i = 0; i < 3; ++i) {
-        const float y = 262.f - 44 * i;  // clear of the name and line under the figure
-        MakeText(c, std::string("BarLabel") + std::to_string(i), kBottomRight, {-385, y}, {130, 36},
-                 kBarNames[i], 26);
-        MakeImage(c, "BarBack" + std::to_string(i), kBottomRight, {-170, y}, {240, 18},
+        const float y = 294.f - 44 * i;
+        MakeText(c, std::string("BarLabel") + std::to_string(i), kBottomRight, {-345, y}, {130, 36},
+                 kBarNames[i], 24);
+        MakeImage(c, "BarBack" + std::to_string(i), kBottomRight, {-150, y}, {240, 18},
                   Color{0.2f, 0.2f, 0.25f, 1});
-        ui::Image* bar = MakeImage(c, "Bar" + std::to_string(i), kBottomRight, {-290, y}, {240, 18}, kAccent);
+        ui::Image* bar = MakeImage(c, "Bar" + std::to_string(i), kBottomRight, {-270, y}, {240, 18}, kAccent);
         auto* rt = bar->GetComponent<ui::RectTransform>();
         rt->pivot = {0, 0.5f};  // grows from its left end
         bar->node().SetLocalScale({MMainMenu::kTommyBars[i], 1, 1});
         menu->myslider.push_back(bar);
     }
-    MakeButton(c, "RateUs", kTopRight, {-100, -145}, {170, 80}, "RATE US", Call(menu, &MMainMenu::RateUS));
-    MakeButton(c, "MoreApps", kTopRight, {-100, -235}, {170, 80}, "MORE", Call(menu, &MMainMenu::MoreApps));
-    MakeButton(c, "PrivacyPolicy", kTopRight, {-100, -325}, {170, 80}, "PRIVACY", Call(menu, &MMainMenu::PrivacyPolicy));
+    menukit::Button(c, "RateUs", kTopRight, {-115, -150}, {210, 76}, "RATE US", "star", Call(menu, &MMainMenu::RateUS));
+    menukit::Button(c, "MoreApps", kTopRight, {-115, -236}, {210, 76}, "MORE", "apps",
+                    Call(menu, &MMainMenu::MoreApps));
+    menukit::Button(c, "PrivacyPolicy", kTopRight, {-115, -322}, {210, 76}, "PRIVACY", "shield",
+                    Call(menu, &MMainMenu::PrivacyPolicy));
 
-    // The large view of one character with its own select button.
+    // The large view of one character with its own select button: the figure itself, larger,
+    // on the stage.
     Entity* big = MakePanel(root, "BigCharacterPanel");
     menu->bigCharacterPanel = big->GetComponent<ui::CanvasGroup>();
-    auto bigView = [&](const std::string& name, const MMainMenu::Blurb& blurb, Color color, void (MMainMenu::*pick)()) {
+    auto bigView = [&](const std::string& name, const MMainMenu::Blurb& blurb, Entity* figure, void (MMainMenu::*pick)()) {
         Entity* v = MakePanel(&big->node(), "Big" + name, kStretch, {}, {}, false);
-        // Under the title; the name and the line under the portrait, as in the carousel.
-        MakeImage(&v->node(), "Portrait", kCenter, {0, 40}, {260, 360}, color);
-        ui::Text* label = MakeText(&v->node(), "Name", kBottom, {0, 184}, {420, 48}, blurb.name, 38,
-                                   Color{1, 0.85f, 0.3f, 1});
+        auto* shown = v->AddComponent<ShownWith>();
+        shown->figure = figure;
+        shown->makesRoom = {tommy, spider};
+        // Under the figure's feet, as in the carousel.
+        MakeImage(&v->node(), "NamePlate", kBottom, {0, 164}, {620, 92}, Color{0.05f, 0.05f, 0.09f, 0.8f}, "card")
+            ->raycastTarget = false;
+        ui::Text* label = MakeText(&v->node(), "Name", kBottom, {0, 184}, {420, 48}, blurb.name, 38, kGold);
         label->fontStyle = ui::FontStyle::Bold;
         MakeText(&v->node(), "Line", kBottom, {0, 144}, {600, 32}, blurb.line, 24, Color{0.9f, 0.9f, 0.95f, 1});
-        MakeButton(&v->node(), "Select" + name, kBottom, {0, 70}, {260, 80}, "SELECT", Call(menu, pick), kAccent);
+        menukit::Button(&v->node(), "Select" + name, kBottom, {0, 70}, {280, 80}, "PLAY AS " + std::string(blurb.name),
+                        "check", Call(menu, pick), Style::Main);
         v->SetActive(false);
         return v;
     };
-    menu->tommyCharacter = bigView("Tommy", MMainMenu::kTommy, {0.93f, 0.55f, 0.2f, 1}, &MMainMenu::SelectTommy);
-    menu->meganCharacter = bigView("Megan", MMainMenu::kMegan, {0.85f, 0.25f, 0.55f, 1}, &MMainMenu::SelectMegan);
+    menu->tommyCharacter = bigView("Tommy", MMainMenu::kTommy, bigTommy, &MMainMenu::SelectTommy);
+    menu->meganCharacter = bigView("Megan", MMainMenu::kMegan, bigMegan, &MMainMenu::SelectMegan);
     big->SetActive(false);
     menu->bigCharacterSelection = big;
 
-    // The mode panel: the tutorial and career buttons slide in from the screen's edges.
+    // The mode panel: the tutorial and career cards slide in from the screen's edges.
     Entity* modes = MakePanel(root, "ModeSelection");
     MakeImage(&modes->node(), "Shade", kStretch, {}, {}, kShade);
+    modes->AddComponent<menukit::PanelEntrance>()->seconds = 0.35f;
     auto* ms = modes->AddComponent<ModeSelection>();
     ms->mainMenu = menu;
     ms->bigCharacterSelection = big;
-    ui::Button* tut = MakeButton(&modes->node(), "TutorialButton", {{0, 0.5f}, {0, 0.5f}}, {-200, 110}, {280, 90},
-                                 "TUTORIAL", Call(ms, &ModeSelection::LoadTutorial));
-    ui::Button* career = MakeButton(&modes->node(), "CareerButton", {{1, 0.5f}, {1, 0.5f}}, {200, -10}, {280, 90},
-                                    "CAREER", Call(ms, &ModeSelection::LoadGamePlay));
+    ui::Button* tut = menukit::Card(&modes->node(), "TutorialButton", {{0, 0.5f}, {0, 0.5f}}, {-200, 115}, {380, 140},
+                                    "TUTORIAL", "Learn to run, fight, drive and fly", "jump",
+                                    Call(ms, &ModeSelection::LoadTutorial));
+    ui::Button* career = menukit::Card(&modes->node(), "CareerButton", {{1, 0.5f}, {1, 0.5f}}, {200, -45},
+                                       {380, 140}, "CAREER", "The story: the dealers' missions", "flag",
+                                       Call(ms, &ModeSelection::LoadGamePlay));
     ms->tutorialButton = tut->GetComponent<ui::RectTransform>();
     ms->careerButton = career->GetComponent<ui::RectTransform>();
-    ui::Button* play = MakeButton(&modes->node(), "PlayButton", kBottom, {0, 90}, {300, 90}, "PLAY",
-                                  Call(menu, &MMainMenu::StartGame), kAccent);
-    play->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.1f;
+    ui::Button* play = menukit::Card(&modes->node(), "PlayButton", kBottom, {0, 95}, {400, 130}, "PLAY",
+                                     "Free play in the city", "city", Call(menu, &MMainMenu::StartGame), Style::Main);
+    play->entity().AddComponent<ScaleAnimation>()->scaleUp = 1.06f;
     // Under the balance and the settings bar, which stay on top of every screen.
-    MakeButton(&modes->node(), "GoBack", kTopLeft, {110, -150}, {180, 80}, "< BACK", Call(menu, &MMainMenu::GoBack));
-    MakeButton(&modes->node(), "BackToCharacter", kTopLeft, {310, -150}, {200, 80}, "CHARACTER",
-               Call(ms, &ModeSelection::GoBackToBigCharacter));
-    MakeButton(&modes->node(), "Close", kTopRight, {-60, -150}, {90, 80}, "X", Call(ms, &ModeSelection::LetsGoBack));
+    menukit::Button(&modes->node(), "GoBack", kTopLeft, {110, -150}, {180, 76}, "BACK", "back",
+                    Call(menu, &MMainMenu::GoBack));
+    menukit::Button(&modes->node(), "BackToCharacter", kTopLeft, {320, -150}, {220, 76}, "CHARACTER", "person",
+                    Call(ms, &ModeSelection::GoBackToBigCharacter));
+    menukit::Button(&modes->node(), "Close", kTopRight, {-60, -150}, {90, 76}, "", "close",
+                    Call(ms, &ModeSelection::LetsGoBack));
     modes->SetActive(false);
     menu->modeSelection = modes;
 
     // Always on top of the screens: the balance, the settings and quit buttons, and their popups.
-    BuildCoins(root);
-    MakeButton(root, "SettingsButton", kTopRight, {-95, -55}, {160, 80}, "SETTINGS", OpenChild(root, "SettingsPanel"));
-    MakeButton(root, "QuitButton", kTopRight, {-230, -55}, {90, 80}, "QUIT", OpenChild(root, "ExitDialog"));
+    coinsmanger* coins = BuildCoins(root);
+    menukit::Button(root, "SettingsButton", kTopRight, {-110, -55}, {200, 80}, "SETTINGS", "gear",
+                    OpenChild(root, "SettingsPanel"));
+    menukit::Button(root, "QuitButton", kTopRight, {-290, -55}, {140, 80}, "QUIT", "power",
+                    OpenChild(root, "ExitDialog"));
+    BuildCoinsPopups(root, coins);
     BuildSettings(root);
     BuildExitDialog(root);
     BuildHelpOverlay(w);

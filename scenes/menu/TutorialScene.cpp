@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/openworld/OpenWorld.h"
 #include "scenes/openworld/UiKit.h"
+#include "scenes/menu/TutorialHints.h"
 
 namespace cr {
 using namespace uikit;
@@ -21,7 +22,10 @@ using namespace uikit;
 namespace {
 // Nearly opaque: a new hint covers the one before it.
 constexpr Color kHintColor{0.05f, 0.05f, 0.08f, 0.95f};
-constexpr Color kAccent{0.95f, 0.6f, 0.1f, 0.9f};
+constexpr Color kAccent{0.95f, 0.6f, 0.1f, 1};
+constexpr Color kCardColor{0.1f, 0.11f, 0.16f, 1};
+constexpr Color kTitleBar{0.2f, 0.24f, 0.36f, 1};
+constexpr Color kGold{1, 0.85f, 0.3f, 1};
 
 // One step of the tutorial: a line of advice (for a touch screen, and for keys and a mouse) and
 // the HUD buttons it brings up.
@@ -30,15 +34,16 @@ struct Step {
     const char* text;
     const char* keysText;
     std::vector<const char*> buttons;  // under the HUD's on-foot "PlayerControls"
+    const char* pointsAt = "";         // the HUD control the hint rings and points an arrow at
 };
 const Step kSteps[] = {
     {"Hint_Move", "Drag on the left of the screen to walk, on the right to look around",
      "W A S D (or the arrows) walk, the mouse looks around", {}},
-    {"Hint_Jump", "JUMP leaps over fences and cars", "SPACE leaps over fences and cars", {"JumpButton"}},
-    {"Hint_Gun", "GUN picks the next weapon", "Q or TAB picks the next weapon", {"GunButton"}},
-    {"Hint_Fire", "Hold FIRE to shoot", "Hold the left mouse button (or F) to shoot", {"FireButton"}},
+    {"Hint_Jump", "JUMP leaps over fences and cars", "SPACE leaps over fences and cars", {"JumpButton"}, "JumpButton"},
+    {"Hint_Gun", "GUN picks the next weapon", "Q or TAB picks the next weapon", {"GunButton"}, "GunButton"},
+    {"Hint_Fire", "Hold FIRE to shoot", "Hold the left mouse button (or F) to shoot", {"FireButton"}, "FireButton"},
     {"Hint_Vehicles", "Walk up to any vehicle and tap ENTER to take it",
-     "Walk up to any vehicle and press E to take it (F1 shows every key)", {}},
+     "Walk up to any vehicle and press E to take it (F1 shows every key)", {}, "ActionButton"},
 };
 
 // A line that tells of the screen's buttons on a touch screen and of the keys elsewhere.
@@ -77,11 +82,13 @@ void BuildTutorial(World& w) {
     tutorial->delay = kFirstDelay;
     tutorial->delays = kDelays;
 
-    // Every hint comes up in one place under the wanted stars, over the one before it. They
-    // take no touches, so the stick and the buttons still work under them.
+    // Every hint comes up in one place under the wanted stars, in place of the one before it,
+    // with a ring round the control it names and an arrow pointing at it. They take no
+    // touches, so the stick and the buttons still work under them.
+    std::vector<Ref<Entity>> shown;
     for (const Step& step : kSteps) {
         Entity* hint = MakePanel(root, step.name, kTop, {0, -270}, {660, 96}, false);
-        MakeImage(&hint->node(), "Back", kStretch, {}, {}, kHintColor)->raycastTarget = false;
+        MakeImage(&hint->node(), "Back", kStretch, {}, {}, kHintColor, "card")->raycastTarget = false;
         ui::Text* text = MakeText(&hint->node(), "Text", kStretch, {}, {-30, 0}, step.text, 26);
         text->raycastTarget = false;
         auto* device = hint->AddComponent<DeviceHint>();
@@ -94,8 +101,23 @@ void BuildTutorial(World& w) {
                 n->entity().SetActive(false);
                 reveal->objs.push_back(&n->entity());
             }
+        auto* pointer = hint->AddComponent<HintPointer>();
+        pointer->targetName = step.pointsAt;
+        pointer->earlier = shown;
+        if (*step.pointsAt) {
+            ui::Image* ring = MakeImage(root, std::string(step.name) + "Ring", kCenter, {}, {100, 100}, kAccent, "ring");
+            ring->raycastTarget = false;
+            ring->entity().SetActive(false);
+            ui::Image* arrow =
+                MakeImage(root, std::string(step.name) + "Arrow", kCenter, {}, {56, 56}, kAccent, "arrow-right");
+            arrow->raycastTarget = false;
+            arrow->entity().SetActive(false);
+            pointer->ring = ring->GetComponent<ui::RectTransform>();
+            pointer->arrow = arrow;
+        }
         hint->SetActive(false);
         tutorial->controls.push_back(hint);
+        shown.push_back(hint);
     }
 
     Entity* finish = MakePanel(root, "Finish", kCenter, {0, -60}, {320, 90}, false);
@@ -107,13 +129,15 @@ void BuildTutorial(World& w) {
     tutorial->controls.push_back(finish);
 
     // The welcome card: the hints start coming once the player has read it.
-    Entity* welcome = MakePanel(root, "TutorialWelcome", kCenter, {0, 0}, {620, 300});
-    MakeImage(&welcome->node(), "Back", kStretch, {}, {}, kHintColor);
-    ui::Text* title = MakeText(&welcome->node(), "Title", kTop, {0, -60}, {560, 60}, "WELCOME TO THE CITY", 34);
+    Entity* welcome = MakePanel(root, "TutorialWelcome", kCenter, {0, 40}, {520, 300});
+    MakeImage(&welcome->node(), "Back", kStretch, {}, {}, kCardColor, "card");
+    MakeImage(&welcome->node(), "TitleBar", {{0, 1}, {1, 1}}, {0, -40}, {0, 80}, kTitleBar, "card");
+    ui::Text* title = MakeText(&welcome->node(), "Title", kTop, {0, -40}, {480, 60}, "WELCOME TO THE CITY", 34, kGold);
+    title->fontStyle = ui::FontStyle::Bold;
     auto* glow = title->entity().AddComponent<MAlphaAnimation>();
     glow->rect = title->GetComponent<ui::RectTransform>();
     glow->to = 0.4f;
-    MakeText(&welcome->node(), "Text", kCenter, {0, 32}, {560, 60}, "A few tips and the streets are yours", 26);
+    MakeText(&welcome->node(), "Text", kCenter, {0, 32}, {480, 60}, "A few tips and the streets are yours", 26);
     ui::Button* start = MakeButton(&welcome->node(), "StartTutorial", kBottom, {0, 60}, {240, 80}, "START",
                                    nullptr, kAccent);
     start->onClick.Add(&start->entity(), [tref = Ref<MTutorial>(tutorial), wref = Ref<Entity>(welcome)] {
@@ -121,7 +145,8 @@ void BuildTutorial(World& w) {
         if (Entity* e = wref.get()) e->SetActive(false);
     });
     // An arrow bobbing over the start button.
-    ui::Text* arrow = MakeText(&welcome->node(), "Arrow", kBottom, {0, 125}, {60, 40}, "v", 30, kAccent);
+    ui::Image* arrow = MakeImage(&welcome->node(), "Arrow", kBottom, {0, 125}, {40, 40}, kAccent, "arrow-down");
+    arrow->raycastTarget = false;
     arrow->entity().AddComponent<MUpDownAnimation>()->yValue = 140;
 }
 

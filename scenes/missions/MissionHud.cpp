@@ -7,6 +7,8 @@
 #include "missions/MOutOfTimeDialog.h"
 #include "missions/MPauseDialog.h"
 #include "missions/ScreenIndicator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/graphics/Camera.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/missions/MissionScene.h"
+#include "scenes/missions/UiMoment.h"
 
 namespace cr {
 namespace {
@@ -22,10 +25,16 @@ namespace {
 // Layout in canvas units of the 1280x720 reference screen.
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Color kShade{0, 0, 0, 0.6f};
-// Opaque enough that the scene under a dialog never shows through its buttons.
-constexpr Color kButton{0.1f, 0.1f, 0.12f, 0.94f};
+// Opaque: the scene under a dialog never shows through its box or its buttons.
+constexpr Color kButton{0.17f, 0.21f, 0.31f, 1};
+constexpr Color kMainButton{0.92f, 0.52f, 0.1f, 1};  // the dialog's main action
+constexpr Color kBox{0.1f, 0.11f, 0.16f, 1};
+constexpr Color kTitleBar{0.2f, 0.24f, 0.36f, 1};
 constexpr Color kGold{1, 0.85f, 0.2f, 1};
+constexpr Color kWasted{0.9f, 0.12f, 0.1f, 1};
 constexpr Vec2 kButtonSize{260, 80};
+// The dialogs' box: its buttons stand from y = 40 (the main action) down to -230 (KEYS);
+constexpr Vec2 kBoxAt{0, -72}, kBoxSize{640, 456};  // its title clear of the mission clock
 
 Entity* Element(Node* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
     Entity* e = parent->entity().world().CreateEntity(name, parent);
@@ -46,15 +55,27 @@ ui::Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, cons
     return t;
 }
 
-void Button(Node* parent, const std::string& name, Vec2 pos, const std::string& label, std::function<void()> fn) {
-    Entity* e = Element(parent, name, kCentre, kCentre, pos, kButtonSize);
+void Button(Node* parent, const std::string& name, Vec2 pos, const std::string& label, std::function<void()> fn,
+            bool main = false) {
+    Entity* e = Element(parent, name, kCentre, kCentre, pos, main ? Vec2{540, 80} : kButtonSize);
     auto* bg = e->AddComponent<ui::Image>();
-    bg->color = kButton;
+    bg->color = main ? kMainButton : kButton;
     bg->sprite = "button";
     e->AddComponent<ui::Button>()->onClick.Add(e, std::move(fn));
     auto* t = Element(&e->node(), "Label", {0, 0}, {1, 1}, {}, {})->AddComponent<ui::Text>();
     t->text = label;
     t->fontSize = 26;
+    t->fontStyle = ui::FontStyle::Bold;
+    t->raycastTarget = false;
+}
+
+ui::Image* Picture(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
+                   const std::string& sprite) {
+    auto* img = Element(parent, name, kCentre, kCentre, pos, size)->AddComponent<ui::Image>();
+    img->color = color;
+    img->sprite = sprite;
+    img->raycastTarget = false;
+    return img;
 }
 
 /// A full-screen dialog panel, faded by its own group (starting transparent), closed.
@@ -63,20 +84,44 @@ Entity* DialogPanel(Node* canvas, const std::string& name, const std::string& ti
     d->AddComponent<ui::CanvasGroup>()->alpha = 0;
     auto* shade = Element(&d->node(), "Shade", {0, 0}, {1, 1}, {}, {})->AddComponent<ui::Image>();
     shade->color = kShade;
-    // At the top, above the wanted stars that show through the shade.
-    auto* t = Element(&d->node(), "Title", {0.5f, 1}, {0.5f, 1}, {0, -90}, {800, 80})->AddComponent<ui::Text>();
+    // An opaque box under a title bar, readable over any street.
+    Picture(&d->node(), "Box", kBoxAt, kBoxSize, kBox, "card");
+    const Vec2 bar{kBoxAt.x, kBoxAt.y + kBoxSize.y * 0.5f - 32};
+    Picture(&d->node(), "TitleBar", bar, {kBoxSize.x, 64}, kTitleBar, "card");
+    auto* t = Element(&d->node(), "Title", kCentre, kCentre, bar, {kBoxSize.x - 40, 60})->AddComponent<ui::Text>();
     t->text = title;
-    t->fontSize = 52;
+    t->fontSize = 40;
+    t->fontStyle = ui::FontStyle::Bold;
+    t->color = kGold;
     return d;
+}
+
+// The title of a dialog as a moment: it lands from large with a band opening behind it.
+UiMoment* MakeMoment(Entity* dialog, Color color, float fromScale, const ClipPtr& sting) {
+    Node* d = &dialog->node();
+    Node* title = d->Find("Title");
+    Node* bar = d->Find("TitleBar");
+    if (!title || !bar) return nullptr;
+    title->entity().GetComponent<ui::Text>()->color = color;
+    auto* m = title->entity().AddComponent<UiMoment>();
+    m->fromScale = fromScale;
+    m->band = &bar->entity();
+    m->sting = sting;
+    if (sting) m->audio = dialog->AddComponent<AudioSource>();
+    return m;
 }
 
 /// A button calling `op` on the dialog component, named after the operation.
 template <class D>
-void OpButton(D* dialog, const std::string& name, Vec2 pos, const std::string& label, void (D::*op)()) {
+void OpButton(D* dialog, const std::string& name, Vec2 pos, const std::string& label, void (D::*op)(),
+              bool main = false) {
     Ref<D> ref(dialog);
-    Button(&dialog->node(), name, pos, label, [ref, op] {
-        if (D* d = ref.get()) (d->*op)();
-    });
+    Button(
+        &dialog->node(), name, pos, label,
+        [ref, op] {
+            if (D* d = ref.get()) (d->*op)();
+        },
+        main);
 }
 
 // Placeholders of the same names straight under the canvas go, so scripts find one of each.
@@ -101,7 +146,16 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     auto* passedGroup = passedTitle->AddComponent<ui::CanvasGroup>();
     passedGroup->alpha = 0;
     passedGroup->blocksRaycasts = false;  // play goes on under the banner
-    Label(&passedTitle->node(), "Title", {0, 20}, {900, 90}, "MISSION PASSED", 60, kGold);
+    // A dark band across the screen behind the words, opening from the middle.
+    Entity* band = Element(&passedTitle->node(), "Band", {0, 0.5f}, {1, 0.5f}, {0, 0}, {0, 190});
+    auto* bandImage = band->AddComponent<ui::Image>();
+    bandImage->color = Color{0.04f, 0.04f, 0.08f, 0.78f};
+    bandImage->raycastTarget = false;
+    ui::Text* passedWords = Label(&passedTitle->node(), "Title", {0, 20}, {900, 90}, "MISSION PASSED", 60, kGold);
+    passedWords->fontStyle = ui::FontStyle::Bold;
+    auto* passedMoment = passedWords->entity().AddComponent<UiMoment>();
+    passedMoment->fromScale = 2.f;
+    passedMoment->band = band;
     auto* banner = passed->AddComponent<MMissionPassed>();
     banner->missionPassedText = passedGroup;
     banner->rewardText = Label(&passed->node(), "RewardText", {0, -60}, {400, 60}, "", 40, kGold);
@@ -112,7 +166,7 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     Entity* oot = DialogPanel(hudCanvas, "OutOfTimeDialog", "OUT OF TIME");
     auto* ootDialog = oot->AddComponent<MOutOfTimeDialog>();
     ootDialog->cGroup = oot->GetComponent<ui::CanvasGroup>();
-    OpButton(ootDialog, "GetMoreTime", {0, 40}, "+3:00  WATCH AD", &MOutOfTimeDialog::GetMoreTime);
+    OpButton(ootDialog, "GetMoreTime", {0, 40}, "+3:00  WATCH AD", &MOutOfTimeDialog::GetMoreTime, true);
     OpButton(ootDialog, "Restart", {-140, -50}, "RESTART", &MOutOfTimeDialog::Restart);
     OpButton(ootDialog, "CloseDialog", {140, -50}, "GIVE UP", &MOutOfTimeDialog::CloseDialog);
     OpButton(ootDialog, "GoHome", {0, -140}, "MENU", &MOutOfTimeDialog::GoHome);
@@ -124,10 +178,11 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     dummy->AddComponent<Camera>();
     dummy->SetActive(false);
     Entity* dead = DialogPanel(hudCanvas, "DeadDialog", "WASTED");
+    MakeMoment(dead, kWasted, 2.2f, ClipLibrary::Get("Wasted"));
     auto* deadDialog = dead->AddComponent<MDeadDialog>();
     deadDialog->cGroup = dead->GetComponent<ui::CanvasGroup>();
     deadDialog->DummyCamera = dummy;
-    OpButton(deadDialog, "RefillHealth", {0, 40}, "REVIVE  WATCH AD", &MDeadDialog::RefillHealth);
+    OpButton(deadDialog, "RefillHealth", {0, 40}, "REVIVE  WATCH AD", &MDeadDialog::RefillHealth, true);
     OpButton(deadDialog, "Restart", {-140, -50}, "RESTART", &MDeadDialog::Restart);
     OpButton(deadDialog, "CloseDialog", {140, -50}, "GIVE UP", &MDeadDialog::CloseDialog);
     OpButton(deadDialog, "GoHome", {0, -140}, "MENU", &MDeadDialog::GoHome);
@@ -138,7 +193,7 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     Entity* pause = DialogPanel(hudCanvas, "PauseDialog", "PAUSED");
     auto* pauseDialog = pause->AddComponent<MPauseDialog>();
     pauseDialog->cGroup = pause->GetComponent<ui::CanvasGroup>();
-    OpButton(pauseDialog, "ResumeGam", {0, 40}, "RESUME", &MPauseDialog::ResumeGam);
+    OpButton(pauseDialog, "ResumeGam", {0, 40}, "RESUME", &MPauseDialog::ResumeGam, true);
     OpButton(pauseDialog, "Restart", {-140, -50}, "RESTART", &MPauseDialog::Restart);
     OpButton(pauseDialog, "CloseDialog", {140, -50}, "END MISSION", &MPauseDialog::CloseDialog);
     OpButton(pauseDialog, "GoHome", {0, -140}, "MENU", &MPauseDialog::GoHome);
@@ -151,7 +206,9 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     pause->SetActive(false);
     Ref<Entity> pauseRef(pause);
     Entity* pauseButton = Element(hudCanvas, "PauseButton", {0, 1}, {0, 1}, {60, -55}, {80, 80});
-    pauseButton->AddComponent<ui::Image>()->color = kButton;
+    auto* pauseImage = pauseButton->AddComponent<ui::Image>();
+    pauseImage->color = kButton;
+    pauseImage->sprite = "button";
     pauseButton->AddComponent<ui::Button>()->onClick.Add(pauseButton, [pauseRef] {
         if (Entity* p = pauseRef.get()) p->SetActive(true);
     });

@@ -10,6 +10,7 @@
 #include "platform/character/DriveAbility.h"
 #include "platform/character/Health.h"
 #include "platform/character/ItemSets.h"
+#include "platform/character/MeleeAbility.h"
 #include "platform/character/ShootableWeapon.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/scene/World.h"
@@ -49,22 +50,24 @@ FigurePose* BuildFigure(Entity& root, const char* name, FigureUse use) {
     return pose;
 }
 
-Entity* Gun(Entity& hands, const std::string& name, float damage, float rate, float range, int magazine,
-            Color color, Vec3 size) {
+// A gun of the player's in "Hands": the shots go from the camera, so only its model (which his
+// hands carry and aim) and the flash at the model's muzzle are seen.
+HeldItem Gun(Entity& hands, const std::string& name, float damage, float rate, float range, int magazine,
+             Color color, Grip grip, float length) {
     Entity* gun = hands.world().CreateEntity(name, &hands.node());
     gun->node().SetLocalPosition({0.3f, 1.25f, 0.45f});
-    gun->AddComponent<MeshRenderer>(MeshKind::Box, size, color);
+    HeldItem item = AddGunModel(*gun, grip, length, color);
     auto* w = gun->AddComponent<ShootableWeapon>();
     w->damage = damage;
     w->fireRate = rate;
     w->range = range;
     w->magazineSize = magazine;
-    Entity* flash = hands.world().CreateEntity("MuzzleFlash", &gun->node());
-    flash->node().SetLocalPosition({0, 0, size.z * 0.5f + 0.1f});
+    Entity* flash = hands.world().CreateEntity("MuzzleFlash", &item.model->node());
+    flash->node().SetLocalPosition({0, 0, length * 0.5f + 0.08f});
     flash->AddComponent<MeshRenderer>(MeshKind::Sphere, Vec3{0.18f, 0.18f, 0.18f}, Color{1, 0.85f, 0.3f, 1});
     flash->SetActive(false);
     w->muzzleFlash = flash;
-    return gun;
+    return item;
 }
 
 // The player's body as it is drawn: standing, or lying face down once he is dead with his
@@ -110,18 +113,18 @@ void BuildPlayer(Entity& root, const char* name) {
     // Guns: 0 fists, 1 and 2 the pistol, 3 the rifle, 4 the sniper rifle, held in "Hands".
     Entity& hands = *root.world().CreateEntity("Hands", &figure->node());
     auto* sets = root.AddComponent<ItemSetManager>();
-    Entity* pistol = Gun(hands, "Pistol", 20, 3, 60, 12, Color{0.15f, 0.15f, 0.15f, 1}, {0.12f, 0.18f, 0.4f});
-    Entity* rifle = Gun(hands, "Rifle", 14, 9, 120, 30, Color{0.25f, 0.22f, 0.18f, 1}, {0.12f, 0.16f, 0.9f});
-    Entity* sniper = Gun(hands, "Sniper", 100, 0.8f, 400, 5, Color{0.1f, 0.2f, 0.12f, 1}, {0.1f, 0.14f, 1.2f});
+    const HeldItem pistol = Gun(hands, "Pistol", 20, 3, 60, 12, Color{0.15f, 0.15f, 0.15f, 1}, Grip::Pistol, 0.24f);
+    const HeldItem rifle = Gun(hands, "Rifle", 14, 9, 120, 30, Color{0.25f, 0.22f, 0.18f, 1}, Grip::Shoulder, 0.85f);
+    const HeldItem sniper = Gun(hands, "Sniper", 100, 0.8f, 400, 5, Color{0.1f, 0.2f, 0.12f, 1}, Grip::Scoped, 1.15f);
     // Its scope: zooming with it looks through the sniper field of view, the model hidden.
-    sniper->AddComponent<MSniperRifle>()->sniperRenderer = sniper->GetComponent<MeshRenderer>();
+    sniper.gun->AddComponent<MSniperRifle>()->sniperRenderer = sniper.model->GetComponent<MeshRenderer>();
     pose->held = {pistol, rifle, sniper};
     sets->itemSets = {
         {"Fists", {}},
-        {"Pistol", {pistol}},
-        {"Pistol", {pistol}},
-        {"Rifle", {rifle}},
-        {"Sniper", {sniper}},
+        {"Pistol", {pistol.gun}},
+        {"Pistol", {pistol.gun}},
+        {"Rifle", {rifle.gun}},
+        {"Sniper", {sniper.gun}},
     };
     root.AddComponent<EquipAbility>();
 
@@ -135,6 +138,8 @@ void BuildPlayer(Entity& root, const char* name) {
     auto* body = root.AddComponent<PlayerBody>();
     body->figure = &figure->node();
     body->hands = &hands;
+    // With the fists (item set 0) FIRE punches.
+    root.AddComponent<MeleeAbility>();
 }
 
 }  // namespace

@@ -322,9 +322,9 @@ void BuildOfficer(Entity& root) {
     Mesh(*cap, MeshKind::Box, {0.07f, 0.06f, 0.02f}, kBadge)->center = {0, 0, 0.18f};
     Entity* badge = Child(*f.figure, "Badge", {0.12f, 1.52f, 0.14f});
     Mesh(*badge, MeshKind::Box, {0.07f, 0.08f, 0.02f}, kBadge);
-    // Held in both hands in front of the chest: shots leave on his centre line, along his
-    // facing, so they meet a target he faces.
-    const HeldGun gun = BuildHeldGun(f, "Pistol", {0, 1.3f, 0.45f}, {0.12f, 0.18f, 0.4f}, 0.3f, 0.18f);
+    // The gun stays level on his centre line, so shots leave along his facing and meet a target
+    // he faces; his hands carry its pistol model low and aim it in both hands while he shoots.
+    const HeldGun gun = BuildHeldGun(f, "Pistol", {0, 1.3f, 0.45f}, Grip::Pistol, 0.24f, 0.3f, 0.18f);
 
     AddBodyCollider(root)->SetEnabled(false);  // on once he is out of the car
     auto* agent = AddWalkingAgent(root, kOfficerWalkSpeed, 1);

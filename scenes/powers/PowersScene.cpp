@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/figures/Body.h"
+#include "scenes/figures/FigurePose.h"
 #include "scenes/flight/FlyingVehicles.h"
 #include "scenes/ground/GroundVehicles.h"
 #include "scenes/vehicles/VehicleScene.h"
@@ -118,11 +119,9 @@ AvatarParts BuildAvatar(World& w, const std::string& name, const BodyLook& look)
     AvatarParts a{};
     a.root = w.CreateEntity(name);
     Entity& r = *a.root;
-    // The character himself, casting: both arms held out in front, where the glows are.
+    // The character himself, casting: his pose follows the power's clip.
     Entity* figure = w.CreateEntity("Figure", &r.node());
-    BodyParts body = BuildBody(*figure, look);
-    for (Entity* arm : {body.armL, body.armR})
-        if (arm) arm->node().SetLocalEulerAngles({-80, 0, 0});
+    AddFigurePose(r, BuildBody(*figure, look), look.scale);
     r.AddComponent<Animator>(AvatarController());
     r.AddComponent<UltiHandler>();
     a.blastHand = HandGlow(r, "BlastHand", {0.45f, 1.2f, 0.3f}, 0.5f, {1, 0.85f, 0.2f, 1});
@@ -260,19 +259,31 @@ MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const 
     Entity* shade = Element(&d->node(), "Shade", kCenter, {}, {1280, 720});
     Stretch(shade);
     shade->AddComponent<ui::Image>()->color = {0, 0, 0, 0.6f};
-    Label(&d->node(), "Title", {0.5f, 1}, {0, -90}, {700, 70}, "WATCH A VIDEO FOR A REWARD", 34);
+    // An opaque box under a title bar, as every dialog of the game.
+    auto* box = Element(&d->node(), "Box", kCenter, {0, -25}, {1000, 420})->AddComponent<ui::Image>();
+    box->color = {0.1f, 0.11f, 0.16f, 1};
+    box->sprite = "card";
+    box->raycastTarget = false;
+    auto* bar = Element(&d->node(), "TitleBar", kCenter, {0, 153}, {1000, 64})->AddComponent<ui::Image>();
+    bar->color = {0.2f, 0.24f, 0.36f, 1};
+    bar->sprite = "card";
+    bar->raycastTarget = false;
+    ui::Text* title = Label(&d->node(), "Title", kCenter, {0, 153}, {900, 60}, "WATCH A VIDEO FOR A REWARD", 34);
+    title->color = {1, 0.85f, 0.2f, 1};
+    title->fontStyle = ui::FontStyle::Bold;
     auto* cheats = d->AddComponent<MyCheatsSystem>();
     cheats->cheatdialouge = d;
     Ref<MyCheatsSystem> ref(cheats);
     const char* rewards[] = {"Car", "Bike", "JetPack", "Heli", "Powers", "Tank"};
     for (int i = 0; i < 6; ++i) {
+        // The rewards are the dialog's main actions.
         ui::Button* b = Button(&d->node(), rewards[i], kCenter, {-375.f + 150.f * i, 20}, {130, 110}, rewards[i],
-                               {0.15f, 0.15f, 0.2f, 0.9f});
+                               {0.92f, 0.52f, 0.1f, 1});
         b->onClick.Add(&b->entity(), [ref, i] {
             if (auto* c = ref.get()) c->watchad(i);
         });
     }
-    ui::Button* close = Button(&d->node(), "CloseDialog", kCenter, {0, -170}, {200, 80}, "CLOSE", {0.5f, 0.1f, 0.1f, 0.9f});
+    ui::Button* close = Button(&d->node(), "CloseDialog", kCenter, {0, -170}, {200, 80}, "CLOSE", {0.17f, 0.21f, 0.31f, 1});
     close->onClick.Add(&close->entity(), [ref] {
         if (auto* c = ref.get()) c->CloseCheatDialog();
     });

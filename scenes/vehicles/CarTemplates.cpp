@@ -17,6 +17,7 @@
 #include "traffic/TrafficPauseOnPlayer.h"
 #include "vehicles/CarControllerDriveSource.h"
 #include "vehicles/CarDriveSource.h"
+#include "vehicles/CarDriveSteps.h"
 
 namespace cr {
 
@@ -26,6 +27,8 @@ namespace {
 constexpr int kLeftCarLayer = 10;
 // How far ahead of the bumper the traffic sensor reaches, and how far beyond each side, units.
 constexpr float kSensorReach = 3.f;
+static_assert(TrafficPauseOnPlayer::kHeardLayers & (1u << car_drive::kDrivenLayer),
+              "a traffic sensor hears the vehicle the player drives");
 constexpr float kSensorSideMargin = 1.2f;
 
 struct BodyShape {
@@ -115,6 +118,7 @@ void MakeTrafficCarDrivable(Entity& vehicle) {
     // to it, so the car stays stopped while the player walks from its bonnet to the door.
     auto* sensor = car.AddComponent<BoxCollider>();
     sensor->SetTrigger(true);
+    sensor->SetExcludeLayers(~TrafficPauseOnPlayer::kHeardLayers);
     const float front = body.size.z * 0.5f + kSensorReach, back = -body.size.z * 0.1f;
     sensor->SetSize({body.size.x + 2.f * kSensorSideMargin, body.size.y, front - back});
     sensor->SetCenter(body.center + Vec3{0, 0, (front + back) * 0.5f});

@@ -92,6 +92,20 @@ TEST_F(CommandLine, TimeScaleAndSecondsLimit) {
     EXPECT_NE(v.out.find("cityrush "), std::string::npos);
 }
 
+TEST_F(CommandLine, ALoadPastAPausedDialogStartsTheNextSceneRunning) {
+    // The pause dialog stops time and sound; `load` jumps past its RESUME. A scale set on purpose
+    // is kept.
+    Outcome r = Game("--scene OpenWorld -e \"wait 2; tap PauseButton; frames 200; state time; "
+                     "load MainMenu; wait 1; state time; timescale 2; load OpenWorld; wait 1; state time\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> t = r.Sections("time");
+    ASSERT_EQ(t.size(), 3u) << r.out;
+    EXPECT_EQ(t[0]["timeScale"], 0.0) << r.out;
+    EXPECT_EQ(t[1]["timeScale"], 1.0) << r.out;
+    EXPECT_GT(t[1]["volume"].get<double>(), 0.0) << r.out;
+    EXPECT_EQ(t[2]["timeScale"], 2.0) << r.out;
+}
+
 TEST_F(CommandLine, KillsMakeThePlayerWantedAndDistanceEndsTheChase) {
     Outcome r = Game("--scene OpenWorld -e \"wait 1; cheat kills 2; wait 11; state police; "
                      "cheat kills 3; wait 11; state police; wait 6; state police; "

@@ -92,9 +92,9 @@ TEST_F(Controls, TheMenuAndTheTutorialAreLaidOutForFingersAtEverySize) {
                         // The large view's interstitial holds the menu until it is closed; the mode
                         // panel then comes in a second later and slides its buttons in.
                         "tap Character_Tommy; wait 1; " + all + "tap SelectTommy; wait 1.5; ad close; wait 3; " +
-                        all + "key F1 down; " + all + "\"");
+                        all + "key F1 down; " + all + "key F1 up; wait 0.3; rate show; wait 0.5; " + all + "\"");
     ASSERT_EQ(menu.code, 0) << menu.out;
-    ExpectLaidOutWell(menu, 7);
+    ExpectLaidOutWell(menu, 8);
     Outcome tutorial = Game("--scene Tutorial -e \"wait 1; " + all + "tap StartTutorial; wait 8; " + all +
                             "wait 20; " + all + "\"");
     ASSERT_EQ(tutorial.code, 0) << tutorial.out;
@@ -136,6 +136,58 @@ TEST_F(Controls, WithoutATouchScreenTheTutorialNamesTheKeys) {
     EXPECT_NE(textOf(drawn[1]).find("W A S D"), std::string::npos) << r.out;
     EXPECT_NE(textOf(drawn[2]).find("press E"), std::string::npos) << r.out;
     EXPECT_NE(textOf(drawn[2]).find("F1"), std::string::npos) << r.out;
+}
+
+// Each hint rings the control it names and points an arrow at it from a side where the arrow
+// covers no other button; the hint before it makes way.
+TEST_F(Controls, TheTutorialsHintsRingAndPointAtTheControlTheyName) {
+    struct Case {
+        const char* wait;  // after START: until the hint is up
+        const char* hint;
+        const char* control;
+    };
+    const Case cases[] = {{"7", "Hint_Jump", "JumpButton"}, {"11", "Hint_Gun", "GunButton"}, {"15", "Hint_Fire", "FireButton"}};
+    int arrows = 0;
+    for (const char* size : {"1280 720", "1024 768", "800 480"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(size) + " " + c.hint);
+            std::string w(size);
+            Outcome r = Game("--scene Tutorial --width " + w.substr(0, w.find(' ')) + " --height " +
+                             w.substr(w.find(' ') + 1) + " -e \"wait 1; tap StartTutorial; wait " + c.wait +
+                             "; state touchable; drawn " + c.hint + "Ring; drawn " + c.hint + "Arrow; drawn Hint_Move\"");
+            ASSERT_EQ(r.code, 0) << r.out;
+            const std::vector<nlohmann::json> touchable = r.Sections("touchable"), drawn = r.Sections("drawn");
+            ASSERT_EQ(touchable.size(), 1u);
+            ASSERT_EQ(drawn.size(), 3u) << r.out;
+            nlohmann::json control;
+            for (const nlohmann::json& b : touchable[0])
+                if (b["name"] == c.control) control = b["rect"];
+            ASSERT_TRUE(control.is_array()) << "the hint's control is not up: " << touchable[0].dump();
+            ASSERT_EQ(drawn[0].size(), 1u) << drawn[0].dump();
+            const nlohmann::json ring = drawn[0][0]["rect"];
+            auto f = [](const nlohmann::json& rect, int i) { return rect[i].get<float>(); };
+            // The ring goes round the whole control.
+            EXPECT_LE(f(ring, 0), f(control, 0)) << ring.dump() << control.dump();
+            EXPECT_LE(f(ring, 1), f(control, 1)) << ring.dump() << control.dump();
+            EXPECT_GE(f(ring, 0) + f(ring, 2), f(control, 0) + f(control, 2)) << ring.dump() << control.dump();
+            EXPECT_GE(f(ring, 1) + f(ring, 3), f(control, 1) + f(control, 3)) << ring.dump() << control.dump();
+            // Where there is an arrow, it lies over no other button.
+            if (!drawn[1].empty()) {
+                ++arrows;
+                const nlohmann::json arrow = drawn[1][0]["rect"];
+                for (const nlohmann::json& b : touchable[0]) {
+                    if (b["name"] == c.control) continue;
+                    const nlohmann::json q = b["rect"];
+                    const bool apart = f(arrow, 0) + f(arrow, 2) <= f(q, 0) || f(q, 0) + f(q, 2) <= f(arrow, 0) ||
+                                       f(arrow, 1) + f(arrow, 3) <= f(q, 1) || f(q, 1) + f(q, 3) <= f(arrow, 1);
+                    EXPECT_TRUE(apart) << "the arrow covers " << b.dump() << ": " << arrow.dump();
+                }
+            }
+            EXPECT_TRUE(drawn[2].empty()) << "the first hint stayed: " << drawn[2].dump();
+        }
+    }
+    // Boxed in by buttons all round, a control keeps its ring alone; most have room for one.
+    EXPECT_GE(arrows, 5);
 }
 
 TEST_F(Controls, TheLayoutCheckFindsWhatIsWrongAndTheCommandLineSizesTheScreen) {

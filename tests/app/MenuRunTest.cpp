@@ -132,4 +132,61 @@ TEST_F(MenuRun, TheTitleGreetsFromTheBootToTheLoadingPanelAndTheCarouselNamesIts
     EXPECT_GT(after, before) << "the bar stood still through the load";
 }
 
+// The showroom shows the carousel's character, turning, and the large view the figure of the
+// character it offers; a character picked there stays on the stage behind the mode panel.
+TEST_F(MenuRun, TheStageShowsTheFigureOfTheCharacterOnOffer) {
+    Outcome r = Game("--scene MainMenu -e \"ad fill off; wait 1; state showroom; wait 1; state showroom; "
+                     "tap SwitchCharacter; wait 0.2; state showroom; tap SwitchCharacter; tap Character_Megan; wait 0.5; "
+                     "state showroom; tap SelectMegan; wait 1.5; state showroom\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(Errors(r), std::vector<std::string>{}) << r.out;
+    std::vector<nlohmann::json> s = r.Sections("showroom");
+    ASSERT_EQ(s.size(), 5u) << r.out;
+    const char* expected[] = {"Tommy", "Tommy", "RopeHero", "BigMeganFigure", "BigMeganFigure"};
+    for (size_t i = 0; i < s.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(s[i].size(), 1u) << "one figure on the stage at a time: " << s[i].dump();
+        EXPECT_EQ(s[i][0]["name"], expected[i]);
+        EXPECT_GT(s[i][0]["shapes"].get<int>(), 10) << "the figure is not drawn whole: " << s[i].dump();
+    }
+    const float turned = std::fabs(s[1][0]["yaw"].get<float>() - s[0][0]["yaw"].get<float>());
+    EXPECT_GT(std::min(turned, 360 - turned), 5.f) << "the figure stands still: " << s[0].dump() << s[1].dump();
+}
+
+// A button is drawn pressed in (darker, a little smaller) while a finger holds it, and as before
+// once the finger lets go over it, which also clicks it.
+TEST_F(MenuRun, AButtonLooksPressedWhileAFingerHoldsIt) {
+    Outcome where = Game("--scene MainMenu -e \"wait 1; state touchable\"");
+    nlohmann::json rect;
+    const std::vector<nlohmann::json> touchable = where.Sections("touchable");
+    ASSERT_EQ(touchable.size(), 1u) << where.out;
+    for (const nlohmann::json& b : touchable[0])
+        if (b["name"] == "SettingsButton") rect = b["rect"];
+    ASSERT_TRUE(rect.is_array()) << where.out;
+    const int x = int(rect[0].get<float>() + rect[2].get<float>() / 2), y = int(rect[1].get<float>() + rect[3].get<float>() / 2);
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    Outcome r = Game("--scene MainMenu -e \"wait 1; drawn SettingsButton; touch down 7 " + at +
+                     "; wait 0.3; drawn SettingsButton; touch up 7 " + at + "; wait 0.1; drawn SettingsButton; state ui\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(Errors(r), std::vector<std::string>{}) << r.out;
+    std::vector<nlohmann::json> d = r.Sections("drawn");
+    ASSERT_EQ(d.size(), 3u) << r.out;
+    auto plate = [](const nlohmann::json& drawn) {
+        for (const nlohmann::json& e : drawn)
+            if (e["name"] == "SettingsButton") return e;
+        return nlohmann::json();
+    };
+    const nlohmann::json up = plate(d[0]), held = plate(d[1]), again = plate(d[2]);
+    ASSERT_FALSE(up.is_null() || held.is_null() || again.is_null()) << r.out;
+    auto brightness = [](const nlohmann::json& e) {
+        return e["color"][0].get<float>() + e["color"][1].get<float>() + e["color"][2].get<float>();
+    };
+    EXPECT_LT(brightness(held), brightness(up) * 0.8f) << held.dump() << up.dump();
+    EXPECT_LT(held["rect"][2].get<float>(), up["rect"][2].get<float>());
+    EXPECT_EQ(again["color"], up["color"]);
+    EXPECT_EQ(again["rect"], up["rect"]);
+    const nlohmann::json ui = r.Sections("ui").at(0);
+    EXPECT_NE(std::find(ui.begin(), ui.end(), "SettingsPanel"), ui.end()) << "letting go did not click: " << ui.dump();
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // player's walk getting round what stands in its way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,34 @@ TEST_F(OpenWorldLife, ASlowDeviceThinsTheTrafficAndAFastOneKeepsIt) {
         ASSERT_EQ(t.size(), 2u) << r.out;
         EXPECT_EQ(t[0]["amount"], tc.amountAt16);
         EXPECT_EQ(t[1]["amount"], tc.amountAt21);
+    }
+}
+
+// The car's sensor hears the player in its way (and nothing of the traffic round it): standing
+// in front of its bumper he holds it where it is; beside it, out of its sensor, it drives off.
+TEST_F(OpenWorldLife, ATrafficCarStopsForThePlayerInItsWayAndDrivesPastHimBeside) {
+    struct Case {
+        const char* where;
+        bool held;
+    };
+    for (const Case tc : {Case{" ahead", true}, Case{"", false}}) {
+        SCOPED_TRACE(tc.held ? "in its way" : "beside it");
+        Outcome r = Play(std::string("wait 3; teleportnear trafficcar") + tc.where +
+                         "; wait 0.5; state traffic; wait 2; state traffic");
+        ASSERT_EQ(r.code, 0) << r.out;
+        std::vector<nlohmann::json> t = r.Sections("traffic");
+        ASSERT_EQ(t.size(), 2u) << r.out;
+        ASSERT_TRUE(t[0]["nearest"].is_object() && t[1]["nearest"].is_object()) << r.out;
+        const float before = t[0]["nearest"]["distance"].get<float>();
+        const float after = t[1]["nearest"]["distance"].get<float>();
+        std::vector<float> a = t[0]["nearest"]["position"], b = t[1]["nearest"]["position"];
+        const float moved = std::hypot(a[0] - b[0], a[2] - b[2]);
+        if (tc.held) {
+            EXPECT_LT(before, 4.5f) << r.out;
+            EXPECT_LT(moved, 0.1f) << "it stands still before him: " << r.out;
+        } else {
+            EXPECT_GT(moved + std::fabs(after - before), 5.f) << "it drives off: " << r.out;
+        }
     }
 }
 

@@ -214,12 +214,15 @@ TEST_F(WindowRun, TheGalleryPicturesEveryThingOnceAndEachLooksLikeNoOther) {
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("gallery: wrote ", 0) == 0) names.push_back(line.substr(15));
     for (const char* expected :
-         {"tommy", "megan", "ropehero", "pedestrian", "officer", "gang-member", "sedan", "hatchback", "taxi",
+         {"tommy", "megan", "ropehero", "pedestrian", "people-poses", "officer", "gang-member", "sedan",
+          "hatchback", "taxi",
           "van", "sports", "police-car", "bicycle", "motorcycle", "tank", "armed-tank", "helicopter", "jet",
           "jetpack", "prop-cone", "prop-wreck", "effect-muzzle-flash", "effect-tracer", "effect-hit-wall",
           "effect-hit-body", "effect-explosion", "effect-wreck-smoke", "effect-rocket-trail",
           "effect-nitro-flame", "effect-fire-ball", "effect-spirit-bomb", "effect-ulti", "effect-skid-dust",
-          "city-street", "city-above"}) {
+          "city-street", "city-above", "screen-boot", "screen-menu", "screen-menu-megan", "screen-menu-modes",
+          "screen-loading", "screen-rate", "screen-tutorial-hint", "screen-pause", "screen-wasted",
+          "screen-mission-passed", "screen-out-of-time", "screen-menu-4x3", "screen-wasted-4x3"}) {
         const std::string path = out + "/" + expected + ".png";
         EXPECT_NE(std::find(names.begin(), names.end(), path), names.end()) << expected << " not listed\n" << r.out;
     }
@@ -227,13 +230,18 @@ TEST_F(WindowRun, TheGalleryPicturesEveryThingOnceAndEachLooksLikeNoOther) {
     for (const std::string& path : names) {
         pictures.push_back(Load(path));
         const Picture& p = pictures.back();
-        ASSERT_EQ(p.w, 640) << path;
+        // The screens also at 4:3, as high and narrower.
+        const bool narrow = path.size() > 8 && path.compare(path.size() - 8, 8, "-4x3.png") == 0;
+        ASSERT_EQ(p.w, narrow ? 480 : 640) << path;
         ASSERT_EQ(p.h, 360) << path;
         // Not one flat colour: the sky, the floor and the thing on it.
         Picture flat = p;
         for (size_t i = 0; i + 3 < flat.rgba.size(); i += 4)
             for (int c = 0; c < 3; ++c) flat.rgba[i + size_t(c)] = p.rgba[size_t(c)];
-        EXPECT_GT(ChangedShare(p, flat), 0.2f) << path << " is blank";
+        // A screen may be mostly its dark backdrop (the boot, the loading panel): its title and
+        // bar still show.
+        const bool screen = path.find("/screen-") != std::string::npos;
+        EXPECT_GT(ChangedShare(p, flat), screen ? 0.02f : 0.2f) << path << " is blank";
     }
     for (size_t i = 0; i < pictures.size(); ++i)
         for (size_t j = i + 1; j < pictures.size(); ++j)
@@ -241,3 +249,59 @@ TEST_F(WindowRun, TheGalleryPicturesEveryThingOnceAndEachLooksLikeNoOther) {
 }
 
 }  // namespace
+
+// A dialog's box is opaque: inside it, wherever none of its buttons, words or title bar lie,
+// the screenshot shows the box's own colour and nothing of the street behind, while the street
+// keeps moving (time runs behind the dead dialog). Its main action stands out in its own colour.
+TEST_F(WindowRun, ADialogsBoxHidesTheSceneBehindItAndItsMainActionStandsOut) {
+#ifndef CITYRUSH_TEST_WINDOWED
+    GTEST_SKIP() << "this build of the game opens no window";
+#endif
+    const std::string a = dir + "/dead1.png", b = dir + "/dead2.png";
+    Outcome r = Windowed("--scene OpenWorld --seconds 40 -e \"ad fill off; wait 2; cheat die; wait 1.6; drawn DeadDialog; "
+                         "screenshot " + a + "; wait 1; screenshot " + b + "; quit\"");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> drawn = r.Sections("drawn");
+    ASSERT_EQ(drawn.size(), 1u) << r.out;
+    nlohmann::json box, mainAction, other;
+    std::vector<nlohmann::json> inside;
+    for (const nlohmann::json& e : drawn[0]) {
+        if (e["name"] == "Box") box = e["rect"];
+        else if (e["name"] != "Shade") inside.push_back(e["rect"]);
+        if (e["name"] == "RefillHealth") mainAction = e["rect"];
+        if (e["name"] == "Restart") other = e["rect"];
+    }
+    ASSERT_TRUE(box.is_array() && mainAction.is_array() && other.is_array()) << drawn[0].dump();
+    for (const std::string& path : {a, b}) {
+        SCOPED_TRACE(path);
+        const Picture pic = Load(path);
+        ASSERT_GT(pic.w, 0);
+        // Clear of the plate's rounded corners, its darker lip along the bottom and the light
+        // along its top.
+        const float bh = box[3].get<float>();
+        const int x0 = int(box[0].get<float>()) + 20, y0 = int(box[1].get<float>() + bh * 0.06f) + 8;
+        const int x1 = int(box[0].get<float>() + box[2].get<float>()) - 20;
+        const int y1 = int(box[1].get<float>() + bh) - 40;
+        auto covered = [&](int x, int y) {
+            for (const nlohmann::json& q : inside) {
+                const float qx = q[0].get<float>(), qy = q[1].get<float>();
+                if (x >= qx - 4 && x <= qx + q[2].get<float>() + 4 && y >= qy - 4 && y <= qy + q[3].get<float>() + 4)
+                    return true;
+            }
+            return false;
+        };
+        int seen = 0, through = 0;
+        const unsigned char* ref = nullptr;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                if (covered(x, y)) continue;
+                const unsigned char* p = &pic.rgba[(size_t(pic.h - 1 - y) * size_t(pic.w) + size_t(x)) * 4];
+                if (!ref) ref = p;
+                ++seen;
+                if (std::abs(p[0] - ref[0]) + std::abs(p[1] - ref[1]) + std::abs(p[2] - ref[2]) > 6) ++through;
+            }
+        EXPECT_GT(seen, 5000) << "too little of the box is bare to judge";
+        EXPECT_EQ(through, 0) << "the scene shows through the box at " << through << " of " << seen << " pixels";
+        EXPECT_GT(Difference(pic.Mean(mainAction), pic.Mean(other)), 0.3f) << "REVIVE looks like RESTART";
+    }
+}

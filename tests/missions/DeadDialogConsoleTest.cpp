@@ -78,3 +78,35 @@ TEST_F(DeadDialogConsole, EveryButtonOfTheDeathScreenLeadsBackToPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// "WASTED" lands as a moment: the word comes in large and settles to its size within a second,
+// the title bar opening behind it, and its sting is heard although the death screen silences
+// the rest of the game.
+TEST_F(DeadDialogConsole, WastedLandsWithItsStingThroughTheSilence) {
+    Outcome r = Play("ad fill off; wait 1.5; cheat die; frames 2; drawn DeadDialog; state audio; wait 1.2; "
+                     "drawn DeadDialog; state audio");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::vector<nlohmann::json> drawn = r.Sections("drawn"), audio = r.Sections("audio");
+    ASSERT_EQ(drawn.size(), 2u) << r.out;
+    ASSERT_EQ(audio.size(), 2u) << r.out;
+    auto rect = [](const nlohmann::json& d, const char* name) {
+        for (const nlohmann::json& e : d)
+            if (e["name"] == name) return e["rect"];
+        return nlohmann::json();
+    };
+    const nlohmann::json earlyTitle = rect(drawn[0], "Title"), lateTitle = rect(drawn[1], "Title");
+    const nlohmann::json earlyBar = rect(drawn[0], "TitleBar"), lateBar = rect(drawn[1], "TitleBar");
+    ASSERT_FALSE(earlyTitle.is_null() || lateTitle.is_null() || earlyBar.is_null() || lateBar.is_null()) << r.out;
+    EXPECT_GT(earlyTitle[3].get<float>(), lateTitle[3].get<float>() * 1.5f) << "WASTED did not come in large";
+    EXPECT_LT(earlyBar[2].get<float>(), lateBar[2].get<float>() * 0.5f) << "the title bar did not open";
+    for (const nlohmann::json& a : audio) EXPECT_TRUE(Has(a["heard"], "Wasted")) << a.dump();
+    EXPECT_GT(audio[0]["peak"].get<float>(), 0.05f) << "the sting is silent: " << audio[0].dump();
+    // Settled: the word at its size, the bar across the box.
+    const nlohmann::json box = rect(drawn[1], "Box");
+    ASSERT_FALSE(box.is_null());
+    EXPECT_NEAR(lateBar[2].get<float>(), box[2].get<float>(), 1.f);
+}
+
+}  // namespace

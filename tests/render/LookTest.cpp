@@ -65,8 +65,12 @@ protected:
         o.width = 640;
         o.height = 360;
         o.quality = quality;
+        if (!window_.Open(o)) return {};
+        return Again(name);
+    }
+    // The next frames in the window already open (what it keeps between frames in use).
+    Frame Again(const std::string& name) {
         Frame f;
-        if (!window_.Open(o)) return f;
         for (int i = 0; i < 3; ++i) {
             if (!window_.ProcessEvents(world_)) return f;
             world_.Step(1.f / 60);
@@ -149,6 +153,61 @@ TEST_F(LookTest, LaneMarkingsShowOnTheRoadAndNotOnTheLawn) {
     EXPECT_GT(onRoad, 1000) << "edge lines, lane lines and the centre line";
     EXPECT_GT(yellowOnRoad, 200) << "the centre line is yellow";
     EXPECT_EQ(onPark, 0);
+}
+
+// The city's shapes are merged into batches: a building moved, built or pulled down shows where
+// it is now, in the frame itself, and the merged lawn and road keep their looks.
+TEST_F(LookTest, MergedStaticShapesAreDrawnWhereTheyAreNow) {
+    TopCamera();
+    auto still = [&](const char* name, Vec3 at, MeshKind kind, Vec3 size, Color c, MeshPattern p) {
+        Entity* e = world_.CreateEntity(name);
+        e->node().SetPosition(at);
+        auto* mr = e->AddComponent<MeshRenderer>(kind, size, c);
+        mr->pattern = p;
+        mr->SetStatic(true);
+        return e;
+    };
+    still("Road", {-8, 0, 0}, MeshKind::Plane, {14, 1, 40}, {0.25f, 0.25f, 0.27f, 1}, MeshPattern::Road);
+    still("Park", {8, 0, 0}, MeshKind::Plane, {14, 1, 40}, {0.33f, 0.5f, 0.23f, 1}, MeshPattern::Grass);
+    Entity* kiosk = still("Kiosk", {-6, 1, 0}, MeshKind::Box, {3, 2, 3}, {0.9f, 0.1f, 0.1f, 1}, MeshPattern::None);
+    auto red = [](const Frame& f, bool left) {
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = left ? 0 : 340; x < (left ? 300 : f.w); ++x) {
+                Color c = f.At(x, y);
+                n += c.r > 0.5f && c.g < 0.2f && c.b < 0.2f;
+            }
+        return n;
+    };
+    auto markings = [](const Frame& f, bool left) {
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = left ? 0 : 340; x < (left ? 300 : f.w); ++x) {
+                Color c = f.At(x, y);
+                n += (c.r > 0.6f && c.g > 0.6f && c.b > 0.55f) || (c.r > 0.55f && c.g > 0.45f && c.b < 0.3f);
+            }
+        return n;
+    };
+    Frame f = Draw(WindowQuality::High, "first.png");
+    ASSERT_EQ(f.w, 640);
+    EXPECT_GT(red(f, true), 500) << "the kiosk on the road";
+    EXPECT_EQ(red(f, false), 0);
+    EXPECT_GT(markings(f, true), 800) << "lane markings on the merged road";
+    EXPECT_EQ(markings(f, false), 0) << "none on the merged lawn";
+
+    kiosk->node().SetPosition({6, 1, 0});
+    f = Again("moved.png");
+    EXPECT_EQ(red(f, true), 0) << "nothing left where it stood";
+    EXPECT_GT(red(f, false), 500) << "on the lawn now";
+
+    Entity* shop = still("Shop", {-6, 1, 0}, MeshKind::Box, {3, 2, 3}, {0.9f, 0.1f, 0.1f, 1}, MeshPattern::None);
+    world_.Destroy(kiosk);
+    f = Again("rebuilt.png");
+    EXPECT_GT(red(f, true), 500) << "a new shop on the road";
+    EXPECT_EQ(red(f, false), 0) << "the kiosk pulled down";
+    world_.Destroy(shop);
+    f = Again("gone.png");
+    EXPECT_EQ(red(f, true) + red(f, false), 0);
 }
 
 TEST_F(LookTest, HighQualitySmoothsTheStairStepsOfEdges) {

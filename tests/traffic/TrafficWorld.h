@@ -85,6 +85,13 @@ inline SlotCensus Census(MTSTrafficSpawner& s) {
                 fail(i, "is on the road but switched off");
         }
     }
+    // What the per-frame and per-step loops walk: exactly the slots whose far flag is off.
+    std::vector<uint32_t> unflagged;
+    for (size_t i = 0; i < s.trafficCarsFarIndexes.size(); ++i)
+        if (!s.trafficCarsFarIndexes[i]) unflagged.push_back(uint32_t(i));
+    if (c.error.empty() && s.slotsOnRoad() != unflagged)
+        c.error = "the list of slots on the road (" + std::to_string(s.slotsOnRoad().size()) +
+                  ") is not the slots whose far flag is off (" + std::to_string(unflagged.size()) + ")";
     return c;
 }
 

@@ -185,6 +185,49 @@ TEST_P(Worker, TenMinutesOfPlayKeepEverySlotInOneConditionAndTheCountRight) {
     EXPECT_GT(vanished, 150);
 }
 
+// A pool of 200 with 12 on the road: the cars on the road are stepped, the parked ones are not,
+// and a car put back on the road after the player walked off drives like the rest.
+TEST_P(Worker, ABigPoolStepsTheCarsOnTheRoadOnly) {
+    MakeTown(8, 8, 70.f);
+    world.workerPace().SetStepped(true);
+    MTSTrafficSpawner* s = Spawner({35, 0, 35}, [](MTSTrafficSpawner& sp) {
+        sp.refreshTime = 0.005f;
+        sp.totalAmountOfCars = 200;
+        sp.amount = 12;
+    });
+    auto steps = [&] {
+        std::vector<uint64_t> out;
+        for (auto& slot : s->trafficCars) out.push_back(slot.load() ? slot.load()->movingSteps() : 0);
+        return out;
+    };
+    auto check = [&](const char* when) {
+        Frames(30);  // the far check parks the cars the start-up scattered; the ring refills
+        const std::vector<uint64_t> before = steps();
+        std::vector<bool> farBefore;
+        for (auto& flag : s->trafficCarsFarIndexes) farBefore.push_back(flag);
+        Frames(60);
+        const std::vector<uint64_t> after = steps();
+        const SlotCensus c = Census(*s);
+        ASSERT_EQ(c.error, "") << when;
+        int driving = 0;
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (s->trafficCarsFarIndexes[i] && farBefore[i]) {
+                EXPECT_EQ(after[i], before[i]) << when << ": parked slot " << i << " was stepped";
+            } else if (s->trafficCars[i].load()->aiEnabled() && after[i] > before[i]) {
+                ++driving;
+            }
+        }
+        EXPECT_GE(driving, 6) << when << ": of " << c.onRoad << " on the road";
+        EXPECT_LE(c.onRoad, 14) << when;
+    };
+    check("at the start");
+    // The player goes far off: the ring empties and fills round him with other cars.
+    s->node().SetPosition({455, 0, 455});
+    Frames(240);
+    check("after the move");
+    EXPECT_GT(s->respawns(), 12u);
+}
+
 TEST_F(TrafficWorld, AFreeRunningWorkerSleepsBetweenFixedSteps) {
     if (ProcessorCount() < 2) GTEST_SKIP() << "one processor: no worker";
     MakeTown();

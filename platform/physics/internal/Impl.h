@@ -21,6 +21,14 @@ inline uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
 }
 
+/// Keeps out of Bullet's pair cache the pairs that could never touch: besides layers, two
+/// solid things nothing can push (static, kinematic: a kinematic body changing kind is put in
+/// the world again, so its pairs are looked at afresh). A city of parked and carried things
+/// would otherwise hold thousands of pairs that every step walks and throws away.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
 /// Bullet's dispatcher, told which object pairs are worth a narrow-phase test.
 class Dispatcher final : public btCollisionDispatcher {
 public:
@@ -58,6 +66,7 @@ struct Impl {
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
+    PairFilter pairFilter;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics;
     btEmptyShape emptyShape;
@@ -142,6 +151,8 @@ struct Impl {
     // --- filtering and contacts (PhysicsContacts.cpp) ---
     uint32_t Row(int layer) const { return layerRows[layer & 31]; }
     bool LayersCollide(int a, int b) const { return (Row(a) >> (b & 31)) & 1u; }
+    /// The layers a collider may touch: its layer's row less its own exclusions.
+    uint32_t MaskOf(const ColliderSlot& s) const { return Row(s.layer) & ~s.exclude; }
     bool ShouldCollide(const ColliderSlot& a, const ColliderSlot& b) const;
     bool Ignored(const ColliderSlot& a, const ColliderSlot& b) const;
     void CleanPairsOf(btCollisionObject* o);

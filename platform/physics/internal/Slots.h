@@ -56,6 +56,7 @@ struct ColliderSlot {
     Collider::Kind kind = Collider::Kind::Box;
     bool trigger = false;
     int layer = 0;
+    uint32_t exclude = 0;  // the collider's excludeLayers, read when it is placed
     size_t index = 0;  // in Impl::colliders
 
     // Shape, rebuilt when sizes or the node's scale change.

@@ -1,5 +1,5 @@
 // A gang member's figure as it is drawn: the legs swing while he moves, the hands hold his
-// rifle, and killed he falls onto his back while his collider stays upright.
+// rifle's model, and killed he falls onto his back while his collider stays upright.
 #include <cmath>
 
 #include "GangWorld.h"
@@ -45,17 +45,17 @@ TEST_F(GangFigure, LegsSwingWhileHeMovesAndStandStillWhenHeStops) {
     EXPECT_NEAR(pose->Foot(true).z, pose->Foot(false).z, 0.05f) << "stopped, he stands again";
 }
 
-TEST_F(GangFigure, BothHandsHoldTheRifleWhereverItIs) {
+TEST_F(GangFigure, BothHandsHoldTheRifleModelAndTheMuzzleStaysPut) {
     MEnemyAI* ai = Member({0, 0, 0});
     Entity& member = ai->entity();
     auto* pose = member.GetComponent<FigurePose>();
-    Node* rifle = Part(member, "Figure/Rifle");
-    ASSERT_NE(rifle, nullptr);
+    Node* model = Part(member, "Figure/Rifle/Model");
+    ASSERT_NE(model, nullptr);
     const Vec3 muzzleBefore = ai->shootPoint->position();
     Run(0.3f);
     for (bool left : {true, false})
-        EXPECT_LT(Distance(pose->Hand(left), rifle->position()), 0.3f) << (left ? "left" : "right");
-    EXPECT_EQ(Distance(ai->shootPoint->position(), muzzleBefore), 0) << "the pose never moves the gun";
+        EXPECT_LT(Distance(pose->Hand(left), model->position()), 0.3f) << (left ? "left" : "right");
+    EXPECT_EQ(Distance(ai->shootPoint->position(), muzzleBefore), 0) << "the pose never moves the gun itself";
 }
 
 TEST_F(GangFigure, KilledHeFallsOntoHisBackAndTheColliderStaysUpright) {

@@ -1,7 +1,8 @@
-// Item sets and the equip ability; the gun that shoots from the look source.
+// Item sets and the equip ability; the gun that shoots from the look source; the fists.
 #include "CharacterFixture.h"
 
 #include "platform/character/ItemSets.h"
+#include "platform/character/MeleeAbility.h"
 #include "platform/character/ShootableWeapon.h"
 #include "platform/log/Debug.h"
 
@@ -122,4 +123,39 @@ TEST_F(ItemsTest, MagazineEmptiesThenReloads) {
     Seconds(0.6f);
     EXPECT_FALSE(gun->isReloading());
     EXPECT_EQ(gun->bulletsLeft(), gun->magazineSize);
+}
+
+TEST_F(ItemsTest, EmptyHandsPunchWhatIsInReachLeftAndRightInTurnAndAGunInHandStopsThem) {
+    auto* fists = player->AddComponent<MeleeAbility>();
+    std::vector<int> sides;
+    CharacterEvents::Register(player, "OnPunch", &sides, std::function<void(int)>([&](int side) { sides.push_back(side); }));
+    Entity* target = world.CreateEntity("Pedestrian");
+    target->node().SetPosition({0, 0, 0.8f});
+    target->AddComponent<CapsuleCollider>()->SetCenter({0, 1, 0});
+    auto* targetHealth = target->AddComponent<Health>();
+    equip->StartEquipUnequip(0);
+    Seconds(0.3f);
+    Physics::SyncTransforms();
+
+    Input::SetButton(InputSource::Console, "fire", true);
+    Seconds(1);
+    Input::SetButton(InputSource::Console, "fire", false);
+    // A punch every 0.4 s while FIRE is held: the first at once, then at 0.4 and 0.8.
+    EXPECT_EQ(sides, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(fists->hitsLanded(), 3);
+    EXPECT_FLOAT_EQ(targetHealth->value(), 100 - 3 * fists->damage);
+    EXPECT_EQ(targetHealth->lastAttacker(), player);
+
+    // Out of reach, a punch still goes out and hits nothing.
+    target->node().SetPosition({0, 0, 3});
+    Physics::SyncTransforms();
+    Seconds(0.5f);
+    EXPECT_TRUE(fists->Punch());
+    EXPECT_EQ(fists->hitsLanded(), 3);
+
+    // With the pistol in hand FIRE shoots, and no punch is thrown.
+    equip->StartEquipUnequip(2);
+    Seconds(0.5f);
+    EXPECT_FALSE(fists->Punch());
+    CharacterEvents::Unregister(player, "OnPunch", &sides);
 }

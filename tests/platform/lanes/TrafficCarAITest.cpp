@@ -273,5 +273,30 @@ TEST(TrafficTown, FiftyVehiclesAndTwentyWalkersNeverLockUp) {
     }
 }
 
+TEST(SimpleVehicleWheels, TurnByTheDistanceCoveredAndKeepTheirOwnTurn) {
+    World world;
+    Entity* car = world.CreateEntity("Car");
+    auto* mover = car->AddComponent<SimpleVehicle>();
+    mover->wheelRadius = 0.5f;
+    Entity* front = world.CreateEntity("Front", &car->node());
+    Entity* rear = world.CreateEntity("Rear", &car->node());
+    front->node().SetLocalEulerAngles({0, 20, 0});  // turned, as the player left it
+    mover->wheels = {front, rear};
+    TrafficPose pose;
+    pose.rotation = Quat::Identity();
+    // 1.5 units in 30 moves: 3 radians, about 172 degrees of roll, through the half turn where
+    // the angles read back from a rotation swap their sides.
+    for (int i = 0; i <= 30; ++i) {
+        pose.position = {0, 0, 0.05f * float(i)};
+        mover->Move(pose);
+    }
+    const float roll = 1.5f / 0.5f * kRad2Deg;
+    for (auto [wheel, turn] : {std::pair{front, 20.f}, std::pair{rear, 0.f}}) {
+        const Quat q = wheel->node().localRotation(), e = Quat::Euler(roll, turn, 0);
+        EXPECT_GT(std::fabs(q.x * e.x + q.y * e.y + q.z * e.z + q.w * e.w), 0.9999f) << wheel->name;
+    }
+    EXPECT_NEAR(mover->speed(), 0.05f / Clock::kFixedDeltaTime, 1e-3f);
+}
+
 }  // namespace
 }  // namespace cr

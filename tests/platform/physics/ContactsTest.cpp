@@ -286,5 +286,61 @@ TEST_F(PhysicsContacts, MovingSensorOfAKinematicCarMeetsWhatItPasses) {
     EXPECT_EQ(carLog->Count("enter Walker"), 0);
 }
 
+TEST_F(PhysicsContacts, ExcludedLayersAreNeverTouchedButStillFound) {
+    // A car's sensor that listens to layers 0 and 11 only: the traffic on 10 passes through
+    // it unheard, the player on 0 or 11 is heard; a ray still finds the sensor.
+    struct Case {
+        int flyerLayer;
+        bool heard;
+    } cases[] = {{10, false}, {16, false}, {0, true}, {11, true}};
+    for (const Case& c : cases) {
+        Entity* sensor = Zone("Sensor", {0, 0, 0}, {2, 2, 2}, true);
+        sensor->GetComponent<BoxCollider>()->SetExcludeLayers(~(Physics::LayerBit(0) | Physics::LayerBit(11)));
+        auto* sensorLog = sensor->AddComponent<Recorder>();
+        Entity* flyer = Flyer("Flyer", {-3, 0, 0}, 5);
+        flyer->SetLayer(c.flyerLayer);
+        Steps(60);
+        EXPECT_EQ(sensorLog->Count("tenter Flyer"), c.heard ? 1 : 0) << "layer " << c.flyerLayer;
+        EXPECT_EQ(flyer->GetComponent<Recorder>()->Count("tenter Sensor"), c.heard ? 1 : 0);
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10));
+        EXPECT_EQ(hit.collider ? &hit.collider->entity() : nullptr, sensor);
+        world.DestroyImmediate(sensor);
+        world.DestroyImmediate(flyer);
+    }
+    // On a body's own collider, and set while it lies there: the ball falls through the shelf.
+    Entity* shelf = Box("Shelf", {0, 0, 0}, {4, 0.2f, 4}, 0, 5);
+    Entity* ball = Ball("Ball", {0, 0.6f, 0});
+    Steps(30);
+    EXPECT_GT(ball->node().position().y, 0.5f);
+    ball->GetComponent<SphereCollider>()->SetExcludeLayers(Physics::LayerBit(5));
+    Steps(30);
+    EXPECT_LT(ball->node().position().y, 0.f);
+    (void)shelf;
+}
+
+TEST_F(PhysicsContacts, ThingsNothingPushesMeetOnceOneOfThemMoves) {
+    // A kinematic car queued against another and standing on a static ramp: no pair between
+    // them while both are carried, but the one the player takes (dynamic now) rests on the
+    // ramp and a crash into the other is a contact.
+    Entity* ramp = Box("Ramp", {0, 0, 0}, {20, 0.2f, 4}, 0);
+    Entity* taken = Box("Taken", {0, 0.6f, 0}, {1, 1, 2});
+    Entity* queued = Box("Queued", {0, 0.6f, 2.05f}, {1, 1, 2});
+    taken->GetComponent<Rigidbody>()->SetKinematic(true);
+    queued->GetComponent<Rigidbody>()->SetKinematic(true);
+    auto* log = taken->AddComponent<Recorder>();
+    Steps(20);
+    EXPECT_EQ(physics().stats().touchingPairs, 0);
+    taken->GetComponent<Rigidbody>()->SetKinematic(false);
+    Steps(30);
+    EXPECT_NEAR(taken->node().position().y, 0.6f, 0.03f) << "it rests on the ramp";
+    EXPECT_EQ(log->Count("enter Ramp"), 1);
+    taken->GetComponent<Rigidbody>()->SetVelocity({0, 0, 4});
+    Steps(20);
+    EXPECT_EQ(log->Count("enter Queued"), 1);
+    EXPECT_LT(taken->node().position().z, 1.f) << "the queued car stopped it";
+    (void)ramp;
+}
+
 }  // namespace
 }  // namespace cr::test
