@@ -210,10 +210,13 @@ void Demo::Frame() {
         revivedAt_ = -1;
         if (plan && now >= nextRevive_) {
             auto panels = ui::ActivePanels(w);
-            if (std::find(panels.begin(), panels.end(), "DeadDialog") != panels.end() &&
-                DemoTour::Tap(app_, "RefillHealth")) {
-                console.Print("demo: dead; watching an ad to revive");
-                nextRevive_ = now + 10;
+            if (std::find(panels.begin(), panels.end(), "DeadDialog") != panels.end()) {
+                if (DemoTour::Tap(app_, "RefillHealth")) {
+                    console.Print("demo: dead; watching an ad to revive");
+                    nextRevive_ = now + 10;
+                } else {
+                    DemoTour::Tap(app_, "CheatsDialog/CloseDialog");  // the reward dialog in front of it
+                }
             }
         }
         return;

@@ -405,6 +405,7 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
     auto next = [&](int p) {
         phase_ = p;
         phaseStart_ = now;
+        noCarSince_ = now;
     };
     // The clock stops for the out-of-time dialog too (more time may be bought there): only a
     // clock stopped with no dialog up for a few seconds is a mission failed.

@@ -331,6 +331,7 @@ void DemoTour::Frame(Entity* player, const PlayerDescription& me,
     const double now = app_.world().clock().time();
     if (stepStart_ < 0) stepStart_ = now;
     Step& s = steps_[step_];
+    if (me.ride == "seated") taking_.reset();  // the next go for a vehicle is timed afresh
     Result r = s.run(player, me, now - stepStart_);
     if (rocketFired_) mark("a rocket");
     for (const std::string& m : marks_) mark(m);
