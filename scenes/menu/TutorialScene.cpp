@@ -71,6 +71,20 @@ public:
         if (a && a->activeSelf() != Input::touchScreen()) a->SetActive(Input::touchScreen());
     }
 };
+// The gun's name beside GUN goes with the button while the tutorial keeps it hidden (the names
+// are the button's neighbours, one shown at a time by the gun cycle, so they are dimmed, not
+// switched off).
+class GunNamesFollowTheButton : public Component {
+public:
+    Ref<Entity> button;
+    std::vector<Ref<ui::Text>> names;
+    void LateUpdate() override {
+        Entity* b = button.get();
+        const bool shown = b && b->activeInHierarchy();
+        for (Ref<ui::Text>& n : names)
+            if (ui::Text* t = n.get(); t && t->enabled() != shown) t->SetEnabled(shown);
+    }
+};
 // Seconds before the first hint, then between hints (the finish button comes last).
 constexpr float kFirstDelay = 2;
 const std::vector<float> kDelays = {0, 4, 4, 4, 5, 5};
@@ -96,6 +110,13 @@ void BuildTutorial(World& w) {
     // Every hint comes up in one place under the wanted stars, in place of the one before it,
     // with a ring round the control it names and an arrow pointing at it. They take no
     // touches, so the stick and the buttons still work under them.
+    if (Node* gun = controls ? controls->Find("GunButton") : nullptr) {
+        auto* follow = tutorialEntity->AddComponent<GunNamesFollowTheButton>();
+        follow->button = Ref<Entity>(&gun->entity());
+        for (int i = 0; i < 5; ++i)
+            if (Node* n = controls->Find("GunIcon" + std::to_string(i)))
+                if (auto* t = n->entity().GetComponent<ui::Text>()) follow->names.emplace_back(t);
+    }
     Entity* stickArea = MakePanel(root, "StickArea", kBottomLeft, {230, 220}, {150, 150}, false);
     tutorialEntity->AddComponent<StickAreaShown>()->area = Ref<Entity>(stickArea);
     std::vector<Ref<Entity>> shown;

@@ -216,6 +216,16 @@ TEST_F(Controls, TheWalkingHintRingsWhereTheThumbRestsOnATouchScreenOnly) {
     }
 }
 
+TEST_F(Controls, TheTutorialShowsTheGunsNameOnlyWithItsButton) {
+    Outcome r = Game("--scene Tutorial -e \"wait 1; tap StartTutorial; wait 3; drawn GunIcon4; drawn GunButton; "
+                     "wait 9; drawn GunIcon4; drawn GunButton\"");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::vector<nlohmann::json> drawn = r.Sections("drawn");
+    ASSERT_EQ(drawn.size(), 4u) << r.out;
+    EXPECT_TRUE(drawn[0].empty() && drawn[1].empty()) << r.out;
+    EXPECT_FALSE(drawn[2].empty() || drawn[3].empty()) << r.out;
+}
+
 TEST_F(Controls, TheLayoutCheckFindsWhatIsWrongAndTheCommandLineSizesTheScreen) {
     // At 800x480 from the command line, then a screen whose safe area is a narrow strip.
     Outcome r = Game("--width 800 --height 480 --scene OpenWorld -e \"wait 1; layout check; screen 200 100; "
