@@ -44,25 +44,65 @@ bool Same(const T& a, const T& b) {
 SceneCollector::SceneCollector() = default;
 SceneCollector::~SceneCollector() = default;
 
-void SceneCollector::GatherMeshes(World* world) {
-    for (auto& l : meshesByLayer_) l.clear();
-    const auto& live = MeshRenderer::AllLive();
-    meshCount_ = int(live.size());
-    for (MeshRenderer* mr : live) {
-        if (StaticBatches::Batched(*mr)) {
-            --meshCount_;
-            continue;
-        }
-        MeshEntry e;
-        e.renderer = mr;
-        e.node = &mr->node();
-        meshesByLayer_[size_t(mr->entity().layer() & 31)].push_back(e);
+void SceneCollector::AddMoving(Kept& kept, uint32_t liveIndex) {
+    MeshRenderer* mr = MeshRenderer::AllLive()[liveIndex];
+    if (StaticBatches::Batched(*mr)) return;
+    MeshEntry e;
+    e.renderer = mr;
+    e.node = &mr->node();
+    e.liveIndex = liveIndex;
+    e.layer = mr->entity().layer() & 31;
+    kept.entryOf[liveIndex] = int32_t(kept.moving.size());
+    kept.moving.push_back(e);
+}
+
+void SceneCollector::RemoveMoving(Kept& kept, uint32_t liveIndex) {
+    const int32_t at = kept.entryOf[liveIndex];
+    if (at < 0) return;
+    kept.entryOf[liveIndex] = -1;
+    if (size_t(at) + 1 != kept.moving.size()) {
+        kept.moving[size_t(at)] = kept.moving.back();
+        kept.entryOf[kept.moving[size_t(at)].liveIndex] = at;
     }
-    // Without a world to tell of changed layers, the next call gathers again.
-    meshesWorld_ = world;
-    meshesWorldVersion_ = world ? world->structureVersion() : 0;
-    meshesLiveVersion_ = MeshRenderer::LiveVersion();
-    meshesStaticVersion_ = MeshRenderer::StaticVersion();
+    kept.moving.pop_back();
+}
+
+void SceneCollector::SyncMoving(World* world) {
+    Kept& k = *kept_;
+    const auto& live = MeshRenderer::AllLive();
+    const auto& stamps = MeshRenderer::AllLiveStamps();
+    const uint64_t layers = world ? world->layerVersion() : 0;
+    // A world's layer version starts at a mark of its own in its high bits.
+    if (!world || world != k.meshesWorld || (layers >> 40) != (k.meshesLayerVersion >> 40) ||
+        MeshRenderer::StaticVersion() != k.meshesStaticVersion) {
+        k.moving.clear();
+        k.entryOf.assign(live.size(), -1);
+        for (uint32_t i = 0; i < live.size(); ++i) AddMoving(k, i);
+        k.stampsSeen.assign(stamps.begin(), stamps.end());
+        // Without a world to tell of changed layers, the next call gathers again.
+        k.meshesWorld = world;
+        k.meshesLayerVersion = layers;
+        k.meshesLiveVersion = MeshRenderer::LiveVersion();
+        k.meshesStaticVersion = MeshRenderer::StaticVersion();
+        ++k.meshGathers;
+        return;
+    }
+    if (MeshRenderer::LiveVersion() != k.meshesLiveVersion) {
+        // A place whose mark changed lost its shape; the ones gone first, then the ones come,
+        // so that a place that changed hands is never taken twice.
+        const uint32_t seen = uint32_t(k.stampsSeen.size()), now = uint32_t(live.size());
+        for (uint32_t i = 0; i < seen; ++i)
+            if (i >= now || stamps[i] != k.stampsSeen[i]) RemoveMoving(k, i);
+        k.entryOf.resize(now, -1);
+        for (uint32_t i = 0; i < now; ++i)
+            if (i >= seen || stamps[i] != k.stampsSeen[i]) AddMoving(k, i);
+        k.stampsSeen.assign(stamps.begin(), stamps.end());
+        k.meshesLiveVersion = MeshRenderer::LiveVersion();
+    }
+    if (layers != k.meshesLayerVersion) {
+        for (MeshEntry& e : k.moving) e.layer = e.renderer->entity().layer() & 31;
+        k.meshesLayerVersion = layers;
+    }
 }
 
 void SceneCollector::AddInstance(MeshKind kind, const Instance& in) {
@@ -78,15 +118,13 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
     stats_ = {};
     patterned_ = false;
     auto planes = FrustumPlanes(view.viewProjection);
-    if (!world || world != meshesWorld_ || world->structureVersion() != meshesWorldVersion_ ||
-        MeshRenderer::LiveVersion() != meshesLiveVersion_ || MeshRenderer::StaticVersion() != meshesStaticVersion_)
-        GatherMeshes(world);
+    SyncMoving(world);
     eye_ = view.eye;
     // The merged city: a cell at a time.
-    batches_->Sync(world ? world->structureVersion() : 0);
+    kept_->batches.Sync(world ? world->layerVersion() : 0);
     visibleCells_.clear();
     cellKeys_.clear();
-    const auto& cells = batches_->cells();
+    const auto& cells = kept_->batches.cells();
     for (uint32_t i = 0; i < cells.size(); ++i) {
         const BatchCell& cell = cells[i];
         if (!(view.cullingMask & (1u << cell.layer)) || !SphereVisible(planes, cell.center, cell.radius)) {
@@ -98,56 +136,50 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
     std::sort(cellKeys_.begin(), cellKeys_.end());
     for (const auto& k : cellKeys_) visibleCells_.push_back(k.second);
     stats_.cells = int(visibleCells_.size());
-    stats_.considered += meshCount_;
-    for (int layer = 0; layer < 32; ++layer) {
-        std::vector<MeshEntry>& entries = meshesByLayer_[size_t(layer)];
-        if (!(view.cullingMask & (1u << layer))) {
-            stats_.culled += int(entries.size());
+    std::vector<MeshEntry>& entries = kept_->moving;
+    stats_.considered += int(entries.size());
+    const size_t count = entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Thousands of shapes scattered in memory: ask for the ones a few steps ahead now,
+        // so that their loads overlap instead of stalling one after the other.
+        if (i + 8 < count) {
+            __builtin_prefetch(entries[i + 8].renderer);
+            __builtin_prefetch(entries[i + 8].node);
+        }
+        MeshEntry& e = entries[i];
+        MeshRenderer* mr = e.renderer;
+        if (!(view.cullingMask & (1u << e.layer)) || !mr->visible || mr->color.a <= 0.f) {
+            ++stats_.culled;
             continue;
         }
-        const size_t count = entries.size();
-        for (size_t i = 0; i < count; ++i) {
-            // Thousands of shapes scattered in memory: ask for the ones a few steps ahead now,
-            // so that their loads overlap instead of stalling one after the other.
-            if (i + 8 < count) {
-                __builtin_prefetch(entries[i + 8].renderer);
-                __builtin_prefetch(entries[i + 8].node);
-            }
-            MeshEntry& e = entries[i];
-            MeshRenderer* mr = e.renderer;
-            if (!mr->visible || mr->color.a <= 0.f) {
-                ++stats_.culled;
-                continue;
-            }
-            const uint32_t pose = e.node->poseVersion();
-            if (pose != e.poseVersion || mr->kind != e.kind || !Same(mr->size, e.size) ||
-                !Same(mr->center, e.center) || !Same(mr->rotation, e.rotation)) {
-                e.poseVersion = pose;
-                e.kind = mr->kind;
-                e.size = mr->size;
-                e.center = mr->center;
-                e.rotation = mr->rotation;
-                e.worldCenter = mr->WorldCenter();
-                e.worldRadius = mr->WorldRadius();
-                e.stretch = mr->CapsuleStretch();
-                e.model = mr->ShapeToWorld();
-            }
-            if (!SphereVisible(planes, e.worldCenter, e.worldRadius) ||
-                (view.movingReach > 0 && (e.worldCenter - view.eye).SqrLength() >
-                                             (view.movingReach + e.worldRadius) * (view.movingReach + e.worldRadius))) {
-                ++stats_.culled;
-                continue;
-            }
-            Instance in;
-            std::memcpy(in.model, e.model.m, sizeof in.model);
-            in.color[0] = mr->color.r;
-            in.color[1] = mr->color.g;
-            in.color[2] = mr->color.b;
-            in.color[3] = mr->color.a;
-            in.stretch = e.stretch;
-            in.pattern = float(mr->pattern);
-            AddInstance(mr->kind, in);
+        const uint32_t pose = e.node->poseVersion();
+        if (pose != e.poseVersion || mr->kind != e.kind || !Same(mr->size, e.size) ||
+            !Same(mr->center, e.center) || !Same(mr->rotation, e.rotation)) {
+            e.poseVersion = pose;
+            e.kind = mr->kind;
+            e.size = mr->size;
+            e.center = mr->center;
+            e.rotation = mr->rotation;
+            e.worldCenter = mr->WorldCenter();
+            e.worldRadius = mr->WorldRadius();
+            e.stretch = mr->CapsuleStretch();
+            e.model = mr->ShapeToWorld();
         }
+        if (!SphereVisible(planes, e.worldCenter, e.worldRadius) ||
+            (view.movingReach > 0 && (e.worldCenter - view.eye).SqrLength() >
+                                         (view.movingReach + e.worldRadius) * (view.movingReach + e.worldRadius))) {
+            ++stats_.culled;
+            continue;
+        }
+        Instance in;
+        std::memcpy(in.model, e.model.m, sizeof in.model);
+        in.color[0] = mr->color.r;
+        in.color[1] = mr->color.g;
+        in.color[2] = mr->color.b;
+        in.color[3] = mr->color.a;
+        in.stretch = e.stretch;
+        in.pattern = float(mr->pattern);
+        AddInstance(mr->kind, in);
     }
 #if CR_RENDER_WITH_FLIGHT
     // Sparks and flashes: small glowing balls that shrink and fade as they die.
@@ -171,14 +203,14 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
     }
 #endif
     if (world) {
-        if (!colliders_ || collidersWorld_ != world || collidersVersion_ != world->structureVersion()) {
-            colliders_ = GatherColliders(*world);
-            collidersWorld_ = world;
-            collidersVersion_ = world->structureVersion();
-            ++gathers_;
+        if (!kept_->colliders || kept_->collidersWorld != world || kept_->collidersVersion != world->structureVersion()) {
+            kept_->colliders = GatherColliders(*world);
+            kept_->collidersWorld = world;
+            kept_->collidersVersion = world->structureVersion();
+            ++kept_->gathers;
         }
         ColliderCollectStats cs;
-        CollectColliders(*colliders_, view, *this, meshes_, cs);
+        CollectColliders(*kept_->colliders, view, *this, meshes_, cs);
         stats_.considered += cs.considered;
         stats_.colliders = cs.drawn;
         stats_.drawn += int(meshes_.size());

@@ -67,11 +67,13 @@ public:
     /// Every live moving MeshRenderer, the cells of the merged static ones in view, then
     /// (with a world) the colliders that stand for objects without a mesh of their own.
     void Collect(const ViewInfo& view, World* world = nullptr);
-    /// The merged static shapes, shared with another collector (the shadow map's and the
-    /// view's draw the same city).
-    void ShareBatches(const SceneCollector& other) { batches_ = other.batches_; }
-    const StaticBatches& batches() const { return *batches_; }
-    StaticBatches& batches() { return *batches_; }
+    /// What is kept between frames, shared with another collector (the shadow map's and the
+    /// view's draw the same scene): the merged static shapes, the live moving shapes with
+    /// their places in the world and the colliders worth a look. Each collector culls them
+    /// against its own view; the first to look after a change gathers them for both.
+    void ShareKept(const SceneCollector& other) { kept_ = other.kept_; }
+    const StaticBatches& batches() const { return kept_->batches; }
+    StaticBatches& batches() { return kept_->batches; }
     /// Indices into batches().cells() of the cells in view, near to far.
     const std::vector<uint32_t>& VisibleCells() const { return visibleCells_; }
     /// The eye of the last view collected.
@@ -87,7 +89,10 @@ public:
     /// Whether a moving shape collected carries a surface pattern (other than the glow).
     bool patterned() const { return patterned_; }
     /// Times the colliders were gathered from the whole world (the scene's structure changed).
-    uint64_t gathers() const { return gathers_; }
+    uint64_t gathers() const { return kept_->gathers; }
+    /// Times the moving shapes were gathered from every live shape (the world changed, or a
+    /// static shape), not kept up to date by the shapes that came and went.
+    uint64_t movingGathers() const { return kept_->meshGathers; }
 
     /// The six planes of the view volume; a sphere wholly outside one is not drawn.
     static bool SphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float r);
@@ -99,18 +104,19 @@ private:
     std::vector<Instance> sorted_;
     std::vector<MeshItem> meshes_;
     CollectStats stats_;
-    std::shared_ptr<StaticBatches> batches_ = std::make_shared<StaticBatches>();
     std::vector<uint32_t> visibleCells_;
     Vec3 eye_;
     bool patterned_ = false;
     std::vector<std::pair<float, uint32_t>> cellKeys_;
-    // The live shapes by layer, each with its place in the world as last worked out: a shape
-    // whose node has not moved and whose size and offset are as they were keeps it. Gathered
-    // again when the live shapes, the world or its structure change.
+    // The live shapes not merged into the static cells, each with its place in the world as
+    // last worked out: a shape whose node has not moved and whose size and offset are as they
+    // were keeps it. Kept as shapes go live and stop being live, not gathered each time.
     struct MeshEntry {
         MeshRenderer* renderer = nullptr;
         const Node* node = nullptr;
         uint32_t poseVersion = 0;  // of its node, when `model` was worked out; 0: not yet
+        uint32_t liveIndex = 0;    // its place in MeshRenderer::AllLive()
+        uint32_t layer = 0;        // of its entity, looked at again when a layer changed
         MeshKind kind = MeshKind::Box;
         Vec3 size, center;
         Quat rotation;
@@ -119,16 +125,24 @@ private:
         float stretch = 0;
         Mat4 model;
     };
-    void GatherMeshes(World* world);
-    std::array<std::vector<MeshEntry>, 32> meshesByLayer_;
-    int meshCount_ = 0;
-    const World* meshesWorld_ = nullptr;
-    uint64_t meshesWorldVersion_ = 0, meshesLiveVersion_ = 0, meshesStaticVersion_ = 0;
-    // The colliders worth a look, gathered again when the world or its structure changes.
-    std::unique_ptr<ColliderList, ColliderListDeleter> colliders_;
-    const World* collidersWorld_ = nullptr;
-    uint64_t collidersVersion_ = 0;
-    uint64_t gathers_ = 0;
+    struct Kept {
+        StaticBatches batches;
+        std::vector<MeshEntry> moving;
+        std::vector<uint64_t> stampsSeen;  // MeshRenderer::AllLiveStamps() when last looked at
+        std::vector<int32_t> entryOf;      // for each live place, its index in `moving` (-1: merged)
+        const World* meshesWorld = nullptr;
+        uint64_t meshesLayerVersion = 0, meshesLiveVersion = 0, meshesStaticVersion = 0;
+        uint64_t meshGathers = 0;
+        // The colliders worth a look, gathered again when the world or its structure changes.
+        std::unique_ptr<ColliderList, ColliderListDeleter> colliders;
+        const World* collidersWorld = nullptr;
+        uint64_t collidersVersion = 0;
+        uint64_t gathers = 0;
+    };
+    void SyncMoving(World* world);
+    static void AddMoving(Kept& kept, uint32_t liveIndex);
+    static void RemoveMoving(Kept& kept, uint32_t liveIndex);
+    std::shared_ptr<Kept> kept_ = std::make_shared<Kept>();
 };
 
 }  // namespace cr::render

@@ -264,7 +264,7 @@ bool SceneRenderer::Create() {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::BindTexture(GL_TEXTURE_2D, 0);
-    shadowCollector_.ShareBatches(collector_);
+    shadowCollector_.ShareKept(collector_);
     collector_.batches().Invalidate();
     return true;
 }

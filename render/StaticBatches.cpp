@@ -82,13 +82,13 @@ bool StaticBatches::Batched(const MeshRenderer& mr) {
     return mr.isStatic() && mr.visible && mr.color.a >= 0.999f;
 }
 
-bool StaticBatches::Sync(uint64_t structureVersion) {
+bool StaticBatches::Sync(uint64_t layerVersion) {
     if (MeshRenderer::StaticVersion() == staticVersion_ && Node::WatchedMoves() == watchedMoves_ &&
-        structureVersion == structureVersion_)
+        layerVersion == layerVersion_)
         return false;
     staticVersion_ = MeshRenderer::StaticVersion();
     watchedMoves_ = Node::WatchedMoves();
-    structureVersion_ = structureVersion;
+    layerVersion_ = layerVersion;
 
     // Bin the static shapes by layer and cell of their centre.
     struct Key {

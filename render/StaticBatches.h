@@ -53,9 +53,9 @@ public:
     static constexpr float kCellSize = 64.f;
 
     /// Looks again at the static shapes if any came, went, moved or changed since the last
-    /// call (or `structureVersion`, the world's, moved on: a layer may have changed), and
+    /// call (or `layerVersion`, the world's, moved on: a layer may have changed), and
     /// builds the cells whose shapes differ. True when a cell changed, came or went.
-    bool Sync(uint64_t structureVersion);
+    bool Sync(uint64_t layerVersion);
     const std::vector<BatchCell>& cells() const { return cells_; }
     /// Frees a cell's triangles once they are on the GPU (the counts stay); the next change
     /// of the cell builds them again.
@@ -71,7 +71,7 @@ public:
 private:
     void Build(BatchCell& cell, const std::vector<const MeshRenderer*>& shapes);
     std::vector<BatchCell> cells_;
-    uint64_t staticVersion_ = 0, watchedMoves_ = ~0ull, structureVersion_ = ~0ull;
+    uint64_t staticVersion_ = 0, watchedMoves_ = ~0ull, layerVersion_ = ~0ull;
     uint64_t builds_ = 0;
     int shapes_ = 0;
 };

@@ -11,6 +11,12 @@ std::vector<MeshRenderer*>& Live() {
     return live;
 }
 
+// Beside each live shape, the LiveVersion it went live at: a mark no other going-live shares.
+std::vector<uint64_t>& Stamps() {
+    static std::vector<uint64_t> stamps;
+    return stamps;
+}
+
 uint64_t liveVersion = 1;
 uint64_t staticVersion = 1;
 
@@ -30,6 +36,7 @@ const char* MeshKindName(MeshKind kind) {
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::AllLive() { return Live(); }
+const std::vector<uint64_t>& MeshRenderer::AllLiveStamps() { return Stamps(); }
 uint64_t MeshRenderer::LiveVersion() { return liveVersion; }
 uint64_t MeshRenderer::StaticVersion() { return staticVersion; }
 
@@ -51,6 +58,7 @@ void MeshRenderer::OnEnable() {
     auto& l = Live();
     liveIndex_ = int(l.size());
     l.push_back(this);
+    Stamps().push_back(liveVersion);
 }
 
 void MeshRenderer::OnDisable() {
@@ -62,6 +70,9 @@ void MeshRenderer::OnDisable() {
     l[size_t(liveIndex_)] = last;
     last->liveIndex_ = liveIndex_;
     l.pop_back();
+    auto& stamps = Stamps();
+    stamps[size_t(liveIndex_)] = stamps.back();
+    stamps.pop_back();
     liveIndex_ = -1;
 }
 

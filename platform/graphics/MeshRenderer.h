@@ -76,6 +76,10 @@ public:
     static const std::vector<MeshRenderer*>& AllLive();
     /// Grows whenever that list changes (a shape goes live or stops being live, in any world).
     static uint64_t LiveVersion();
+    /// Beside AllLive(), index for index: the LiveVersion at which each shape went live. A
+    /// place whose mark differs from the one seen before holds another shape, or the same one
+    /// gone and come back (a freed shape's address may be taken by a new one; the mark is not).
+    static const std::vector<uint64_t>& AllLiveStamps();
 
     /// Unit primitive -> world: node pose * center/rotation offset * scale. For capsules the
     /// scale is the radius on all axes (the renderer stretches the middle by CapsuleStretch).

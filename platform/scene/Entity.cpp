@@ -15,7 +15,7 @@ void Entity::SetLayer(int layer) {
     const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
     if (clamped == layer_) return;
     layer_ = clamped;
-    world_->BumpStructureVersion();  // what a camera sees depends on it
+    world_->BumpLayerVersion();  // what a camera sees depends on it
 }
 
 void Entity::SetLayerRecursively(int layer) {

@@ -106,6 +106,13 @@ public:
     /// moves to another parent: whoever caches what the scene holds rebuilds on a new value.
     uint64_t structureVersion() const { return structureVersion_; }
     void BumpStructureVersion() { ++structureVersion_; }
+    /// Grows whenever an entity moves to another layer (and with it the structure version):
+    /// what a camera's culling mask lets through changed, though nothing came or went.
+    uint64_t layerVersion() const { return layerVersion_; }
+    void BumpLayerVersion() {
+        ++layerVersion_;
+        ++structureVersion_;
+    }
 
     // --- Used by Component ---
     void SyncComponent(Component* c);
@@ -160,6 +167,7 @@ private:
     // away never matches the next world built at the same address.
     static inline uint64_t worldsMade_ = 0;
     uint64_t structureVersion_ = ++worldsMade_ << 40;
+    uint64_t layerVersion_ = structureVersion_;
     std::vector<Handle> pendingActivation_;
     std::vector<Handle> pendingStart_;
     std::vector<Component*> phase_[3];

@@ -63,7 +63,7 @@ protected:
     /// A collection that starts from nothing, of the world as it is now.
     std::vector<Corner> Fresh() {
         StaticBatches fresh;
-        fresh.Sync(world.structureVersion());
+        fresh.Sync(world.layerVersion());
         return Drawn(fresh);
     }
     World world;
