@@ -212,6 +212,47 @@ TEST_F(LookTest, MergedStaticShapesAreDrawnWhereTheyAreNow) {
     EXPECT_EQ(red(f, true) + red(f, false), 0);
 }
 
+// A moving shape (a car) is drawn where it is in the very frame: parked and put back on the road,
+// driven across, and gone once destroyed, even when a new one takes its place in the same frame.
+TEST_F(LookTest, AMovingShapeIsDrawnWhereItIsParkedOrNotAndNotOnceDestroyed) {
+    TopCamera();
+    Entity* ground = world_.CreateEntity("Ground");
+    ground->AddComponent<MeshRenderer>(MeshKind::Plane, Vec3{60, 1, 40}, Color{0.5f, 0.5f, 0.5f, 1})->SetStatic(true);
+    auto car = [&](const char* name, float x) {
+        Entity* e = world_.CreateEntity(name);
+        e->node().SetPosition({x, 0.5f, 0});
+        e->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{2, 1, 4}, Color{0.9f, 0.1f, 0.1f, 1});
+        return e;
+    };
+    auto red = [](const Frame& f, bool left) {
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = left ? 0 : 340; x < (left ? 300 : f.w); ++x) {
+                Color c = f.At(x, y);
+                n += c.r > 0.5f && c.g < 0.2f && c.b < 0.2f;
+            }
+        return n;
+    };
+    Entity* first = car("Car", -6);
+    Frame f = Draw(WindowQuality::High, "car.png");
+    ASSERT_EQ(f.w, 640);
+    EXPECT_GT(red(f, true), 300) << "the car on the left";
+    EXPECT_EQ(red(f, false), 0);
+    first->SetActive(false);
+    f = Again("parked.png");
+    EXPECT_EQ(red(f, true) + red(f, false), 0) << "parked: not drawn";
+    first->node().SetPosition({6, 0.5f, 0});
+    first->SetActive(true);
+    f = Again("unparked.png");
+    EXPECT_EQ(red(f, true), 0);
+    EXPECT_GT(red(f, false), 300) << "put back on the right";
+    world_.Destroy(first);
+    car("Another", -6);
+    f = Again("replaced.png");
+    EXPECT_GT(red(f, true), 300) << "the new car on the left";
+    EXPECT_EQ(red(f, false), 0) << "nothing left of the destroyed one";
+}
+
 TEST_F(LookTest, HighQualitySmoothsTheStairStepsOfEdges) {
     TopCamera();
     Entity* ground = world_.CreateEntity("Ground");

@@ -171,6 +171,88 @@ TEST_F(CollectorTest, ShorterFarClipDropsTheFarCity) {
     EXPECT_EQ(Collect().drawn, 5);
 }
 
+// The moving shapes are kept as they come and go (cars parked and put back on the road, people
+// spawned and killed), not gathered again, and the view and the shadow map share them. After
+// every frame of a long shuffle each draws what a collection that starts from nothing draws.
+TEST_F(CollectorTest, KeptMovingShapesSharedByTwoViewsDrawWhatFreshOnesDraw) {
+    auto drawn = [&](SceneCollector& c, const ViewInfo& v) {
+        c.Collect(v, &world);
+        std::vector<std::vector<float>> out;
+        for (int k = 0; k < kMeshKindCount; ++k)
+            for (const auto* list : {&c.Opaque(MeshKind(k)), &c.Transparent(MeshKind(k))})
+                for (const Instance& in : *list) {
+                    std::vector<float> f(in.model, in.model + 16);
+                    f.insert(f.end(), in.color, in.color + 4);
+                    f.push_back(float(k));
+                    out.push_back(f);
+                }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    SceneCollector shadow;
+    shadow.ShareKept(collector);
+    Entity* lamp = world.CreateEntity("Lamp");
+    lamp->node().SetPosition({0, 0, 30});
+    MeshRenderer* lampLook = lamp->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{1, 4, 1}, Color::White());
+    lampLook->SetStatic(true);
+    std::vector<Entity*> cars;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto spawn = [&] {
+        Entity* car = world.CreateEntity("Car");
+        car->node().SetPosition({float(next(40)) - 20, 0, float(next(60)) + 5});
+        car->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{2, 1, 4}, Color{1, 0.5f, 0, 1});
+        Entity* wheel = world.CreateEntity("Wheel", &car->node());
+        wheel->node().SetLocalPosition({1, -0.5f, 1.5f});
+        wheel->AddComponent<MeshRenderer>(MeshKind::Wheel, Vec3{0.3f, 0.6f, 0.6f}, Color{0.1f, 0.1f, 0.1f, 1});
+        cars.push_back(car);
+    };
+    for (int i = 0; i < 30; ++i) spawn();
+    int staticChanges = 0;
+    uint64_t gathersBefore = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        for (int op = 0; op < 4 && !cars.empty(); ++op) {
+            const size_t i = next(uint32_t(cars.size()));
+            Entity* car = cars[i];
+            switch (next(8)) {
+                case 0: car->SetActive(!car->activeSelf()); break;  // parked, put back
+                case 1:
+                    world.Destroy(car);
+                    cars.erase(cars.begin() + long(i));
+                    spawn();  // often in the place (and memory) the last one left
+                    break;
+                case 2: car->SetLayer(car->layer() == 0 ? 9 : 0); break;
+                case 3: car->GetComponent<MeshRenderer>()->visible ^= true; break;
+                case 4: car->GetComponent<MeshRenderer>()->color.a = next(2) ? 1.f : 0.5f; break;
+                default: car->node().SetPosition(car->node().position() + Vec3{float(next(5)) - 2, 0, float(next(5)) - 2});
+            }
+        }
+        if (frame % 50 == 25) {
+            lampLook->color.r = lampLook->color.r > 0.5f ? 0.2f : 1.f;
+            lampLook->MarkChanged();
+            ++staticChanges;
+        }
+        camera->cullingMask = frame % 3 ? ~0u : ~(1u << 9);
+        world.Step(1.f / 60);
+        const Mat4 vp = camera->ProjectionMatrix(16.f / 9) * camera->ViewMatrix();
+        const ViewInfo view{vp, camera->node().position(), camera->farClipPlane, camera->cullingMask};
+        const ViewInfo light{vp, camera->node().position(), camera->farClipPlane, camera->cullingMask, 40, 20};
+        SceneCollector freshView, freshShadow;
+        const auto seen = drawn(collector, view);
+        EXPECT_EQ(seen, drawn(freshView, view)) << "frame " << frame;
+        EXPECT_EQ(drawn(shadow, light), drawn(freshShadow, light)) << "frame " << frame;
+        if (frame == 0) {
+            EXPECT_GT(seen.size(), 40u);
+            gathersBefore = collector.movingGathers();
+        }
+    }
+    EXPECT_EQ(collector.movingGathers() - gathersBefore, uint64_t(staticChanges))
+        << "gathered again only when a static shape changed";
+}
+
 #if CR_TEST_WITH_PHYSICS
 TEST_F(CollectorTest, EveryColliderKindBecomesItsShape) {
     auto place = [&](const char* name, Vec3 pos) {
