@@ -139,7 +139,22 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
     std::vector<MeshEntry>& entries = kept_->moving;
     stats_.considered += int(entries.size());
     const size_t count = entries.size();
-    for (size_t i = 0; i < count; ++i) {
+    auto cull = [&](const MeshEntry& e) {
+        return !SphereVisible(planes, e.worldCenter, e.worldRadius) ||
+               (view.movingReach > 0 && (e.worldCenter - view.eye).SqrLength() >
+                                            (view.movingReach + e.worldRadius) * (view.movingReach + e.worldRadius));
+    };
+    if (follows_) {
+        // The other collector looked at every shape this frame: only the kept list is read.
+        for (const MeshEntry& e : entries) {
+            if (!(view.cullingMask & (1u << e.layer)) || !e.drawable || cull(e)) {
+                ++stats_.culled;
+                continue;
+            }
+            AddInstance(e.kind, e.instance);
+        }
+    }
+    for (size_t i = 0; i < count && !follows_; ++i) {
         // Thousands of shapes scattered in memory: ask for the ones a few steps ahead now,
         // so that their loads overlap instead of stalling one after the other.
         if (i + 8 < count) {
@@ -148,13 +163,10 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
         }
         MeshEntry& e = entries[i];
         MeshRenderer* mr = e.renderer;
-        if (!(view.cullingMask & (1u << e.layer)) || !mr->visible || mr->color.a <= 0.f) {
-            ++stats_.culled;
-            continue;
-        }
+        e.drawable = mr->visible && mr->color.a > 0.f;
         const uint32_t pose = e.node->poseVersion();
-        if (pose != e.poseVersion || mr->kind != e.kind || !Same(mr->size, e.size) ||
-            !Same(mr->center, e.center) || !Same(mr->rotation, e.rotation)) {
+        if (e.drawable && (pose != e.poseVersion || mr->kind != e.kind || !Same(mr->size, e.size) ||
+                           !Same(mr->center, e.center) || !Same(mr->rotation, e.rotation))) {
             e.poseVersion = pose;
             e.kind = mr->kind;
             e.size = mr->size;
@@ -162,24 +174,23 @@ void SceneCollector::Collect(const ViewInfo& view, World* world) {
             e.rotation = mr->rotation;
             e.worldCenter = mr->WorldCenter();
             e.worldRadius = mr->WorldRadius();
-            e.stretch = mr->CapsuleStretch();
-            e.model = mr->ShapeToWorld();
+            e.instance.stretch = mr->CapsuleStretch();
+            const Mat4 model = mr->ShapeToWorld();
+            std::memcpy(e.instance.model, model.m, sizeof e.instance.model);
         }
-        if (!SphereVisible(planes, e.worldCenter, e.worldRadius) ||
-            (view.movingReach > 0 && (e.worldCenter - view.eye).SqrLength() >
-                                         (view.movingReach + e.worldRadius) * (view.movingReach + e.worldRadius))) {
+        if (e.drawable) {
+            // Whatever this view leaves out, the one that follows may draw.
+            e.instance.color[0] = mr->color.r;
+            e.instance.color[1] = mr->color.g;
+            e.instance.color[2] = mr->color.b;
+            e.instance.color[3] = mr->color.a;
+            e.instance.pattern = float(mr->pattern);
+        }
+        if (!(view.cullingMask & (1u << e.layer)) || !e.drawable || cull(e)) {
             ++stats_.culled;
             continue;
         }
-        Instance in;
-        std::memcpy(in.model, e.model.m, sizeof in.model);
-        in.color[0] = mr->color.r;
-        in.color[1] = mr->color.g;
-        in.color[2] = mr->color.b;
-        in.color[3] = mr->color.a;
-        in.stretch = e.stretch;
-        in.pattern = float(mr->pattern);
-        AddInstance(mr->kind, in);
+        AddInstance(e.kind, e.instance);
     }
 #if CR_RENDER_WITH_FLIGHT
     // Sparks and flashes: small glowing balls that shrink and fade as they die.

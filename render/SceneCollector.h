@@ -70,8 +70,13 @@ public:
     /// What is kept between frames, shared with another collector (the shadow map's and the
     /// view's draw the same scene): the merged static shapes, the live moving shapes with
     /// their places in the world and the colliders worth a look. Each collector culls them
-    /// against its own view; the first to look after a change gathers them for both.
-    void ShareKept(const SceneCollector& other) { kept_ = other.kept_; }
+    /// against its own view; the first to look after a change gathers them for both. This one
+    /// then collects after the other in each frame and trusts the places it worked out: it
+    /// walks the kept list alone, not the shapes.
+    void ShareKept(const SceneCollector& other) {
+        kept_ = other.kept_;
+        follows_ = true;
+    }
     const StaticBatches& batches() const { return kept_->batches; }
     StaticBatches& batches() { return kept_->batches; }
     /// Indices into batches().cells() of the cells in view, near to far.
@@ -122,8 +127,8 @@ private:
         Quat rotation;
         Vec3 worldCenter;
         float worldRadius = 0;
-        float stretch = 0;
-        Mat4 model;
+        bool drawable = false;  // neither hidden nor wholly see-through, when last looked at
+        Instance instance;      // as drawn: its place, colour, stretch and pattern
     };
     struct Kept {
         StaticBatches batches;
@@ -143,6 +148,7 @@ private:
     static void AddMoving(Kept& kept, uint32_t liveIndex);
     static void RemoveMoving(Kept& kept, uint32_t liveIndex);
     std::shared_ptr<Kept> kept_ = std::make_shared<Kept>();
+    bool follows_ = false;
 };
 
 }  // namespace cr::render

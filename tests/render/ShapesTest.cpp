@@ -203,14 +203,14 @@ TEST_F(CollectorTest, KeptMovingShapesSharedByTwoViewsDrawWhatFreshOnesDraw) {
     };
     auto spawn = [&] {
         Entity* car = world.CreateEntity("Car");
-        car->node().SetPosition({float(next(40)) - 20, 0, float(next(60)) + 5});
+        car->node().SetPosition({float(next(40)) - 20, 0, float(next(120)) - 60});
         car->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{2, 1, 4}, Color{1, 0.5f, 0, 1});
         Entity* wheel = world.CreateEntity("Wheel", &car->node());
         wheel->node().SetLocalPosition({1, -0.5f, 1.5f});
         wheel->AddComponent<MeshRenderer>(MeshKind::Wheel, Vec3{0.3f, 0.6f, 0.6f}, Color{0.1f, 0.1f, 0.1f, 1});
         cars.push_back(car);
     };
-    for (int i = 0; i < 30; ++i) spawn();
+    for (int i = 0; i < 60; ++i) spawn();
     int staticChanges = 0;
     uint64_t gathersBefore = 0;
     for (int frame = 0; frame < 150; ++frame) {
@@ -239,7 +239,11 @@ TEST_F(CollectorTest, KeptMovingShapesSharedByTwoViewsDrawWhatFreshOnesDraw) {
         world.Step(1.f / 60);
         const Mat4 vp = camera->ProjectionMatrix(16.f / 9) * camera->ViewMatrix();
         const ViewInfo view{vp, camera->node().position(), camera->farClipPlane, camera->cullingMask};
-        const ViewInfo light{vp, camera->node().position(), camera->farClipPlane, camera->cullingMask, 40, 20};
+        // The second view looks the other way: it draws what the first leaves out.
+        camera->node().SetRotation(Quat::Euler(0, 180, 0));
+        const Mat4 back = camera->ProjectionMatrix(16.f / 9) * camera->ViewMatrix();
+        camera->node().SetRotation({});
+        const ViewInfo light{back, camera->node().position(), camera->farClipPlane, camera->cullingMask, 40, 20};
         SceneCollector freshView, freshShadow;
         const auto seen = drawn(collector, view);
         EXPECT_EQ(seen, drawn(freshView, view)) << "frame " << frame;
