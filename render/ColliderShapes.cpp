@@ -90,10 +90,8 @@ bool CollectColliders(const ColliderList& list, const ViewInfo& view, SceneColle
         if (c->isTrigger()) continue;
         const Entity& e = c->entity();
         if (!(view.cullingMask & (1u << e.layer()))) continue;
-        const Entity& root = RootOf(e);
         ++stats.considered;
         const Node& n = c->node();
-        Color color = ColourForEntity(e.tag, root.name);
         if (c->kind() == Collider::Kind::Plane) {
             // Endless ground: a square under the camera as wide as the far clip.
             Vec3 up = n.up(), p = n.position();
@@ -106,6 +104,8 @@ bool CollectColliders(const ColliderList& list, const ViewInfo& view, SceneColle
         }
         Bounds b = c->bounds();
         if (!SceneCollector::SphereVisible(planes, b.center, b.extents.Length())) continue;
+        // Only for what is in view: the name's hash is the dearest part of a collider's look.
+        const Color color = ColourForEntity(e.tag, RootOf(e).name);
         Vec3 s = n.lossyScale();
         switch (c->kind()) {
             case Collider::Kind::Box: {
