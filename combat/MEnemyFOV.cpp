@@ -32,9 +32,10 @@ void MEnemyFOV::OnEnable() {
 }
 
 Task MEnemyFOV::FOVCheck() {
-    co_await Seconds(kCheckPeriod);
-    Check();
-    StartTask("FOVCheck", FOVCheck());
+    for (;;) {
+        co_await Seconds(kCheckPeriod);
+        Check();
+    }
 }
 
 float MEnemyFOV::AngleToPlayer() const {

@@ -37,7 +37,7 @@ public:
     void SetPath(std::vector<Vec3> positions, bool closed = false);
     /// Puts the entity at the start of the path and sets off. Logs one line and stays when
     /// there is no path.
-    void Start();
+    void Start() override;
     /// Stops where it is; Resume goes on from there.
     void Stop() { moving_ = false; }
     void Resume();

@@ -62,7 +62,6 @@ ui::Button* Button(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos,
     return b;
 }
 
-constexpr Vec2 kRightMiddle{1, 0.5f};
 constexpr Vec2 kCenter{0.5f, 0.5f};
 constexpr Vec2 kBottomMiddle{0.5f, 0};
 constexpr Color kPowerColors[3] = {{0.9f, 0.55f, 0.1f, 0.8f}, {0.2f, 0.55f, 0.95f, 0.8f}, {0.7f, 0.2f, 0.9f, 0.8f}};
