@@ -474,8 +474,29 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         if (standing) gate = gate_;
         gate_ = gate;
         if (Seated(me) && (me.mode == "car" || me.mode == "bike")) {
+            noCarSince_ = now;
+            // Stuck for good (wedged, on its side): out, and another one.
+            if (badCar_ && SameVehicle(Riding(player), badCar_.get())) {
+                LeaveRide(me);
+                return false;
+            }
+            if (Flat(p, stuntCheckAt_) > 4) {
+                stuntCheckAt_ = p;
+                stuntCheckTime_ = now;
+            }
+            if (now - stuntCheckTime_ > 20) {
+                app_.console().Print("demo: the car is stuck for good; out and another car");
+                badCar_ = Riding(player);
+                car_.reset();
+                stuntCheckTime_ = now;
+                return false;
+            }
             DriveTo(player, gate, 0, kMissionCruise);
-        } else if (car_ && Flat(car_->node().position(), p) > 150) {
+            return false;
+        }
+        stuntCheckAt_ = p;  // on foot: the stuck clock starts again in the next car
+        stuntCheckTime_ = now;
+        if (car_ && Flat(car_->node().position(), p) > 150) {
             car_.reset();  // gone off (a pool takes its cars far away): another one
         } else if (car_) {
             TakeRide(player, me, car_.get());
