@@ -473,10 +473,14 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         if (best > 1e8f) return false;
         if (standing) gate = gate_;
         gate_ = gate;
-        if (Seated(me) && (me.mode == "car" || me.mode == "bike")) {
-            noCarSince_ = now;
+        const bool driving = Seated(me) && (me.mode == "car" || me.mode == "bike");
+        if (!driving) {
+            stuntCheckAt_ = p;  // on foot: the stuck clock starts again in the next car
+            stuntCheckTime_ = now;
+        }
+        if (driving) {
             // Stuck for good (wedged, on its side): out, and another one.
-            if (badCar_ && SameVehicle(Riding(player), badCar_.get())) {
+            if (stuckCar_ && SameVehicle(Riding(player), stuckCar_.get())) {
                 LeaveRide(me);
                 return false;
             }
@@ -486,17 +490,13 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
             }
             if (now - stuntCheckTime_ > 20) {
                 app_.console().Print("demo: the car is stuck for good; out and another car");
-                badCar_ = Riding(player);
+                badCar_ = stuckCar_ = Riding(player);
                 car_.reset();
                 stuntCheckTime_ = now;
                 return false;
             }
             DriveTo(player, gate, 0, kMissionCruise);
-            return false;
-        }
-        stuntCheckAt_ = p;  // on foot: the stuck clock starts again in the next car
-        stuntCheckTime_ = now;
-        if (car_ && Flat(car_->node().position(), p) > 150) {
+        } else if (car_ && Flat(car_->node().position(), p) > 150) {
             car_.reset();  // gone off (a pool takes its cars far away): another one
         } else if (car_) {
             TakeRide(player, me, car_.get());

@@ -106,7 +106,8 @@ private:
     double lastKill_ = 0;
     double nextPower_ = 0;
     Vec3 stuntCheckAt_{};  // the stunt gates: where his car was, and when
-    double stuntCheckTime_ = 0;  // the officers' mission: when a power may be used again
+    double stuntCheckTime_ = 0;
+    Ref<Entity> stuckCar_;  // the stunt gates: the car stuck for good, being left  // the officers' mission: when a power may be used again
     Ref<Entity> badCar_;  // one that would not let him in
     Ref<Entity> taking_;  // the vehicle TakeRide goes for, since when
     double takingSince_ = 0;
