@@ -362,17 +362,22 @@ bool DemoWalker::Walk(Entity& player, const Vec3& target, double now, float arri
     }
     while (at_ + 1 < path_.size() && Flat(pos, path_[at_]) < 0.8f) ++at_;
     Vec3 dir = FlatUnit(path_[at_] - pos);
-    // Held where he is (a car, a post): a second to one side, then the way again.
+    // Held where he is (a car, a post): a second to one side, then the way again; held again
+    // and again (along a tank, a row of cars), longer each time and a step back first.
     if (now - checkTime_ > 2) {
         if (Flat(pos, checkAt_) < 0.6f) {
-            asideUntil_ = now + 1;
-            side_ = -side_;
+            heldInRow_ = std::min(heldInRow_ + 1, 5);
+            asideUntil_ = now + heldInRow_;
+            side_ = heldInRow_ % 2 ? -side_ : side_;
             planAt_ = -100;
+        } else if (now >= asideUntil_) {
+            heldInRow_ = 0;
         }
         checkAt_ = pos;
         checkTime_ = now;
     }
-    if (now < asideUntil_) dir = FlatUnit(Vec3{-dir.z, 0, dir.x} * side_ + dir * 0.3f);
+    if (now < asideUntil_)
+        dir = FlatUnit(Vec3{-dir.z, 0, dir.x} * side_ + dir * (heldInRow_ > 1 ? -0.5f : 0.3f));
     // The stick is the camera's: up pushes along the view.
     Vec3 forward{0, 0, 1};
     if (Camera* cam = Camera::Active()) forward = FlatUnit(cam->node().forward());

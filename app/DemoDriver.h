@@ -81,6 +81,7 @@ private:
     Vec3 checkAt_{};
     double checkTime_ = -100, asideUntil_ = 0;
     float side_ = 1;
+    int heldInRow_ = 0;
 };
 
 }  // namespace cr

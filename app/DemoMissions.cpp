@@ -8,6 +8,7 @@
 #include "app/DemoPlay.h"
 #include "app/DemoTour.h"
 #include "app/GameApp.h"
+#include "combat/RewardedPowerHandler.h"
 #include "missions/StolenCar.h"
 #include "platform/character/DriveAbility.h"
 #include "platform/graphics/Camera.h"
@@ -360,6 +361,7 @@ void DemoTour::AddMission(const std::string& kind, const std::string& stage) {
         if (t <= 0) {
             phase_ = 0;
             attempts_ = 0;
+            nextPower_ = 0;
         }
         return MissionFrame(kind, player, me, app_.world().clock().time()) ? Result::Done : Result::Going;
     }});
@@ -471,7 +473,28 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         if (best > 1e8f) return false;
         if (standing) gate = gate_;
         gate_ = gate;
-        if (Seated(me) && (me.mode == "car" || me.mode == "bike")) {
+        const bool driving = Seated(me) && (me.mode == "car" || me.mode == "bike");
+        if (!driving) {
+            stuntCheckAt_ = p;  // on foot: the stuck clock starts again in the next car
+            stuntCheckTime_ = now;
+        }
+        if (driving) {
+            // Stuck for good (wedged, on its side): out, and another one.
+            if (stuckCar_ && SameVehicle(Riding(player), stuckCar_.get())) {
+                LeaveRide(me);
+                return false;
+            }
+            if (Flat(p, stuntCheckAt_) > 4) {
+                stuntCheckAt_ = p;
+                stuntCheckTime_ = now;
+            }
+            if (now - stuntCheckTime_ > 20) {
+                app_.console().Print("demo: the car is stuck for good; out and another car");
+                badCar_ = stuckCar_ = Riding(player);
+                car_.reset();
+                stuntCheckTime_ = now;
+                return false;
+            }
             DriveTo(player, gate, 0, kMissionCruise);
         } else if (car_ && Flat(car_->node().position(), p) > 150) {
             car_.reset();  // gone off (a pool takes its cars far away): another one
@@ -522,6 +545,19 @@ bool DemoTour::MissionFrame(const std::string& kind, Entity* player, const Playe
         lastKill_ = now;
     }
     const float range = now - lastKill_ > 12 ? 7.f : 16.f;
+    // The squad well within a blast of him: a power he still has (BLAST, else ULTI) downs those
+    // round him at once, before their fire does him in.
+    if (best < 30 && now >= nextPower_) {
+        const auto counts = RewardedPowerHandler::StoredCounts();
+        for (int i : {0, 2})
+            if (counts[size_t(i)] > 0) {
+                if (Tap(app_, "Power" + std::to_string(i))) {
+                    app_.console().Print(std::string("demo: the officers round him; power ") + (i ? "ULTI" : "BLAST"));
+                    nextPower_ = now + 10;
+                }
+                break;
+            }
+    }
     if (best > range + 4) {
         Input::SetAxis(InputSource::Console, "Mouse X", 0);
         Input::SetAxis(InputSource::Console, "Mouse Y", 0);

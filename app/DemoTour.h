@@ -104,6 +104,10 @@ private:
     double stoppedSince_ = 0, noCarSince_ = 0;  // the mission's clock stopped; no car about
     int kills_ = 0;  // the officers' mission: kills seen, and when the last one came
     double lastKill_ = 0;
+    double nextPower_ = 0;
+    Vec3 stuntCheckAt_{};  // the stunt gates: where his car was, and when
+    double stuntCheckTime_ = 0;
+    Ref<Entity> stuckCar_;  // the stunt gates: the car stuck for good, being left  // the officers' mission: when a power may be used again
     Ref<Entity> badCar_;  // one that would not let him in
     Ref<Entity> taking_;  // the vehicle TakeRide goes for, since when
     double takingSince_ = 0;
