@@ -34,16 +34,27 @@ constexpr Color kTitleBar{0.2f, 0.24f, 0.36f, 1};
 constexpr Color kGold{1, 0.85f, 0.2f, 1};
 constexpr Color kWasted{0.9f, 0.12f, 0.1f, 1};
 constexpr Vec2 kButtonSize{260, 80};
-// The dialogs' box: its buttons stand from y = 40 (the main action) down to -230 (KEYS);
-constexpr Vec2 kBoxAt{0, -72}, kBoxSize{640, 456};  // its title clear of the mission clock
+// The dialogs' box: its buttons stand from y = 40 (the main action) down to -140 (MENU), or to
+// -230 where KEYS is offered; its top (the title) stays clear of the mission clock.
+constexpr float kBoxTop = 156, kBoxWidth = 640;
+constexpr float kLowestRow = -140, kKeysRow = -230;
+// The box from its top down to a margin under the button row at `lowest`.
+void FitBox(ui::RectTransform* box, float lowest) {
+    const float bottom = lowest - kButtonSize.y * 0.5f - 30;
+    box->anchoredPosition = {0, (kBoxTop + bottom) * 0.5f};
+    box->sizeDelta = {kBoxWidth, kBoxTop - bottom};
+}
 
 // The keys' help button of the pause dialog, shown only where the game has no touch screen (a
 // phone's player has no F1 and no keys to learn); asked each time the dialog opens.
 class KeysHelpButton : public Component {
 public:
     Ref<Entity> button;
+    Ref<ui::RectTransform> box;  // the dialog's box, reaching down to KEYS only while it shows
     void OnEnable() override {
-        if (Entity* b = button.get()) b->SetActive(!Input::touchScreen());
+        const bool keys = !Input::touchScreen();
+        if (Entity* b = button.get()) b->SetActive(keys);
+        if (ui::RectTransform* r = box.get()) FitBox(r, keys ? kKeysRow : kLowestRow);
     }
 };
 
@@ -97,10 +108,10 @@ Entity* DialogPanel(Node* canvas, const std::string& name, const std::string& ti
     auto* shade = Element(&d->node(), "Shade", {0, 0}, {1, 1}, {}, {})->AddComponent<ui::Image>();
     shade->color = kShade;
     // An opaque box under a title bar, readable over any street.
-    Picture(&d->node(), "Box", kBoxAt, kBoxSize, kBox, "card");
-    const Vec2 bar{kBoxAt.x, kBoxAt.y + kBoxSize.y * 0.5f - 32};
-    Picture(&d->node(), "TitleBar", bar, {kBoxSize.x, 64}, kTitleBar, "card");
-    auto* t = Element(&d->node(), "Title", kCentre, kCentre, bar, {kBoxSize.x - 40, 60})->AddComponent<ui::Text>();
+    FitBox(Picture(&d->node(), "Box", {}, {}, kBox, "card")->GetComponent<ui::RectTransform>(), kLowestRow);
+    const Vec2 bar{0, kBoxTop - 32};
+    Picture(&d->node(), "TitleBar", bar, {kBoxWidth, 64}, kTitleBar, "card");
+    auto* t = Element(&d->node(), "Title", kCentre, kCentre, bar, {kBoxWidth - 40, 60})->AddComponent<ui::Text>();
     t->text = title;
     t->fontSize = 40;
     t->fontStyle = ui::FontStyle::Bold;
@@ -210,12 +221,14 @@ void BuildMissionHud(World& w, MGameController& gc, Node* hudCanvas) {
     OpButton(pauseDialog, "CloseDialog", {140, -50}, "END MISSION", &MPauseDialog::CloseDialog);
     OpButton(pauseDialog, "GoHome", {0, -140}, "MENU", &MPauseDialog::GoHome);
     // The keys' help, for a player at a keyboard.
-    Entity* keys = Button(&pause->node(), "Keys", {0, -230}, "KEYS (F1)", [dialog = Ref<Entity>(pause)] {
+    Entity* keys = Button(&pause->node(), "Keys", {0, kKeysRow}, "KEYS (F1)", [dialog = Ref<Entity>(pause)] {
         if (Entity* d = dialog.get())
             for (Entity* e : d->world().Entities())
                 if (e && !e->destroyed() && e->name == "HelpOverlay") e->SetActive(true);
     });
-    pause->AddComponent<KeysHelpButton>()->button = Ref<Entity>(keys);
+    auto* keysHelp = pause->AddComponent<KeysHelpButton>();
+    keysHelp->button = Ref<Entity>(keys);
+    if (Node* box = pause->node().Find("Box")) keysHelp->box = Ref<ui::RectTransform>(box->entity().GetComponent<ui::RectTransform>());
     pause->SetActive(false);
     Ref<Entity> pauseRef(pause);
     Entity* pauseButton = Element(hudCanvas, "PauseButton", {0, 1}, {0, 1}, {60, -55}, {80, 80});
