@@ -59,6 +59,17 @@ int RunGallery(GameApp& app, const std::string& dir) {
         camera->backgroundColor = game->backgroundColor;
     }
     int failed = 0, written = 0;
+    // The picture on screen now, as DIR/NAME.png.
+    auto save = [&](const std::string& name) {
+        fs::path png = fs::path(dir) / (name + ".png");
+        if (window.SaveScreenshot(png.string())) {
+            std::cout << "gallery: wrote " << png.string() << "\n";
+            ++written;
+        } else {
+            std::cerr << "error: --gallery: cannot write \"" << png.string() << "\"\n";
+            ++failed;
+        }
+    };
     for (const GalleryItem& item : GalleryItems(centre)) {
         // Everything but the effects is pictured with time standing still: nothing falls,
         // drives off or walks away from the camera.
@@ -82,14 +93,7 @@ int RunGallery(GameApp& app, const std::string& dir) {
             ++failed;
             continue;
         }
-        fs::path png = fs::path(dir) / (item.name + ".png");
-        if (window.SaveScreenshot(png.string())) {
-            std::cout << "gallery: wrote " << png.string() << "\n";
-            ++written;
-        } else {
-            std::cerr << "error: --gallery: cannot write \"" << png.string() << "\"\n";
-            ++failed;
-        }
+        save(item.name);
         for (Entity* e : stage.built) world.Destroy(e);
         frame();
     }
@@ -132,14 +136,7 @@ int RunGallery(GameApp& app, const std::string& dir) {
                 ++failed;
                 continue;
             }
-            fs::path png = fs::path(dir) / (name + ".png");
-            if (window.SaveScreenshot(png.string())) {
-                std::cout << "gallery: wrote " << png.string() << "\n";
-                ++written;
-            } else {
-                std::cerr << "error: --gallery: cannot write \"" << png.string() << "\"\n";
-                ++failed;
-            }
+            save(name);
             if (!screen.after.empty()) {
                 console.Enqueue(screen.after);
                 run();

@@ -11,8 +11,8 @@ using namespace uikit;
 
 namespace {
 constexpr Color kShade{0, 0, 0, 0.62f};
-constexpr Color kBox{0.1f, 0.11f, 0.16f, 1};
-constexpr Color kTitleBar{0.2f, 0.24f, 0.36f, 1};
+constexpr Color kBox = uikit::kDialogBox;
+constexpr Color kTitleBar = uikit::kDialogTitleBar;
 constexpr Color kGold{1, 0.85f, 0.3f, 1};
 }  // namespace
 

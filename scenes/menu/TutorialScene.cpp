@@ -23,8 +23,8 @@ namespace {
 // Nearly opaque: a new hint covers the one before it.
 constexpr Color kHintColor{0.05f, 0.05f, 0.08f, 0.95f};
 constexpr Color kAccent{0.95f, 0.6f, 0.1f, 1};
-constexpr Color kCardColor{0.1f, 0.11f, 0.16f, 1};
-constexpr Color kTitleBar{0.2f, 0.24f, 0.36f, 1};
+constexpr Color kCardColor = uikit::kDialogBox;
+constexpr Color kTitleBar = uikit::kDialogTitleBar;
 constexpr Color kGold{1, 0.85f, 0.3f, 1};
 
 // One step of the tutorial: a line of advice (for a touch screen, and for keys and a mouse) and

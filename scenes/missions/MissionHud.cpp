@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/missions/MissionScene.h"
 #include "scenes/missions/UiMoment.h"
+#include "scenes/openworld/UiKit.h"
 
 namespace cr {
 namespace {
@@ -29,8 +30,8 @@ constexpr Color kShade{0, 0, 0, 0.6f};
 // Opaque: the scene under a dialog never shows through its box or its buttons.
 constexpr Color kButton{0.17f, 0.21f, 0.31f, 1};
 constexpr Color kMainButton{0.92f, 0.52f, 0.1f, 1};  // the dialog's main action
-constexpr Color kBox{0.1f, 0.11f, 0.16f, 1};
-constexpr Color kTitleBar{0.2f, 0.24f, 0.36f, 1};
+constexpr Color kBox = uikit::kDialogBox;
+constexpr Color kTitleBar = uikit::kDialogTitleBar;
 constexpr Color kGold{1, 0.85f, 0.2f, 1};
 constexpr Color kWasted{0.9f, 0.12f, 0.1f, 1};
 constexpr Vec2 kButtonSize{260, 80};

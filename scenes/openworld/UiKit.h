@@ -28,6 +28,10 @@ inline constexpr Anchor kTopRight{{1, 1}, {1, 1}};
 inline constexpr Anchor kTop{{0.5f, 1}, {0.5f, 1}};
 inline constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}};
 
+// The look every popup and dialog shares: an opaque box under a title bar.
+inline constexpr Color kDialogBox{0.1f, 0.11f, 0.16f, 1};
+inline constexpr Color kDialogTitleBar{0.2f, 0.24f, 0.36f, 1};
+
 /// The root canvas of a scene's HUD.
 Entity* MakeCanvas(World& w, const std::string& name, int sortingOrder = 0);
 /// An empty element (a panel without a background); with a UI group when `group`.

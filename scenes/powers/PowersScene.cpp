@@ -23,6 +23,7 @@
 #include "scenes/figures/FigurePose.h"
 #include "scenes/flight/FlyingVehicles.h"
 #include "scenes/ground/GroundVehicles.h"
+#include "scenes/openworld/UiKit.h"
 #include "scenes/vehicles/VehicleScene.h"
 
 namespace cr {
@@ -260,7 +261,7 @@ MyCheatsSystem* BuildCheatsDialog(World& w, Node* canvas, Node* controls, const 
     shade->AddComponent<ui::Image>()->color = {0, 0, 0, 0.6f};
     // An opaque box under a title bar, as every dialog of the game.
     auto* box = Element(&d->node(), "Box", kCenter, {0, -25}, {1000, 420})->AddComponent<ui::Image>();
-    box->color = {0.1f, 0.11f, 0.16f, 1};
+    box->color = uikit::kDialogBox;
     box->sprite = "card";
     box->raycastTarget = false;
     auto* bar = Element(&d->node(), "TitleBar", kCenter, {0, 153}, {1000, 64})->AddComponent<ui::Image>();

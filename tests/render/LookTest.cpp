@@ -29,6 +29,17 @@ struct Frame {
     static float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 };
 
+// Bright red pixels in the left (x < 300) or the right (x >= 340) part of a frame.
+int RedPixels(const Frame& f, bool left) {
+    int n = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = left ? 0 : 340; x < (left ? 300 : f.w); ++x) {
+            Color c = f.At(x, y);
+            n += c.r > 0.5f && c.g < 0.2f && c.b < 0.2f;
+        }
+    return n;
+}
+
 class LookTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -170,15 +181,6 @@ TEST_F(LookTest, MergedStaticShapesAreDrawnWhereTheyAreNow) {
     still("Road", {-8, 0, 0}, MeshKind::Plane, {14, 1, 40}, {0.25f, 0.25f, 0.27f, 1}, MeshPattern::Road);
     still("Park", {8, 0, 0}, MeshKind::Plane, {14, 1, 40}, {0.33f, 0.5f, 0.23f, 1}, MeshPattern::Grass);
     Entity* kiosk = still("Kiosk", {-6, 1, 0}, MeshKind::Box, {3, 2, 3}, {0.9f, 0.1f, 0.1f, 1}, MeshPattern::None);
-    auto red = [](const Frame& f, bool left) {
-        int n = 0;
-        for (int y = 0; y < f.h; ++y)
-            for (int x = left ? 0 : 340; x < (left ? 300 : f.w); ++x) {
-                Color c = f.At(x, y);
-                n += c.r > 0.5f && c.g < 0.2f && c.b < 0.2f;
-            }
-        return n;
-    };
     auto markings = [](const Frame& f, bool left) {
         int n = 0;
         for (int y = 0; y < f.h; ++y)
@@ -190,26 +192,26 @@ TEST_F(LookTest, MergedStaticShapesAreDrawnWhereTheyAreNow) {
     };
     Frame f = Draw(WindowQuality::High, "first.png");
     ASSERT_EQ(f.w, 640);
-    EXPECT_GT(red(f, true), 500) << "the kiosk on the road";
-    EXPECT_EQ(red(f, false), 0);
+    EXPECT_GT(RedPixels(f, true), 500) << "the kiosk on the road";
+    EXPECT_EQ(RedPixels(f, false), 0);
     EXPECT_GT(markings(f, true), 800) << "lane markings on the merged road";
     EXPECT_EQ(markings(f, false), 0) << "none on the merged lawn";
 
     kiosk->node().SetPosition({6, 1, 0});
     f = Again("moved.png");
-    EXPECT_EQ(red(f, true), 0) << "nothing left where it stood";
-    EXPECT_GT(red(f, false), 500) << "on the lawn now";
+    EXPECT_EQ(RedPixels(f, true), 0) << "nothing left where it stood";
+    EXPECT_GT(RedPixels(f, false), 500) << "on the lawn now";
     f = Draw(WindowQuality::Low, "reopened.png");
-    EXPECT_GT(red(f, false), 500) << "a new GL context draws the merged city again";
+    EXPECT_GT(RedPixels(f, false), 500) << "a new GL context draws the merged city again";
 
     Entity* shop = still("Shop", {-6, 1, 0}, MeshKind::Box, {3, 2, 3}, {0.9f, 0.1f, 0.1f, 1}, MeshPattern::None);
     world_.Destroy(kiosk);
     f = Again("rebuilt.png");
-    EXPECT_GT(red(f, true), 500) << "a new shop on the road";
-    EXPECT_EQ(red(f, false), 0) << "the kiosk pulled down";
+    EXPECT_GT(RedPixels(f, true), 500) << "a new shop on the road";
+    EXPECT_EQ(RedPixels(f, false), 0) << "the kiosk pulled down";
     world_.Destroy(shop);
     f = Again("gone.png");
-    EXPECT_EQ(red(f, true) + red(f, false), 0);
+    EXPECT_EQ(RedPixels(f, true) + RedPixels(f, false), 0);
 }
 
 // A moving shape (a car) is drawn where it is in the very frame: parked and put back on the road,
@@ -224,33 +226,24 @@ TEST_F(LookTest, AMovingShapeIsDrawnWhereItIsParkedOrNotAndNotOnceDestroyed) {
         e->AddComponent<MeshRenderer>(MeshKind::Box, Vec3{2, 1, 4}, Color{0.9f, 0.1f, 0.1f, 1});
         return e;
     };
-    auto red = [](const Frame& f, bool left) {
-        int n = 0;
-        for (int y = 0; y < f.h; ++y)
-            for (int x = left ? 0 : 340; x < (left ? 300 : f.w); ++x) {
-                Color c = f.At(x, y);
-                n += c.r > 0.5f && c.g < 0.2f && c.b < 0.2f;
-            }
-        return n;
-    };
     Entity* first = car("Car", -6);
     Frame f = Draw(WindowQuality::High, "car.png");
     ASSERT_EQ(f.w, 640);
-    EXPECT_GT(red(f, true), 300) << "the car on the left";
-    EXPECT_EQ(red(f, false), 0);
+    EXPECT_GT(RedPixels(f, true), 300) << "the car on the left";
+    EXPECT_EQ(RedPixels(f, false), 0);
     first->SetActive(false);
     f = Again("parked.png");
-    EXPECT_EQ(red(f, true) + red(f, false), 0) << "parked: not drawn";
+    EXPECT_EQ(RedPixels(f, true) + RedPixels(f, false), 0) << "parked: not drawn";
     first->node().SetPosition({6, 0.5f, 0});
     first->SetActive(true);
     f = Again("unparked.png");
-    EXPECT_EQ(red(f, true), 0);
-    EXPECT_GT(red(f, false), 300) << "put back on the right";
+    EXPECT_EQ(RedPixels(f, true), 0);
+    EXPECT_GT(RedPixels(f, false), 300) << "put back on the right";
     world_.Destroy(first);
     car("Another", -6);
     f = Again("replaced.png");
-    EXPECT_GT(red(f, true), 300) << "the new car on the left";
-    EXPECT_EQ(red(f, false), 0) << "nothing left of the destroyed one";
+    EXPECT_GT(RedPixels(f, true), 300) << "the new car on the left";
+    EXPECT_EQ(RedPixels(f, false), 0) << "nothing left of the destroyed one";
 }
 
 TEST_F(LookTest, HighQualitySmoothsTheStairStepsOfEdges) {
